@@ -1,0 +1,21 @@
+// Picks the backend: `ludo --headless ...` runs on a virtual clock with a transcript; plain
+// `ludo` opens the window.
+#include <cstdio>
+#include <cstring>
+
+#include "game_components.hpp"
+#include "platform/headless/headless_run.hpp"
+#ifdef LUDO_WINDOW
+#include "platform/sdl/window_run.hpp"
+#endif
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--headless") == 0) return runHeadless(argc, argv, gameHooks());
+#ifdef LUDO_WINDOW
+    return runWindow(argc, argv, gameHooks());
+#else
+    std::fprintf(stderr, "ludo: this build has no window; run it with --headless\n");
+    return 2;
+#endif
+}

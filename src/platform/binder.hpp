@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class SceneObject;
+class Button;
+class Image;
+class Label;
+class OpacityGroup;
+
+// A picture asset, named as in assets/sprites/NAME.png.
+struct Sprite {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    friend bool operator==(const Sprite& a, const Sprite& b) { return a.name == b.name; }
+};
+
+// A sound asset, named as in assets/sounds/NAME.wav.
+struct SoundClip {
+    std::string name;
+    bool empty() const { return name.empty(); }
+};
+
+// What a component declares of its scene file: each scene reference and value by field name.
+// The scene loader implements it; every reference declared here must be bound by the file, so
+// game code can trust its references.
+class Binder {
+public:
+    virtual ~Binder() = default;
+    virtual void object(const char* field, SceneObject*& ref) = 0;
+    virtual void objects(const char* field, std::vector<SceneObject*>& ref) = 0;
+    virtual void button(const char* field, Button*& ref) = 0;
+    virtual void image(const char* field, Image*& ref) = 0;
+    virtual void label(const char* field, Label*& ref) = 0;
+    virtual void opacity(const char* field, OpacityGroup*& ref) = 0;
+    virtual void sprite(const char* field, Sprite& ref) = 0;
+    virtual void sprites(const char* field, std::vector<Sprite>& ref) = 0;
+    virtual void clip(const char* field, SoundClip& ref) = 0;
+    // Plain values are optional: the field keeps its initial value when the file leaves it out.
+    virtual void number(const char* field, float& value) = 0;
+    virtual void integer(const char* field, int& value) = 0;
+    virtual void flag(const char* field, bool& value) = 0;
+    virtual void text(const char* field, std::string& value) = 0;
+};

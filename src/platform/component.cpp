@@ -1,0 +1,53 @@
+#include "component.hpp"
+
+#include "runtime.hpp"
+#include "scene_object.hpp"
+
+const OperationTable& Component::operations() const {
+    static const OperationTable none;
+    return none;
+}
+
+bool Component::hasOperation(std::string_view name) const {
+    for (const Operation& op : operations())
+        if (op.name == name) return true;
+    return false;
+}
+
+void Component::invoke(std::string_view name) {
+    if (object_->destroyed) return;  // nothing runs on a destroyed object
+    for (const Operation& op : operations()) {
+        if (op.name == name) {
+            op.call(*this);
+            return;
+        }
+    }
+    runtime().loudError("no operation '" + std::string(name) + "' on object '" + object_->name +
+                        "'");
+}
+
+void Component::invokeLater(std::string_view name, double seconds) {
+    if (object_->destroyed) return;
+    if (!hasOperation(name)) {
+        runtime().loudError("delayed call of unknown operation '" + std::string(name) +
+                            "' on object '" + object_->name + "'");
+        return;
+    }
+    runtime().scheduler().callLater(*this, std::string(name), seconds, object_->id());
+}
+
+void Component::startRoutine(Routine routine) {
+    if (object_->destroyed) return;
+    runtime().scheduler().start(routine.release(), object_->id());
+}
+
+void Component::startRoutine(std::string_view name) {
+    if (!hasOperation(name)) {
+        runtime().loudError("routine '" + std::string(name) + "' is not an operation of object '" +
+                            object_->name + "'");
+        return;
+    }
+    invoke(name);
+}
+
+Runtime& Component::runtime() const { return object_->runtime(); }

@@ -1,0 +1,95 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "binder.hpp"
+#include "routine.hpp"
+
+class SceneObject;
+class Runtime;
+class Component;
+
+// A named operation of a component: what delayed calls, tween completions, button presses and
+// routines started by name resolve to.
+struct Operation {
+    std::string_view name;
+    void (*call)(Component&);
+};
+using OperationTable = std::vector<Operation>;
+
+namespace detail {
+template <class T>
+struct MemberOf;
+template <class C, class R>
+struct MemberOf<R (C::*)()> {
+    using Class = C;
+    using Result = R;
+};
+}  // namespace detail
+
+// Calls a member operation; one returning a Routine is started as a routine of its component.
+template <auto Method>
+void callOperation(Component& c);
+
+// One entry of an operation table, written once per operation: LUDO_OP(GameScript, DiceRoll).
+#define LUDO_OP(Class, Name) \
+    Operation { #Name, &callOperation<&Class::Name> }
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    // Lifecycle, called by the runtime: Awake when the object comes to life (all objects of a
+    // scene wake before any starts), Start once before its first frame, Update each frame while
+    // the object is shown, OnDestroy when the object goes away.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+    // The object's trigger box began to touch another object's box.
+    virtual void OnTriggerEnter2D(SceneObject& /*other*/) {}
+
+    // The scene references and values this component takes from its scene file.
+    virtual void bind(Binder& /*b*/) {}
+    // The operations this component can be asked for by name.
+    virtual const OperationTable& operations() const;
+    // Whether Update does anything; components that say no cost nothing per frame.
+    virtual bool wantsUpdate() const { return false; }
+    // Adds this component's fields to the headless run's state record.
+    virtual void writeState(nlohmann::ordered_json& /*state*/) const {}
+
+    // Runs the named operation; an unknown name is a loud error.
+    void invoke(std::string_view name);
+    bool hasOperation(std::string_view name) const;
+
+    // Calls the named operation of this component after `seconds` of the virtual clock.
+    void invokeLater(std::string_view name, double seconds);
+    // Starts a routine owned by this component's object: it runs until its first wait now.
+    void startRoutine(Routine routine);
+    void startRoutine(std::string_view name);
+
+    SceneObject& gameObject() const { return *object_; }
+    Runtime& runtime() const;
+
+    // Set by the runtime when the component is attached.
+    void attach(SceneObject* object) { object_ = object; }
+    bool started = false;
+
+private:
+    SceneObject* object_ = nullptr;
+};
+
+template <auto Method>
+void callOperation(Component& c) {
+    using Info = detail::MemberOf<decltype(Method)>;
+    auto& self = static_cast<typename Info::Class&>(c);
+    if constexpr (std::is_same_v<typename Info::Result, Routine>) {
+        self.startRoutine((self.*Method)());
+    } else {
+        (self.*Method)();
+    }
+}

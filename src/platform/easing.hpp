@@ -1,0 +1,9 @@
+#pragma once
+#include <string_view>
+
+// Easing curves: progress 0..1 in, shaped progress out.
+using EasingFunction = double (*)(double);
+
+double easeOutExpo(double t);
+// The curve of a name; a name the facility does not know gets its default, ease-out exponential.
+EasingFunction easingByName(std::string_view name);

@@ -1,0 +1,7 @@
+#include "headless_audio.hpp"
+
+#include "../runtime.hpp"
+
+void HeadlessAudio::play(const AudioSource& source) {
+    if (runtime) runtime->record("sound", {{"cue", source.clip.name}});
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "../audio.hpp"
+
+class Runtime;
+
+// Sound headless: each cue that starts is a transcript record.
+class HeadlessAudio : public AudioBackend {
+public:
+    Runtime* runtime = nullptr;
+    void play(const AudioSource& source) override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include <vector>
+
+#include "vec.hpp"
+
+// A path a tween follows, parameterised by distance travelled: a straight line to one point, or
+// a Catmull-Rom curve from the start through every point in order.
+class MotionPath {
+public:
+    static MotionPath straight(Vec3 from, Vec3 to);
+    static MotionPath catmullRom(Vec3 from, const std::vector<Vec3>& through);
+
+    float length() const { return lengths_.back(); }
+    // The point at fraction u (0..1) of the length.
+    Vec3 at(double u) const;
+
+private:
+    std::vector<Vec3> samples_;
+    std::vector<float> lengths_;  // distance from the start to each sample
+};

@@ -1,0 +1,280 @@
+#include "runtime.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cmath>
+
+#include "audio.hpp"
+#include "parts.hpp"
+#include "scene_builder.hpp"
+#include "scene_object.hpp"
+#include "transcript.hpp"
+
+Runtime::Runtime(RuntimeOptions options, AudioBackend& audio)
+    : options_(std::move(options)),
+      audio_(audio),
+      settings_(std::make_unique<MemorySettingsStore>()),
+      random_(options_.seed) {}
+
+Runtime::~Runtime() {
+    // Every object goes away with the runtime; their components are told, as at an unload.
+    for (SceneObject* o : order_)
+        if (!o->destroyed) Destroy(*o);
+    freeDestroyed();
+}
+
+std::string Runtime::deviceUniqueIdentifier() {
+    static const char* kKey = "DeviceId";
+    std::string id = settings_->GetString(kKey);
+    bool valid = id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+                     return std::isxdigit(static_cast<unsigned char>(c));
+                 });
+    if (!valid) {
+        // Drawn from its own generator so that it does not shift the seeded game draws.
+        Pcg32 rng(options_.seed ^ 0x9e3779b97f4a7c15ULL, 99);
+        static const char* hex = "0123456789abcdef";
+        id.clear();
+        for (int i = 0; i < 32; ++i) id += hex[rng.next() & 15];
+        settings_->SetString(kKey, id);
+    }
+    return id;
+}
+
+void Runtime::OpenURL(const std::string& url) {
+    if (urlOpener) urlOpener(url);
+}
+
+void Runtime::record(const char* kind, const nlohmann::ordered_json& fields) {
+    if (transcript) transcript->record(now(), kind, fields);
+}
+
+void Runtime::loudError(const std::string& message) {
+    Log("error: " + message);
+    if (onLoudError) onLoudError(message);
+}
+
+SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
+    owned_.push_back(std::make_unique<SceneObject>(*this, nextObjectId_++, std::move(name)));
+    SceneObject& o = *owned_.back();
+    o.setParent(parent);
+    orderDirty_ = true;
+    rebuildOrder();
+    return o;
+}
+
+void Runtime::Destroy(SceneObject& object) {
+    if (object.destroyed) return;
+    object.destroyed = true;
+    anyDestroyed_ = true;
+    scheduler_.cancelOwner(object.id());
+    tweens_.cancelOwner(object.id());
+    contacts_.forget(object.id());
+    for (auto& c : object.components()) c->OnDestroy();
+    for (SceneObject* child : object.children()) Destroy(*child);
+}
+
+void Runtime::DontDestroyOnLoad(SceneObject& object) {
+    // Like the platforms we follow, only a whole tree is kept: keep the root.
+    SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->kept = true;
+        for (SceneObject* c : o->children()) stack.push_back(c);
+    }
+    orderDirty_ = true;
+}
+
+SceneObject* Runtime::find(std::string_view name) const {
+    for (SceneObject* o : order_)
+        if (!o->destroyed && o->name == name) return o;
+    return nullptr;
+}
+
+std::string Runtime::scenePath(const std::string& name) const {
+    // "Main Menu" lives in scenes/main_menu.json.
+    std::string file;
+    for (char c : name) file += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return options_.assetDir + "/scenes/" + file + ".json";
+}
+
+bool Runtime::loadSceneNow(const std::string& name, std::string& error) {
+    std::vector<std::unique_ptr<SceneObject>> built;
+    SceneBuilder builder(*this, scenePath(name));
+    if (!builder.build(name, built, error)) return false;
+    commitScene(std::move(built), name);
+    return true;
+}
+
+void Runtime::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+void Runtime::Quit() {
+    if (!quit_) record("quit");
+    quit_ = true;
+}
+
+void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built,
+                          const std::string& name) {
+    for (SceneObject* o : order_)
+        if (!o->kept && !o->destroyed) Destroy(*o);
+    freeDestroyed();
+    std::vector<SceneObject*> fresh;
+    for (auto& o : built) {
+        fresh.push_back(o.get());
+        owned_.push_back(std::move(o));
+    }
+    orderDirty_ = true;
+    rebuildOrder();
+    sceneName_ = name;
+    record("scene", {{"name", name}});
+    wakeAndStart(fresh);
+}
+
+void Runtime::wakeAndStart(const std::vector<SceneObject*>& fresh) {
+    // Every object of the scene wakes before any of them starts.
+    for (SceneObject* o : fresh) {
+        if (o->destroyed) continue;
+        for (std::size_t i = 0; i < o->components().size() && !o->destroyed; ++i)
+            o->components()[i]->Awake();
+    }
+    for (SceneObject* o : fresh) {
+        for (std::size_t i = 0; i < o->components().size() && !o->destroyed; ++i) {
+            Component* c = o->components()[i].get();
+            if (c->started) continue;
+            c->started = true;
+            c->Start();
+        }
+    }
+    rebuildOrder();
+}
+
+void Runtime::rebuildOrder() {
+    if (!orderDirty_) return;
+    orderDirty_ = false;
+    // Kept trees first (they were made first and live on), then the scene's, each in pre-order.
+    std::vector<SceneObject*> roots;
+    for (auto& o : owned_)
+        if (!o->parent()) roots.push_back(o.get());
+    std::stable_partition(roots.begin(), roots.end(), [](SceneObject* o) { return o->kept; });
+    order_.clear();
+    std::vector<SceneObject*> stack;
+    for (SceneObject* root : roots) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            order_.push_back(o);
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
+                stack.push_back(*it);
+        }
+    }
+}
+
+void Runtime::freeDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    for (auto& o : owned_)
+        if (o->destroyed && o->parent() && !o->parent()->destroyed) o->setParent(nullptr);
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                                [](const std::unique_ptr<SceneObject>& o) { return o->destroyed; }),
+                 owned_.end());
+    orderDirty_ = true;
+    rebuildOrder();
+}
+
+void Runtime::runFrame(double time) {
+    ++frames_;
+    scheduler_.setNow(time);
+    // Components added since the last frame start before their first frame.
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        SceneObject* o = order_[i];
+        for (std::size_t k = 0; k < o->components().size() && !o->destroyed; ++k) {
+            Component* c = o->components()[k].get();
+            if (!c->started) {
+                c->started = true;
+                c->Start();
+            }
+        }
+    }
+    const std::vector<SceneObject*> snapshot = order_;
+    for (SceneObject* o : snapshot) {
+        if (o->destroyed || !o->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < o->components().size() && !o->destroyed; ++k) {
+            Component* c = o->components()[k].get();
+            if (c->wantsUpdate()) c->Update();
+        }
+    }
+    scheduler_.runDue();
+    if (!tweens_.idle()) tweens_.advance(time);
+    contacts_.update(order_);
+    endOfFrame();
+}
+
+void Runtime::endOfFrame() {
+    backHeld_ = backReleased_ = false;
+    freeDestroyed();
+    if (!pendingScene_.empty() && !quit_) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        std::vector<std::unique_ptr<SceneObject>> built;
+        SceneBuilder builder(*this, scenePath(name));
+        std::string error;
+        if (builder.build(name, built, error))
+            commitScene(std::move(built), name);
+        else
+            Log("scene load refused: " + error);
+    }
+}
+
+bool Runtime::busy() const {
+    return !tweens_.idle() || !pendingScene_.empty() || anyDestroyed_;
+}
+
+bool Runtime::pressAt(float x, float y) {
+    if (overlayPress && overlayPress(x, y)) return true;
+    // Topmost first: the reverse of drawing order.
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        SceneObject* o = *it;
+        if (o->destroyed || !o->activeInHierarchy()) continue;
+        if (!o->button && !(o->image && o->image->blocksInput)) continue;
+        Vec3 p = o->position();
+        if (std::abs(x - p.x) * 2 > o->size.w || std::abs(y - p.y) * 2 > o->size.h) continue;
+        if (o->button && o->button->pressable()) {
+            o->button->press();
+            return true;
+        }
+        return false;  // the topmost thing there takes the touch, pressable or not
+    }
+    return false;
+}
+
+bool Runtime::tapByName(std::string_view name) {
+    if (overlayTap) {
+        // While something covers the scene, only what it shows can be tapped.
+        if (std::optional<bool> took = overlayTap(name)) {
+            if (!*took) record("tap-ignored", {{"name", std::string(name)}});
+            return *took;
+        }
+    }
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        SceneObject* o = *it;
+        if (o->destroyed || o->name != name || !o->button || !o->activeInHierarchy()) continue;
+        if (!o->button->pressable()) break;
+        o->button->press();
+        return true;
+    }
+    record("tap-ignored", {{"name", std::string(name)}});
+    return false;
+}
+
+nlohmann::ordered_json Runtime::stateRecord() const {
+    nlohmann::ordered_json state;
+    state["scene"] = sceneName_;
+    for (SceneObject* o : order_)
+        if (!o->destroyed)
+            for (auto& c : o->components()) c->writeState(state);
+    return state;
+}

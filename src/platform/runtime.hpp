@@ -1,0 +1,158 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "component_registry.hpp"
+#include "contacts.hpp"
+#include "dev_log.hpp"
+#include "random.hpp"
+#include "scheduler.hpp"
+#include "settings_store.hpp"
+#include "tweens.hpp"
+
+class AudioBackend;
+class SceneObject;
+class Transcript;
+
+// Display settings a scene asks for; the window backend applies them.
+struct DisplaySettings {
+    int vSyncCount = 0;
+    int targetFrameRate = -1;  // -1: the platform's default
+};
+
+struct RuntimeOptions {
+    std::string assetDir;  // holds scenes/, sprites/, sounds/ ...
+    std::string dataDir;   // where the game keeps what it writes
+    std::uint64_t seed = 0;
+};
+
+// The scene runtime: objects and their components, scenes, the frame loop on one virtual clock,
+// input, and the services the game reaches through it. Backends drive it: they decide what time
+// each frame runs at and where input, pixels and sound come from.
+class Runtime {
+public:
+    Runtime(RuntimeOptions options, AudioBackend& audio);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // --- services
+    ComponentRegistry& registry() { return registry_; }
+    DevLog& devLog() { return log_; }
+    void Log(std::string_view line) { log_.Log(line); }
+    Scheduler& scheduler() { return scheduler_; }
+    Tweens& tweens() { return tweens_; }
+    Contacts& contacts() { return contacts_; }
+    RandomSource& random() { return random_; }
+    SettingsStore& settings() { return *settings_; }
+    // The store starts empty and in memory; the backend sets the real one once the log is wired.
+    void setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+    AudioBackend& audio() { return audio_; }
+    DisplaySettings& display() { return display_; }
+    const RuntimeOptions& options() const { return options_; }
+    // A random identifier made once and kept in the settings store: it names this installation
+    // and nothing about the machine.
+    std::string deviceUniqueIdentifier();
+    // Opens an address outside the game (the backend decides how).
+    std::function<void(const std::string&)> urlOpener;
+    void OpenURL(const std::string& url);
+
+    // The transcript of a headless run, if any.
+    Transcript* transcript = nullptr;
+    void record(const char* kind, const nlohmann::ordered_json& fields = {});
+
+    // A name that resolves to nothing, and the like: a log line, then the handler (tests fail).
+    void loudError(const std::string& message);
+    std::function<void(const std::string&)> onLoudError;
+
+    // --- objects
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Marks the object and its children destroyed: nothing of them runs from now on, they are
+    // freed at the end of the frame.
+    void Destroy(SceneObject& object);
+    void DontDestroyOnLoad(SceneObject& object);
+    // Every live object in scene order (kept objects first, then the scene's, parents before
+    // children): the order of drawing and of frame callbacks.
+    const std::vector<SceneObject*>& objects() const { return order_; }
+    SceneObject* find(std::string_view name) const;
+    std::uint64_t takeObjectId() { return nextObjectId_++; }
+
+    // --- scenes
+    // Loads a scene at once (the first one); false with the reason when its file is refused.
+    bool loadSceneNow(const std::string& name, std::string& error);
+    // Asks for a scene; the current one is unloaded at the end of this frame and the new one
+    // built, woken and started. A scene file that is refused leaves the current scene running.
+    void LoadScene(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    std::string scenePath(const std::string& name) const;
+    void Quit();
+    bool quitRequested() const { return quit_; }
+
+    // --- frames and time
+    void runFrame(double time);
+    double now() const { return scheduler_.now(); }
+    std::uint64_t frameCount() const { return frames_; }
+    // Whether a frame at a later time could do anything without new input: moves, rolling
+    // timers, a pending scene load. When it is false, frames up to nextDue() can be skipped.
+    bool busy() const;
+    double nextDue() const { return scheduler_.nextDue(); }
+
+    // --- input
+    // The back key for the coming frame: held down in it, released in it.
+    void setBackKey(bool held, bool released) {
+        backHeld_ = held;
+        backReleased_ = released;
+    }
+    bool backKeyHeld() const { return backHeld_; }
+    bool backKeyReleased() const { return backReleased_; }
+    // A press at a point in scene units: the topmost shown object there that takes touches
+    // decides; a pressable button on it runs its handler. True when a handler ran.
+    bool pressAt(float x, float y);
+    // A tap on the topmost shown object of that name carrying a button; false when nothing
+    // pressable was found (the transcript then says tap-ignored).
+    bool tapByName(std::string_view name);
+    // Something above the scene (a full-screen advertisement) takes all touches first; it
+    // answers whether it took the press.
+    std::function<bool(float, float)> overlayPress;
+    // By name: no answer while nothing covers the scene; else whether the tap pressed something.
+    std::function<std::optional<bool>(std::string_view)> overlayTap;
+
+    // --- headless state record
+    nlohmann::ordered_json stateRecord() const;
+
+private:
+    void commitScene(std::vector<std::unique_ptr<SceneObject>> built, const std::string& name);
+    void wakeAndStart(const std::vector<SceneObject*>& fresh);
+    void endOfFrame();
+    void rebuildOrder();
+    void freeDestroyed();
+
+    RuntimeOptions options_;
+    AudioBackend& audio_;
+    std::unique_ptr<SettingsStore> settings_;
+    ComponentRegistry registry_;
+    DevLog log_;
+    Scheduler scheduler_;
+    Tweens tweens_;
+    Contacts contacts_;
+    RandomSource random_;
+    DisplaySettings display_;
+
+    std::vector<std::unique_ptr<SceneObject>> owned_;
+    std::vector<SceneObject*> order_;
+    bool orderDirty_ = false;
+    std::uint64_t nextObjectId_ = 1;
+    std::string sceneName_;
+    std::string pendingScene_;
+    bool quit_ = false;
+    bool anyDestroyed_ = false;
+    std::uint64_t frames_ = 0;
+    bool backHeld_ = false, backReleased_ = false;
+
+};

@@ -1,0 +1,59 @@
+#include "tweens.hpp"
+
+#include <algorithm>
+
+#include "scene_object.hpp"
+
+void Tweens::start(const TweenRequest& r, double now) {
+    if (!r.target || r.points.empty()) return;
+    Vec3 from = r.target->position();
+    MotionPath path = r.points.size() < 2 ? MotionPath::straight(from, r.points.front())
+                                          : MotionPath::catmullRom(from, r.points);
+    double duration = r.speed > 0 ? path.length() / r.speed : r.duration;
+    active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration,
+                             easingByName(r.easing), r.onCompleteTarget,
+                             r.onCompleteTarget ? r.onCompleteTarget->id() : 0, r.onComplete});
+}
+
+void Tweens::advance(double now) {
+    // Completions may start new moves, so walk a snapshot and keep what is still running.
+    std::vector<Active> running;
+    running.swap(active_);
+    std::vector<Active*> finished;
+    for (Active& a : running) {
+        if (a.cancelled || a.target->destroyed) continue;
+        double u = a.duration > 0 ? (now - a.start) / a.duration : 1.0;
+        // Times are sums of frame steps; a hair short of the end counts as the end.
+        if (u >= 1.0 - 1e-9) u = 1.0;
+        a.target->sweptThisFrame = true;
+        a.target->sweepFrom = a.target->position();
+        a.target->setPosition(a.path.at(u >= 1 ? 1.0 : a.ease(u)));
+        if (u >= 1.0) finished.push_back(&a);
+    }
+    for (Active& a : running)
+        if (!a.cancelled && !a.target->destroyed && std::find(finished.begin(), finished.end(), &a) == finished.end())
+            active_.push_back(std::move(a));
+    for (Active* a : finished) {
+        if (a->completeTarget && !a->completeTarget->destroyed && !a->onComplete.empty()) {
+            // Like a message sent to the object: the first component that has the operation.
+            bool found = false;
+            for (auto& c : a->completeTarget->components()) {
+                if (c->hasOperation(a->onComplete)) {
+                    c->invoke(a->onComplete);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && !a->completeTarget->components().empty())
+                a->completeTarget->components().front()->invoke(a->onComplete);  // loud error
+        }
+    }
+}
+
+void Tweens::cancelOwner(std::uint64_t objectId) {
+    for (Active& a : active_)
+        if (a.targetId == objectId || a.completeId == objectId) a.cancelled = true;
+    active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                 [](const Active& a) { return a.cancelled; }),
+                  active_.end());
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <cmath>
+
+// A position in scene units: x to the right, y downward, z for depth (kept, never drawn).
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+
+    friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator*(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+    friend bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend bool operator!=(Vec3 a, Vec3 b) { return !(a == b); }
+};
+
+inline float distance(Vec3 a, Vec3 b) {
+    Vec3 d = b - a;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+struct Size2 {
+    float w = 0, h = 0;
+};

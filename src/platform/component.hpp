@@ -59,6 +59,9 @@ public:
     virtual const OperationTable& operations() const;
     // Whether Update does anything; components that say no cost nothing per frame.
     virtual bool wantsUpdate() const { return false; }
+    // Whether Update only reacts to input (the back key): frames without input can then be
+    // passed over without calling it.
+    virtual bool updatesOnlyOnInput() const { return false; }
     // Adds this component's fields to the headless run's state record.
     virtual void writeState(nlohmann::ordered_json& /*state*/) const {}
 

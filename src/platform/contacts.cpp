@@ -62,7 +62,8 @@ void Contacts::update(const std::vector<SceneObject*>& objects) {
             const Box& b = boxes[j];
             // Each pair is looked at once: by its moved box, or by the lower index when both moved.
             if (i == j || !a.moved || (b.moved && j < i)) continue;
-            auto key = std::minmax(a.object->id(), b.object->id());
+            const std::uint64_t ia = a.object->id(), ib = b.object->id();
+            const std::pair<std::uint64_t, std::uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
             bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
             bool wasTouching = touching_.count(key) > 0;
             bool hit = touchingNow || (a.from != a.to && sweepHits(a, b));

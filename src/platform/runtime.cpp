@@ -233,6 +233,18 @@ bool Runtime::busy() const {
     return !tweens_.idle() || !pendingScene_.empty() || anyDestroyed_;
 }
 
+bool Runtime::canSkipFrames() const {
+    if (busy() || backHeld_ || backReleased_) return false;
+    for (SceneObject* o : order_) {
+        if (o->destroyed || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            if (!c->started) return false;
+            if (c->wantsUpdate() && !c->updatesOnlyOnInput()) return false;
+        }
+    }
+    return true;
+}
+
 bool Runtime::pressAt(float x, float y) {
     if (overlayPress && overlayPress(x, y)) return true;
     // Topmost first: the reverse of drawing order.

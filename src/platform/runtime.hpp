@@ -96,11 +96,17 @@ public:
 
     // --- frames and time
     void runFrame(double time);
+    // Moves the clock to a frame's time without running the frame: for frames passed over
+    // because nothing could happen in them.
+    void passTimeTo(double time) { scheduler_.setNow(time); }
     double now() const { return scheduler_.now(); }
     std::uint64_t frameCount() const { return frames_; }
     // Whether a frame at a later time could do anything without new input: moves, rolling
     // timers, a pending scene load. When it is false, frames up to nextDue() can be skipped.
     bool busy() const;
+    // Whether frames before nextDue() would do nothing at all when no input comes: not busy, and
+    // no component needs its Update every frame.
+    bool canSkipFrames() const;
     double nextDue() const { return scheduler_.nextDue(); }
 
     // --- input

@@ -10,8 +10,7 @@
 
 #include "../paths.hpp"
 #include "../runtime.hpp"
-#include "../transcript.hpp"
-#include "headless_audio.hpp"
+#include "headless_session.hpp"
 #include "script.hpp"
 
 namespace {
@@ -23,6 +22,7 @@ struct Options {
     std::string scene;
     int fps = 60;
     bool autoplay = false;
+    bool frameByFrame = false;
     std::string script = "-";
 };
 
@@ -90,6 +90,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.fps = static_cast<int>(n);
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--frame-by-frame") {
+            o.frameByFrame = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             error = "unknown option '" + a + "'";
             return false;
@@ -115,29 +117,6 @@ bool readScript(const std::string& name, std::string& text, std::string& error) 
     return true;
 }
 
-// Steps the runtime frame by frame on its virtual clock.
-class Clock {
-public:
-    Clock(Runtime& rt, int fps, Autoplayer* autoplay) : rt_(rt), fps_(fps), autoplay_(autoplay) {}
-
-    double time() const { return static_cast<double>(frame_) / fps_; }
-
-    // Runs every frame up to and including the one at `target` (within rounding).
-    void runUntil(double target) {
-        while (!rt_.quitRequested() && static_cast<double>(frame_ + 1) / fps_ <= target + 1e-9) step();
-    }
-    void step() {
-        ++frame_;
-        rt_.runFrame(time());
-        if (autoplay_ && !rt_.quitRequested()) autoplay_->afterFrame(rt_);
-    }
-
-private:
-    Runtime& rt_;
-    int fps_;
-    Autoplayer* autoplay_;
-    std::uint64_t frame_ = 0;
-};
 }  // namespace
 
 int runHeadless(int argc, char** argv, const GameHooks& hooks) {
@@ -165,54 +144,21 @@ int runHeadless(int argc, char** argv, const GameHooks& hooks) {
     if (!o.seeded) o.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
 
     std::ios::sync_with_stdio(false);
-    Transcript transcript(std::cout);
-    HeadlessAudio audio;
-    RuntimeOptions ro{paths::assetDir(argc > 0 ? argv[0] : nullptr), o.dataDir, o.seed};
-    Runtime rt(ro, audio);
-    rt.transcript = &transcript;
-    audio.runtime = &rt;
-    rt.devLog().listener = [&rt](std::string_view line) { rt.record("log", {{"text", std::string(line)}}); };
-    rt.setSettings(std::make_unique<FileSettingsStore>(o.dataDir + "/settings.json", rt.devLog()));
-    rt.urlOpener = [&rt](const std::string& url) { rt.record("open", {{"url", url}}); };
-    for (int v : o.dice) rt.random().scripted->push_back(v);
-    if (hooks.registerComponents) hooks.registerComponents(rt);
-
-    std::unique_ptr<Autoplayer> autoplay;
-    if (o.autoplay && hooks.makeAutoplayer) autoplay = hooks.makeAutoplayer();
-    Clock clock(rt, o.fps, autoplay.get());
-
-    const std::string first = o.scene.empty() ? hooks.firstScene : o.scene;
-    if (!rt.loadSceneNow(first, error)) {
-        rt.Log("scene load refused: " + error);
+    HeadlessOptions ho;
+    ho.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
+    ho.dataDir = o.dataDir;
+    ho.seed = o.seed;
+    ho.dice = o.dice;
+    ho.scene = o.scene;
+    ho.fps = o.fps;
+    ho.autoplay = o.autoplay;
+    ho.frameByFrame = o.frameByFrame;
+    HeadlessSession session(ho, hooks, std::cout);
+    if (!session.start(error)) {
         std::cout.flush();
         return 1;
     }
-    double scriptTime = 0;
-    for (const ScriptCommand& cmd : script) {
-        if (rt.quitRequested()) break;
-        switch (cmd.kind) {
-            case ScriptCommand::Kind::Wait:
-                scriptTime += cmd.seconds;
-                clock.runUntil(scriptTime);
-                break;
-            case ScriptCommand::Kind::Tap:
-                rt.tapByName(cmd.name);
-                break;
-            case ScriptCommand::Kind::Back:
-                rt.setBackKey(true, false);
-                clock.step();
-                rt.setBackKey(false, true);
-                clock.step();
-                scriptTime = std::max(scriptTime, clock.time());
-                break;
-            case ScriptCommand::Kind::State:
-                rt.record("state", rt.stateRecord());
-                break;
-            case ScriptCommand::Kind::Quit:
-                rt.Quit();
-                break;
-        }
-    }
+    for (const ScriptCommand& cmd : script) session.run(cmd);
     std::cout.flush();
     return 0;
 }

@@ -1,0 +1,105 @@
+#include "headless_session.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "../runtime.hpp"
+#include "../scene_object.hpp"
+#include "../demo_components.hpp"
+
+HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks,
+                                 std::ostream& transcriptOut)
+    : options_(std::move(options)), transcript_(transcriptOut) {
+    RuntimeOptions ro{options_.assetDir, options_.dataDir, options_.seed};
+    runtime_ = std::make_unique<Runtime>(ro, audio_);
+    Runtime& rt = *runtime_;
+    rt.transcript = &transcript_;
+    audio_.runtime = &rt;
+    rt.devLog().listener = [&rt](std::string_view line) {
+        rt.record("log", {{"text", std::string(line)}});
+    };
+    rt.urlOpener = [&rt](const std::string& url) { rt.record("open", {{"url", url}}); };
+    rt.setSettings(std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", rt.devLog()));
+    for (int v : options_.dice) rt.random().scripted->push_back(v);
+    registerDemoComponents(rt);
+    if (hooks.registerComponents) hooks.registerComponents(rt);
+    if (options_.autoplay && hooks.makeAutoplayer) autoplay_ = hooks.makeAutoplayer();
+    if (options_.scene.empty()) options_.scene = hooks.firstScene;
+}
+
+HeadlessSession::~HeadlessSession() = default;
+
+bool HeadlessSession::start(std::string& error) {
+    if (runtime_->loadSceneNow(options_.scene, error)) return true;
+    runtime_->Log("scene load refused: " + error);
+    return false;
+}
+
+bool HeadlessSession::finished() const { return runtime_->quitRequested(); }
+
+void HeadlessSession::step() {
+    ++frame_;
+    runtime_->runFrame(time());
+    if (autoplay_ && !finished()) autoplay_->afterFrame(*runtime_);
+    if (afterFrame) afterFrame(*runtime_);
+}
+
+std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) const {
+    if (options_.frameByFrame || !runtime_->canSkipFrames()) return frame_;
+    double due = runtime_->nextDue();
+    if (autoplay_) due = std::min(due, autoplay_->nextDue(*runtime_));
+    if (!std::isfinite(due)) return lastFrame;
+    // The first frame the scheduler would run the earliest entry in, computed with its own test.
+    const double fps = options_.fps;
+    auto reaches = [&](std::uint64_t f) { return static_cast<double>(f) / fps >= due - 1e-9; };
+    double guess = std::floor(due * fps) - 1;
+    std::uint64_t f = guess > static_cast<double>(frame_) ? static_cast<std::uint64_t>(guess) : frame_ + 1;
+    while (!reaches(f)) ++f;
+    while (f > frame_ + 1 && reaches(f - 1)) --f;
+    return std::min(f - 1, lastFrame);
+}
+
+void HeadlessSession::runUntil(double target) {
+    const double fps = options_.fps;
+    auto within = [&](std::uint64_t f) { return static_cast<double>(f) / fps <= target + 1e-9; };
+    std::uint64_t last = frame_;
+    while (within(last + 1)) ++last;
+    while (!finished() && frame_ < last) {
+        std::uint64_t skipTo = skipTarget(last);
+        if (skipTo > frame_) {
+            frame_ = skipTo;
+            runtime_->passTimeTo(time());
+        }
+        if (frame_ < last) step();
+    }
+}
+
+void HeadlessSession::wait(double seconds) {
+    scriptTime_ += seconds;
+    runUntil(scriptTime_);
+}
+
+bool HeadlessSession::tap(const std::string& name) { return runtime_->tapByName(name); }
+
+void HeadlessSession::back() {
+    runtime_->setBackKey(true, false);
+    step();
+    runtime_->setBackKey(false, true);
+    step();
+    scriptTime_ = std::max(scriptTime_, time());
+}
+
+void HeadlessSession::state() { runtime_->record("state", runtime_->stateRecord()); }
+
+void HeadlessSession::quit() { runtime_->Quit(); }
+
+void HeadlessSession::run(const ScriptCommand& cmd) {
+    if (finished()) return;
+    switch (cmd.kind) {
+        case ScriptCommand::Kind::Wait: wait(cmd.seconds); break;
+        case ScriptCommand::Kind::Tap: tap(cmd.name); break;
+        case ScriptCommand::Kind::Back: back(); break;
+        case ScriptCommand::Kind::State: state(); break;
+        case ScriptCommand::Kind::Quit: quit(); break;
+    }
+}

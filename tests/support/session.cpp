@@ -1,0 +1,127 @@
+#include "session.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/scene_object.hpp"
+
+namespace test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ludo-test-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+Session::Session(Options o) {
+    if (o.dataDir.empty()) {
+        temp_ = std::make_unique<TempDir>();
+        dataDir_ = temp_->path();
+    } else {
+        dataDir_ = o.dataDir;
+    }
+    HeadlessOptions ho;
+    ho.assetDir = o.assetDir.empty() ? std::string(LUDO_SOURCE_ASSETS) : o.assetDir;
+    ho.dataDir = dataDir_;
+    ho.seed = o.seed;
+    ho.dice = o.dice;
+    ho.scene = o.scene;
+    ho.fps = o.fps;
+    ho.autoplay = o.autoplay;
+    ho.frameByFrame = o.frameByFrame;
+    session_ = std::make_unique<HeadlessSession>(ho, gameHooks(), out_);
+    session_->runtime().devLog().toStderr = false;
+    session_->runtime().onLoudError = [](const std::string& m) { ADD_FAILURE() << "loud runtime error: " << m; };
+    std::string error;
+    if (!session_->start(error)) ADD_FAILURE() << "first scene refused: " << error;
+}
+
+nlohmann::json Session::state() {
+    session_->state();
+    return records("state").back();
+}
+
+std::vector<nlohmann::json> Session::records() {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(out_.str());
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+std::vector<nlohmann::json> Session::records(const std::string& kind) {
+    std::vector<nlohmann::json> out;
+    for (auto& r : records())
+        if (r["kind"] == kind) out.push_back(r);
+    return out;
+}
+
+std::vector<std::string> Session::logs() {
+    std::vector<std::string> out;
+    for (auto& r : records("log")) out.push_back(r["text"]);
+    return out;
+}
+
+std::vector<std::string> Session::eventNames() {
+    std::vector<std::string> out;
+    for (auto& r : records("event")) out.push_back(r["name"]);
+    return out;
+}
+
+std::vector<std::string> Session::sounds() {
+    std::vector<std::string> out;
+    for (auto& r : records("sound")) out.push_back(r["cue"]);
+    return out;
+}
+
+std::vector<nlohmann::json> eventsNamed(const std::vector<nlohmann::json>& records,
+                                        const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (auto& r : records)
+        if (r["kind"] == "event" && r["name"] == name)
+            out.push_back(r.contains("params") ? r["params"] : nlohmann::json::array());
+    return out;
+}
+
+ProgramResult runLudo(const std::vector<std::string>& args, const std::string& input) {
+    TempDir io;
+    std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
+    std::ofstream(in) << input;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen(in.c_str(), "r", stdin);
+        std::freopen(out.c_str(), "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        std::vector<char*> argv;
+        std::string program = LUDO_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::setenv("LUDO_ASSETS", LUDO_SOURCE_ASSETS, 1);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    auto slurp = [](const std::string& p) {
+        std::ifstream f(p);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out), slurp(err)};
+}
+
+}  // namespace test

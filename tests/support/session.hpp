@@ -1,0 +1,92 @@
+#pragma once
+// Test support: an in-process headless run of the game with its transcript parsed, and a
+// temporary data folder per test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_components.hpp"
+#include "platform/headless/headless_session.hpp"
+#include "platform/runtime.hpp"
+
+namespace test {
+
+// A fresh folder under the system's temporary folder, removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Runs the real game in-process, as `ludo --headless` does, with the assets of the source tree.
+// Loud runtime errors fail the test.
+class Session {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        std::vector<int> dice;
+        std::string scene;  // empty: the game's first scene
+        int fps = 60;
+        bool autoplay = false;
+        bool frameByFrame = false;
+        std::string dataDir;  // empty: a fresh temporary folder
+        std::string assetDir; // empty: the source tree's assets
+    };
+    explicit Session(Options options);
+    Session() : Session(Options{}) {}
+
+    HeadlessSession& headless() { return *session_; }
+    Runtime& runtime() { return session_->runtime(); }
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Script commands.
+    void wait(double s) { session_->wait(s); }
+    bool tap(const std::string& name) { return session_->tap(name); }
+    void back() { session_->back(); }
+    nlohmann::json state();
+
+    // The transcript so far, parsed.
+    std::vector<nlohmann::json> records();
+    std::vector<nlohmann::json> records(const std::string& kind);
+    std::vector<std::string> logs();
+    std::vector<std::string> eventNames();
+    std::vector<std::string> sounds();
+    std::string transcriptText() const { return out_.str(); }
+
+    // The component of that type on the first object that has one.
+    template <class T>
+    T* find() {
+        for (SceneObject* o : runtime().objects())
+            if (!o->destroyed)
+                if (T* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+
+private:
+    std::unique_ptr<TempDir> temp_;
+    std::string dataDir_;
+    std::ostringstream out_;
+    std::unique_ptr<HeadlessSession> session_;
+};
+
+// The event records named `name`, as lists of [param, value] pairs (empty for no params).
+std::vector<nlohmann::json> eventsNamed(const std::vector<nlohmann::json>& records,
+                                        const std::string& name);
+
+// Runs the real `ludo` program; returns its exit status, with standard output and error.
+struct ProgramResult {
+    int status;
+    std::string out, err;
+};
+ProgramResult runLudo(const std::vector<std::string>& args, const std::string& input = "");
+
+}  // namespace test

@@ -12,6 +12,7 @@
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
 #include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
 
 namespace test {
 

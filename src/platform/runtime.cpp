@@ -109,6 +109,15 @@ bool Runtime::loadSceneNow(const std::string& name, std::string& error) {
     return true;
 }
 
+bool Runtime::loadSceneFromText(const std::string& name, const std::string& text,
+                                std::string& error) {
+    std::vector<std::unique_ptr<SceneObject>> built;
+    SceneBuilder builder(*this, "scene '" + name + "'");
+    if (!builder.buildFromText(text, name, built, error)) return false;
+    commitScene(std::move(built), name);
+    return true;
+}
+
 void Runtime::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 void Runtime::Quit() {

@@ -89,6 +89,8 @@ public:
     // Asks for a scene; the current one is unloaded at the end of this frame and the new one
     // built, woken and started. A scene file that is refused leaves the current scene running.
     void LoadScene(const std::string& name);
+    // Loads a scene at once from text instead of its file (tests, fuzzing).
+    bool loadSceneFromText(const std::string& name, const std::string& text, std::string& error);
     const std::string& sceneName() const { return sceneName_; }
     std::string scenePath(const std::string& name) const;
     void Quit();

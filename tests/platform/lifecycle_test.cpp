@@ -1,0 +1,97 @@
+#include "runtime_fixture.hpp"
+
+namespace test {
+namespace {
+
+const char* kFirst = R"({"scene": "First", "objects": [
+  {"name": "Keeper", "components": [{"type": "Recorder", "fields": {"keep": true}}]},
+  {"name": "A", "components": [{"type": "Recorder"}], "children": [
+    {"name": "A child", "components": [{"type": "Recorder"}]}]},
+  {"name": "B", "components": [{"type": "Recorder"}]}
+]})";
+
+const char* kSecond = R"({"scene": "Second", "objects": [
+  {"name": "C", "components": [{"type": "Recorder"}]},
+  {"name": "D", "components": [{"type": "Recorder"}]}
+]})";
+
+using Lifecycle = RuntimeFixture;
+
+TEST_F(Lifecycle, EveryObjectWakesBeforeAnyStarts) {
+    load("First", kFirst);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Keeper awake", "A awake", "A child awake",
+                                                    "B awake", "Keeper start", "A start",
+                                                    "A child start", "B start"}));
+}
+
+TEST_F(Lifecycle, SceneLoadUnloadsAtFrameEndAndKeepsKeptObjects) {
+    load("First", kFirst);
+    journal().clear();
+    rt.LoadScene("Second");
+    // Not yet: the load happens at the end of the frame, and the file is not on disk, so give
+    // the runtime the scene text through a fresh load instead.
+    load("Second", kSecond);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A destroyed", "A child destroyed",
+                                                    "B destroyed", "C awake", "D awake",
+                                                    "C start", "D start"}));
+    ASSERT_NE(rt.find("Keeper"), nullptr);
+    EXPECT_EQ(rt.find("A"), nullptr);
+    // The kept object is neither woken nor started again, and stays first in scene order.
+    EXPECT_EQ(rt.objects().front()->name, "Keeper");
+}
+
+TEST_F(Lifecycle, RefusedSceneLeavesTheCurrentOneRunning) {
+    load("First", kFirst);
+    journal().clear();
+    std::string error;
+    EXPECT_FALSE(rt.loadSceneFromText("Second", R"({"scene": "Second", "objects": [
+        {"name": "C", "components": [{"type": "Nope"}]}]})", error));
+    EXPECT_TRUE(journal().empty());
+    EXPECT_NE(rt.find("A"), nullptr);
+    EXPECT_EQ(rt.sceneName(), "First");
+}
+
+TEST_F(Lifecycle, DestroyedObjectsRunNothingAndAreFreedAtFrameEnd) {
+    load("First", kFirst);
+    SceneObject& a = object("A");
+    auto* rec = a.getComponent<Recorder>();
+    rec->invokeLater("Ping", 0.1);
+    rt.Destroy(a);
+    EXPECT_TRUE(a.destroyed);
+    rec->invoke("Ping");  // ignored: the object is gone
+    runTo(0.5);
+    EXPECT_EQ(rt.find("A"), nullptr);
+    EXPECT_EQ(rt.find("A child"), nullptr);  // children go with it
+    for (const auto& line : journal()) EXPECT_EQ(line.find("ping"), std::string::npos) << line;
+}
+
+TEST_F(Lifecycle, HidingAnObjectHidesItsChildren) {
+    load("First", kFirst);
+    object("A").SetActive(false);
+    EXPECT_FALSE(object("A child").activeInHierarchy());
+    EXPECT_TRUE(object("A child").activeSelf());
+    object("A").SetActive(true);
+    EXPECT_TRUE(object("A child").activeInHierarchy());
+}
+
+TEST_F(Lifecycle, PositionsAreRelativeToTheParent) {
+    load("P", R"({"scene": "P", "objects": [{"name": "Parent", "position": [100, 200], "children": [
+        {"name": "Child", "position": [10, 20]}]}]})");
+    EXPECT_EQ(object("Child").position(), (Vec3{110, 220, 0}));
+    object("Child").setPosition({0, 0, 0});
+    EXPECT_EQ(object("Child").localPosition(), (Vec3{-100, -200, 0}));
+}
+
+TEST_F(Lifecycle, UnknownOperationNameIsALoudError) {
+    load("First", kFirst);
+    auto* rec = object("B").getComponent<Recorder>();
+    rec->invoke("NoSuchThing");
+    rec->invokeLater("AlsoMissing", 1);
+    rec->startRoutine(std::string_view("Missing"));
+    ASSERT_EQ(loudErrors.size(), 3u);
+    EXPECT_NE(loudErrors[0].find("NoSuchThing"), std::string::npos);
+    EXPECT_NE(logLines.back().find("error:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace test

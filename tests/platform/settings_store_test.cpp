@@ -1,0 +1,93 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dev_log.hpp"
+#include "platform/settings_store.hpp"
+#include "support/session.hpp"
+
+namespace test {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Logged {
+    DevLog log;
+    std::vector<std::string> lines;
+    Logged() {
+        log.toStderr = false;
+        log.listener = [this](std::string_view l) { lines.emplace_back(l); };
+    }
+};
+
+TEST(SettingsStore, KeepsValuesAcrossRuns) {
+    TempDir dir;
+    Logged l;
+    {
+        FileSettingsStore store(dir.file("settings.json"), l.log);
+        EXPECT_FALSE(store.HasKey("AILevel"));
+        store.SetString("AILevel", "hard");
+        EXPECT_TRUE(store.saved());
+    }
+    FileSettingsStore again(dir.file("settings.json"), l.log);
+    EXPECT_EQ(again.GetString("AILevel"), "hard");
+    EXPECT_TRUE(l.lines.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("settings.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by its owner alone";
+}
+
+// A damaged store is reported once, kept aside for a person to look at, and the game starts
+// with empty settings.
+TEST(SettingsStore, DamagedFileIsMovedAsideAndTheRunGoesOn) {
+    const std::string goodStart = "{\"AILevel\": \"hard\", \"Devi";
+    for (const std::string& damaged : {goodStart, std::string("\x01\xff garbage"), std::string("[1, 2]"),
+                                        std::string("{\"AILevel\": 10}"), std::string(70000, '{')}) {
+        TempDir dir;
+        std::ofstream(dir.file("settings.json"), std::ios::binary) << damaged;
+        Logged l;
+        FileSettingsStore store(dir.file("settings.json"), l.log);
+        EXPECT_FALSE(store.HasKey("AILevel"));
+        ASSERT_EQ(l.lines.size(), 1u);
+        EXPECT_NE(l.lines[0].find("moved aside"), std::string::npos) << l.lines[0];
+        EXPECT_EQ(slurp(dir.file("settings.json.corrupt")), damaged);
+        store.SetString("AILevel", "easy");
+        EXPECT_TRUE(store.saved());
+    }
+}
+
+TEST(SettingsStore, FailedWriteKeepsTheOldFileAndTheNewValueForTheRun) {
+    if (::geteuid() == 0) {
+        // Root writes through folder permissions; a folder that is a file stands in for a
+        // failing disk instead.
+    }
+    TempDir dir;
+    Logged l;
+    const std::string path = dir.file("settings.json");
+    FileSettingsStore store(path, l.log);
+    store.SetString("AILevel", "medium");
+    const std::string before = slurp(path);
+    // The temporary file cannot be made: its name is taken by a folder.
+    std::filesystem::create_directory(path + ".tmp");
+    store.SetString("AILevel", "hard");
+    store.SetString("AILevel", "easy");
+    EXPECT_FALSE(store.saved());
+    EXPECT_EQ(store.GetString("AILevel"), "easy");
+    EXPECT_EQ(slurp(path), before) << "the old value stays on disk";
+    EXPECT_EQ(l.lines.size(), 1u) << "said once";
+    std::filesystem::remove(path + ".tmp");
+    store.SetString("AILevel", "hard");
+    EXPECT_TRUE(store.saved());
+    FileSettingsStore reread(path, l.log);
+    EXPECT_EQ(reread.GetString("AILevel"), "hard");
+}
+
+}  // namespace
+}  // namespace test

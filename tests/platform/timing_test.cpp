@@ -1,0 +1,162 @@
+#include <cmath>
+
+#include "platform/easing.hpp"
+#include "platform/path.hpp"
+#include "runtime_fixture.hpp"
+
+namespace test {
+namespace {
+
+const char* kScene = R"({"scene": "T", "objects": [
+  {"name": "R", "components": [{"type": "Recorder"}]},
+  {"name": "Mover", "position": [0, 0], "trigger": {"size": [10, 10]},
+   "components": [{"type": "Recorder"}]},
+  {"name": "Gate", "position": [100, 0], "trigger": {"size": [10, 10]}},
+  {"name": "Far gate", "position": [200, 0], "trigger": {"size": [10, 10]}}
+]})";
+
+using Timing = RuntimeFixture;
+
+// A delayed call or routine wait runs in the first frame at or after its due time.
+TEST_F(Timing, DueInTheFirstFrameAtOrAfterItsTime) {
+    struct Case {
+        int fps;
+        double delay;
+        double expected;
+    };
+    for (Case c : {Case{60, 0.2, 0.2}, Case{30, 0.08, 0.1}, Case{30, 0.5, 0.5}, Case{60, 0.01, 1.0 / 60},
+                   Case{10, 0.25, 0.3}}) {
+        journal().clear();
+        frame = 0;
+        Runtime fresh(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, audio);
+        fresh.registry().add<Recorder>("Recorder");
+        std::string error;
+        ASSERT_TRUE(fresh.loadSceneFromText("T", kScene, error)) << error;
+        auto* rec = fresh.find("R")->getComponent<Recorder>();
+        rec->invokeLater("Ping", c.delay);
+        double t = 0;
+        std::uint64_t f = 0;
+        while (t < 5 && journal().back().find("ping") == std::string::npos) fresh.runFrame(t = double(++f) / c.fps);
+        ASSERT_FALSE(journal().empty());
+        EXPECT_EQ(journal().back(), "R ping at " + std::to_string(c.expected)) << c.fps << " fps, " << c.delay << " s";
+    }
+}
+
+TEST_F(Timing, RoutineRunsToItsFirstWaitAtOnceAndResumesOnTime) {
+    load("T", kScene);
+    journal().clear();
+    object("R").getComponent<Recorder>()->startRoutine(std::string_view("Waiter"));
+    EXPECT_EQ(journal(), std::vector<std::string>{"R waits"});
+    runTo(0.99);
+    EXPECT_EQ(journal().size(), 1u);
+    runTo(1.0);
+    EXPECT_EQ(journal().back(), "R woke at " + std::to_string(1.0));
+}
+
+TEST_F(Timing, RoutineEndsWithItsDestroyedObject) {
+    load("T", kScene);
+    journal().clear();
+    object("R").getComponent<Recorder>()->startRoutine(std::string_view("Waiter"));
+    runTo(0.5);
+    rt.Destroy(object("R"));
+    runTo(2.0);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"R waits", "R destroyed"}));
+    EXPECT_EQ(rt.scheduler().pendingRoutines(), 0u);
+}
+
+TEST_F(Timing, StraightTweenTakesDistanceOverSpeed) {
+    load("T", kScene);
+    TweenRequest r;
+    r.target = &object("R");
+    r.points = {{250, 0, 0}};
+    r.speed = 125;
+    r.duration = 5;  // a speed decides; the duration is not used
+    r.onCompleteTarget = &object("R");
+    r.onComplete = "Ping";
+    journal().clear();
+    rt.tweens().start(r, rt.now());
+    runTo(1.99);
+    EXPECT_TRUE(journal().empty());
+    runTo(2.0);
+    EXPECT_EQ(journal(), std::vector<std::string>{"R ping at " + std::to_string(2.0)});
+    EXPECT_EQ(object("R").position(), (Vec3{250, 0, 0}));
+}
+
+TEST_F(Timing, TweenEasesOutExponentiallyByDefault) {
+    load("T", kScene);
+    TweenRequest r;
+    r.target = &object("R");
+    r.points = {{1000, 0, 0}};
+    r.speed = 500;  // 2 s
+    r.easing = "elastic";  // not a name the facility knows
+    rt.tweens().start(r, rt.now());
+    runTo(1.0);
+    EXPECT_NEAR(object("R").position().x, 1000 * (1 - std::pow(2, -5)), 0.01);
+    EXPECT_EQ(easingByName("nothing"), easingByName("easeOutExpo"));
+    EXPECT_DOUBLE_EQ(easeOutExpo(0), 0);
+    EXPECT_DOUBLE_EQ(easeOutExpo(1), 1);
+    EXPECT_NEAR(easeOutExpo(0.1), 0.5, 1e-12);
+}
+
+TEST_F(Timing, CurveDurationIsItsLengthOverTheSpeed) {
+    std::vector<Vec3> pts = {{36, 0, 0}, {72, 0, 0}, {72, 36, 0}, {72, 72, 0}};
+    MotionPath path = MotionPath::catmullRom({0, 0, 0}, pts);
+    // Close to the polyline through the points (144): a curve, not a chord.
+    EXPECT_GT(path.length(), 140);
+    EXPECT_LT(path.length(), 150);
+    EXPECT_EQ(path.at(1), (Vec3{72, 72, 0}));
+    for (Vec3 p : pts) {
+        double best = 1e9;
+        for (int i = 0; i <= 1000; ++i) best = std::min<double>(best, distance(path.at(i / 1000.0), p));
+        EXPECT_LT(best, 0.5) << "the curve passes through every point";
+    }
+    load("T", kScene);
+    TweenRequest r;
+    r.target = &object("R");
+    r.points = pts;
+    r.speed = 125;
+    r.easing = "linear";
+    r.onCompleteTarget = &object("R");
+    r.onComplete = "Ping";
+    journal().clear();
+    rt.tweens().start(r, rt.now());
+    const double expected = path.length() / 125;
+    runTo(expected - 1.0 / 60);
+    EXPECT_TRUE(journal().empty());
+    runTo(expected + 1.0 / 60);
+    EXPECT_EQ(journal().size(), 1u);
+}
+
+TEST_F(Timing, OneContactPerNewOverlapEvenAcrossAFastSweep) {
+    load("T", kScene);
+    journal().clear();
+    SceneObject& mover = object("Mover");
+    // Far faster than a box's width per frame: swept, so both gates are still touched once.
+    TweenRequest r;
+    r.target = &mover;
+    r.points = {{300, 0, 0}};
+    r.speed = 30000;
+    r.easing = "linear";
+    rt.tweens().start(r, rt.now());
+    runTo(0.05);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Mover touches Gate", "Mover touches Far gate"}));
+    // Standing on a box, then coming back onto it: one contact per new overlap.
+    journal().clear();
+    mover.setPosition({100, 0, 0});  // put at once: tested where it lands
+    runTo(0.2);
+    runTo(0.3);
+    EXPECT_EQ(journal(), std::vector<std::string>{"Mover touches Gate"});
+    mover.setPosition({150, 0, 0});
+    runTo(0.4);
+    mover.setPosition({104, 0, 0});
+    runTo(0.5);
+    EXPECT_EQ(journal().size(), 2u);
+    // Put somewhere at once across a box: no sweep, so no contact on the way.
+    journal().clear();
+    mover.setPosition({300, 0, 0});
+    runTo(0.6);
+    EXPECT_TRUE(journal().empty());
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,49 @@
+// Whole seeded matches per second, headless, on this thread:
+//   bench_match [--players N] [--friends] [--matches K] [--seed S]
+// prints the median and spread of the wall time per match. Run it pinned to one core
+// (taskset -c 0) for the figure, or under callgrind with --matches 1 for a stable count.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "match_runner.hpp"
+#include "platform/paths.hpp"
+
+int main(int argc, char** argv) {
+    MatchKind kind;
+    int matches = 50;
+    std::uint64_t seed = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--players") && i + 1 < argc) kind.players = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--friends")) kind.computer = false;
+        else if (!std::strcmp(argv[i], "--matches") && i + 1 < argc) matches = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+        else {
+            std::fprintf(stderr, "usage: bench_match [--players 2|3|4] [--friends] [--matches K] [--seed S]\n");
+            return 2;
+        }
+    }
+    if (kind.players < 2 || kind.players > 4 || matches < 1) return 2;
+    const std::string assets = paths::assetDir(argv[0]);
+    std::vector<double> ms;
+    double virtualTotal = 0;
+    int unfinished = 0;
+    for (int m = 0; m < matches; ++m) {
+        auto t0 = std::chrono::steady_clock::now();
+        MatchResult r = playMatch(assets, kind, seed + static_cast<std::uint64_t>(m));
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        virtualTotal += r.virtualSeconds;
+        if (!r.finished) ++unfinished;
+    }
+    std::sort(ms.begin(), ms.end());
+    double median = ms[ms.size() / 2];
+    std::printf("%s: %d matches, median %.3f ms/match (min %.3f, max %.3f), %.0f matches/s, "
+                "mean %.0f s of play each%s\n",
+                kind.name().c_str(), matches, median, ms.front(), ms.back(), 1000.0 / median,
+                virtualTotal / matches, unfinished ? ", SOME UNFINISHED" : "");
+    return unfinished ? 1 : 0;
+}

@@ -1,0 +1,77 @@
+#include "match_runner.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <streambuf>
+
+#include "game_components.hpp"
+#include "platform/headless/headless_session.hpp"
+#include "platform/runtime.hpp"
+
+namespace {
+// Counts transcript lines and watches for the end of the match, keeping nothing.
+class Watcher : public std::streambuf {
+public:
+    std::uint64_t lines = 0;
+    bool sawWinner = false;
+
+protected:
+    int overflow(int c) override {
+        char ch = static_cast<char>(c);
+        xsputn(&ch, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        line_.append(s, static_cast<std::size_t>(n));
+        std::size_t nl;
+        while ((nl = line_.find('\n')) != std::string::npos) {
+            ++lines;
+            if (line_.find("\"name\":\"Winner\"") < nl) sawWinner = true;
+            line_.erase(0, nl + 1);
+        }
+        return n;
+    }
+
+private:
+    std::string line_;
+};
+}  // namespace
+
+std::string MatchKind::name() const {
+    return std::to_string(players) + "-player " + (computer ? "computer" : "friends");
+}
+
+MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::uint64_t seed,
+                      double limitSeconds) {
+    static const std::string dataDir = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("ludo-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir.string();
+    }();
+    Watcher watcher;
+    std::ostream out(&watcher);
+    HeadlessOptions o;
+    o.assetDir = assetDir;
+    o.dataDir = dataDir;
+    o.seed = seed;
+    o.autoplay = true;
+    HeadlessSession session(o, gameHooks(), out);
+    session.runtime().devLog().toStderr = false;
+    std::string error;
+    MatchResult r;
+    if (!session.start(error)) return r;
+    session.wait(0.1);
+    session.tap(kind.computer ? "vsAISelect" : "vsFriendsSelect");
+    static const char* names[] = {"two_player", "three_player", "four_player"};
+    std::string button = names[kind.players - 2];
+    if (kind.computer) button += "_AI";
+    session.tap(button);
+    // A minute of virtual time at a time, until the panel reports the winners.
+    while (!watcher.sawWinner && session.time() < limitSeconds && !session.finished()) session.wait(60);
+    r.finished = watcher.sawWinner;
+    r.virtualSeconds = session.time();
+    r.transcriptLines = watcher.lines;
+    return r;
+}

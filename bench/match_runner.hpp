@@ -1,0 +1,22 @@
+#pragma once
+// Plays whole seeded matches headless, in-process, as `ludo --headless --autoplay` does: from
+// the menu through the mode and player-count buttons, every timer, routine, tween and trigger
+// contact as in play, until the winners panel reports the match's end.
+#include <cstdint>
+#include <string>
+
+struct MatchKind {
+    int players = 4;
+    bool computer = true;
+    std::string name() const;
+};
+
+struct MatchResult {
+    bool finished = false;
+    double virtualSeconds = 0;  // how long the match took on the game's clock
+    std::uint64_t transcriptLines = 0;
+};
+
+// One match with this seed; gives up after `limitSeconds` of virtual time.
+MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::uint64_t seed,
+                      double limitSeconds = 3 * 3600);

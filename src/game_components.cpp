@@ -1,8 +1,15 @@
 #include "game_components.hpp"
 
+#include "audio/audio_components.hpp"
+#include "menu/menu_components.hpp"
 #include "platform/runtime.hpp"
+#include "services/services_components.hpp"
 
-void registerGameComponents(Runtime& /*runtime*/) {}
+void registerGameComponents(Runtime& runtime) {
+    registerAudioComponents(runtime);
+    registerServicesComponents(runtime);
+    registerMenuComponents(runtime);
+}
 
 GameHooks gameHooks() {
     GameHooks hooks;

@@ -15,7 +15,20 @@ Runtime::Runtime(RuntimeOptions options, AudioBackend& audio)
     : options_(std::move(options)),
       audio_(audio),
       settings_(std::make_unique<MemorySettingsStore>()),
-      random_(options_.seed) {}
+      random_(options_.seed),
+      analytics_(options_.dataDir.empty() ? std::string() : options_.dataDir + "/analytics.jsonl",
+                 log_) {
+    analytics_.onEvent = [this](const std::string& name,
+                                const std::vector<AnalyticsParameter>* parameters) {
+        nlohmann::ordered_json fields{{"name", name}};
+        if (parameters) {
+            fields["params"] = nlohmann::ordered_json::array();
+            for (const AnalyticsParameter& p : *parameters)
+                fields["params"].push_back(nlohmann::ordered_json::array({p.name, p.value}));
+        }
+        record("event", fields);
+    };
+}
 
 Runtime::~Runtime() {
     // Every object goes away with the runtime; their components are told, as at an unload.

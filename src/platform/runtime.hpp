@@ -13,6 +13,7 @@
 #include "dev_log.hpp"
 #include "random.hpp"
 #include "scheduler.hpp"
+#include "services/analytics_client.hpp"
 #include "settings_store.hpp"
 #include "tweens.hpp"
 
@@ -54,6 +55,8 @@ public:
     // The store starts empty and in memory; the backend sets the real one once the log is wired.
     void setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
     AudioBackend& audio() { return audio_; }
+    // The local analytics client: analytics.jsonl in the data folder, and `event` records.
+    AnalyticsClient& analytics() { return analytics_; }
     DisplaySettings& display() { return display_; }
     const RuntimeOptions& options() const { return options_; }
     // A random identifier made once and kept in the settings store: it names this installation
@@ -151,6 +154,7 @@ private:
     Contacts contacts_;
     RandomSource random_;
     DisplaySettings display_;
+    AnalyticsClient analytics_;
 
     std::vector<std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> order_;

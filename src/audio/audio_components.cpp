@@ -1,0 +1,8 @@
+#include "audio/audio_components.hpp"
+
+#include "audio/sound_manager_script.hpp"
+#include "platform/runtime.hpp"
+
+void registerAudioComponents(Runtime& runtime) {
+    runtime.registry().add<SoundManagerScript>("SoundManagerScript");
+}

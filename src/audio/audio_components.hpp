@@ -1,0 +1,5 @@
+#pragma once
+class Runtime;
+
+// The component types of the audio subsystem.
+void registerAudioComponents(Runtime& runtime);

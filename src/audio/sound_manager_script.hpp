@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/audio.hpp"
+#include "platform/component.hpp"
+
+// The sound bank: turns the six clips its scene assigns into six one-shot audio sources when it
+// wakes, and publishes them class-level so any code can play a cue without holding the bank.
+// Each scene that plays cues has its own bank; the references point at the last one to wake.
+class SoundManagerScript : public Component {
+public:
+    SoundClip buttonAudioClip;
+    SoundClip dismissalAudioClip;
+    SoundClip diceAudioClip;
+    SoundClip winAudioClip;
+    SoundClip safeHouseAudioClip;
+    SoundClip playerAudioClip;
+
+    static inline AudioSource* buttonAudioSource = nullptr;
+    static inline AudioSource* dismissalAudioSource = nullptr;
+    static inline AudioSource* diceAudioSource = nullptr;
+    static inline AudioSource* winAudioSource = nullptr;
+    static inline AudioSource* safeHouseAudioSource = nullptr;
+    static inline AudioSource* playerAudioSource = nullptr;
+
+    void bind(Binder& b) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Attaches a new source to the bank's object, set up in the order clip, play-on-creation,
+    // loop, volume (0 to 1).
+    AudioSource* AddAudio(const SoundClip& clip, bool playOnAwake, bool loop, float volume);
+};
+
+// Starts a cue; a scene without a bank stays silent instead of failing.
+inline void playCue(AudioSource* source) {
+    if (source) source->Play();
+}

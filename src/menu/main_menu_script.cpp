@@ -1,0 +1,197 @@
+#include "menu/main_menu_script.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "audio/sound_manager_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+#include "services/analytics.hpp"
+
+namespace {
+constexpr const char* kLevelKey = "AILevel";
+constexpr const char* kBoardScene = "Ludo";
+}  // namespace
+
+// One computer level: its strength, the name it is remembered by, what it reports, and the
+// button picture with its two sprites.
+struct MainMenuScript::LevelSlot {
+    const char* storedName;
+    int aiLevel;
+    const char* event;
+    const char* action;
+    Image* MainMenuScript::*image;
+    Sprite MainMenuScript::*normal;
+    Sprite MainMenuScript::*selected;
+};
+
+const MainMenuScript::LevelSlot MainMenuScript::kLevels[3] = {
+    {"easy", 1, "AIMenu_Action_Easy", "EasySelected", &MainMenuScript::easyImage,
+     &MainMenuScript::easyNImage, &MainMenuScript::easySelectedImage},
+    {"medium", 5, "AIMenu_Action_Medium", "MediumSelected", &MainMenuScript::mediumImage,
+     &MainMenuScript::mediumNImage, &MainMenuScript::mediumSelectedImage},
+    {"hard", 10, "AIMenu_Action_Hard", "HardSelected", &MainMenuScript::hardImage,
+     &MainMenuScript::hardNImage, &MainMenuScript::hardSelectedImage},
+};
+
+void MainMenuScript::bind(Binder& b) {
+    b.object("gameSelectionCotainer", gameSelectionCotainer);
+    b.object("friendsPlayerSelectionContainer", friendsPlayerSelectionContainer);
+    b.object("aiPlayerSelectionContainer", aiPlayerSelectionContainer);
+    b.image("easyImage", easyImage);
+    b.image("mediumImage", mediumImage);
+    b.image("hardImage", hardImage);
+    b.sprite("easyNImage", easyNImage);
+    b.sprite("mediumNImage", mediumNImage);
+    b.sprite("hardNImage", hardNImage);
+    b.sprite("easySelectedImage", easySelectedImage);
+    b.sprite("mediumSelectedImage", mediumSelectedImage);
+    b.sprite("hardSelectedImage", hardSelectedImage);
+    b.object("quitObjRef", quitObjRef);
+    b.object("backObjRef", backObjRef);
+}
+
+const OperationTable& MainMenuScript::operations() const {
+    static const OperationTable ops = {
+        LUDO_OP(MainMenuScript, vsFriendsSelect), LUDO_OP(MainMenuScript, vsAISelect),
+        LUDO_OP(MainMenuScript, BackButtonHit),   LUDO_OP(MainMenuScript, quit),
+        LUDO_OP(MainMenuScript, two_player),      LUDO_OP(MainMenuScript, three_player),
+        LUDO_OP(MainMenuScript, four_player),     LUDO_OP(MainMenuScript, two_player_AI),
+        LUDO_OP(MainMenuScript, three_player_AI), LUDO_OP(MainMenuScript, four_player_AI),
+        LUDO_OP(MainMenuScript, AIEasySelect),    LUDO_OP(MainMenuScript, AIMediumSelect),
+        LUDO_OP(MainMenuScript, AIHardSelect),
+    };
+    return ops;
+}
+
+void MainMenuScript::Start() {
+    // Every start, also on returning from a match: the client set-up is repeated harmlessly.
+    if (Analytics::Instance) Analytics::Instance->InitializeAnalytics();
+    showScreen(gameSelectionCotainer);
+    if (OnLaunch) {
+        easyImage->sprite = easyNImage;
+        report("Launched");
+    }
+    report("MainMenu_Appear");
+    getorSetAILevel(true);
+    OnLaunch = false;
+    quitObjRef->SetActive(true);
+    backObjRef->SetActive(false);
+}
+
+void MainMenuScript::Update() {
+    // BackButtonHit clears the flag, so a key held over several frames goes back once.
+    if (runtime().backKeyHeld() && vsFriendsvsAISelected) BackButtonHit();
+}
+
+void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
+    const char* screen = "first";
+    if (friendsPlayerSelectionContainer->activeSelf())
+        screen = "friends";
+    else if (aiPlayerSelectionContainer->activeSelf())
+        screen = "computer";
+    state["screen"] = screen;
+    state["AILevel"] = AILevel;
+    state["howManyPlayers"] = howManyPlayers;
+    state["isAIActive"] = isAIActive;
+}
+
+void MainMenuScript::getorSetAILevel(bool fromStart) {
+    SettingsStore& store = runtime().settings();
+    const std::string name = store.HasKey(kLevelKey) ? store.GetString(kLevelKey) : "easy";
+    if (!fromStart) return;
+    settingSavedAIVal = true;
+    // Exact, case-sensitive names: anything else selects nothing and keeps AILevel as it is.
+    for (const LevelSlot& level : kLevels)
+        if (name == level.storedName) {
+            selectLevel(level);
+            break;
+        }
+    settingSavedAIVal = false;
+}
+
+void MainMenuScript::saveAIlevel(const std::string& level) {
+    runtime().settings().SetString(kLevelKey, level);
+}
+
+void MainMenuScript::vsFriendsSelect() {
+    playCue(SoundManagerScript::buttonAudioSource);
+    showScreen(friendsPlayerSelectionContainer);
+    vsFriendsvsAISelected = true;
+    quitObjRef->SetActive(false);
+    backObjRef->SetActive(true);
+    report("MainMenu_Action_FS", {{"Action", "FriendsSelected"}});
+}
+
+void MainMenuScript::vsAISelect() {
+    playCue(SoundManagerScript::buttonAudioSource);
+    showScreen(aiPlayerSelectionContainer);
+    vsFriendsvsAISelected = true;
+    quitObjRef->SetActive(false);
+    backObjRef->SetActive(true);
+    report("MainMenu_Action_AI", {{"Action", "AISelected"}});
+}
+
+void MainMenuScript::BackButtonHit() {
+    playCue(SoundManagerScript::buttonAudioSource);
+    showScreen(gameSelectionCotainer);
+    vsFriendsvsAISelected = false;
+    quitObjRef->SetActive(true);
+    backObjRef->SetActive(false);
+    report("BackButtonHit");
+}
+
+void MainMenuScript::quit() {
+    report("Game_Quit");
+    playCue(SoundManagerScript::buttonAudioSource);
+    runtime().Quit();
+}
+
+void MainMenuScript::two_player() { startMatch(2, false, "Player_Selection_2"); }
+void MainMenuScript::three_player() { startMatch(3, false, "Player_Selection_3"); }
+void MainMenuScript::four_player() { startMatch(4, false, "Player_Selection_4"); }
+void MainMenuScript::two_player_AI() { startMatch(2, true, "Player_Selection_2_AI"); }
+void MainMenuScript::three_player_AI() { startMatch(3, true, "Player_Selection_3_AI"); }
+void MainMenuScript::four_player_AI() { startMatch(4, true, "Player_Selection_4_AI"); }
+
+void MainMenuScript::AIEasySelect() { selectLevel(kLevels[0]); }
+void MainMenuScript::AIMediumSelect() { selectLevel(kLevels[1]); }
+void MainMenuScript::AIHardSelect() { selectLevel(kLevels[2]); }
+
+void MainMenuScript::startMatch(int players, bool againstComputer, const char* event) {
+    playCue(SoundManagerScript::buttonAudioSource);
+    howManyPlayers = players;
+    isAIActive = againstComputer;
+    report(event, {{"Players", players}, {"isAIActive", againstComputer}});
+    runtime().LoadScene(kBoardScene);
+}
+
+void MainMenuScript::selectLevel(const LevelSlot& level) {
+    if (!settingSavedAIVal) playCue(SoundManagerScript::buttonAudioSource);
+    AILevel = level.aiLevel;
+    for (const LevelSlot& other : kLevels)
+        (this->*other.image)->sprite = &other == &level ? this->*other.selected : this->*other.normal;
+    saveAIlevel(level.storedName);
+    report(level.event, {{"Action", level.action}});
+}
+
+void MainMenuScript::showScreen(SceneObject* screen) {
+    for (SceneObject* s :
+         {gameSelectionCotainer, friendsPlayerSelectionContainer, aiPlayerSelectionContainer})
+        s->SetActive(s == screen);
+}
+
+void MainMenuScript::report(const std::string& event, const AnalyticsParams& parameters) {
+    if (Analytics::Instance) Analytics::Instance->LogAnalytics(event, parameters);
+}
+
+void MainMenuScript::report(const std::string& event) { report(event, AnalyticsParams{}); }
+
+void MainMenuScript::resetClassState() {
+    howManyPlayers = 0;
+    isAIActive = false;
+    AILevel = 5;
+    aiRollDiceWaitTime = 0.5f;
+    aiMovePlayerCoinWaitTime = 0.5f;
+    OnLaunch = true;
+}

@@ -1,0 +1,8 @@
+#include "menu/menu_components.hpp"
+
+#include "menu/main_menu_script.hpp"
+#include "platform/runtime.hpp"
+
+void registerMenuComponents(Runtime& runtime) {
+    runtime.registry().add<MainMenuScript>("MainMenuScript");
+}

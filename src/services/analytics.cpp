@@ -1,0 +1,56 @@
+#include "services/analytics.hpp"
+
+#include <vector>
+
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+
+void Analytics::Awake() {
+    if (Instance && Instance != this) {
+        runtime().Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    runtime().DontDestroyOnLoad(gameObject());
+}
+
+void Analytics::OnDestroy() {
+    // Only the runtime going away ends the kept wrapper; nothing may point at it afterwards.
+    if (Instance == this) Instance = nullptr;
+}
+
+void Analytics::InitializeAnalytics() { InitializeFireBaseAnalytics(); }
+
+void Analytics::InitializeFireBaseAnalytics() {
+    AnalyticsClient& client = runtime().analytics();
+    runtime().Log("Enabling data collection.");
+    client.SetAnalyticsCollectionEnabled(true);
+    runtime().Log("Set user properties.");
+    client.SetUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
+    client.SetUserId(runtime().deviceUniqueIdentifier());
+    firebaseInitialized = true;
+}
+
+void Analytics::LogAnalytics(const std::string& eventMane, const AnalyticsParams& parameters) {
+    if (!firebaseInitialized) return;
+    logFireBaseEvent(eventMane, parameters);
+}
+
+void Analytics::logFireBaseEvent(const std::string& eventName, const AnalyticsParams& parameters) {
+    AnalyticsClient& client = runtime().analytics();
+    if (parameters.empty()) {
+        client.LogEvent(eventName);
+        return;
+    }
+    std::vector<AnalyticsParameter> list;
+    for (const auto& [name, value] : parameters)
+        if (std::optional<std::string> text = analyticsText(value)) list.push_back({name, *text});
+    // Sent through the with-parameters call even when every entry was skipped.
+    client.LogEvent(eventName, list);
+}
+
+const OperationTable& Analytics::operations() const {
+    static const OperationTable ops = {LUDO_OP(Analytics, InitializeAnalytics),
+                                       LUDO_OP(Analytics, InitializeFireBaseAnalytics)};
+    return ops;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "platform/component.hpp"
+#include "services/analytics_params.hpp"
+
+// The one analytics wrapper of the process: it switches the client's data collection on,
+// identifies the device to it, and turns each event's parameter table into the client's call.
+// The first wrapper to wake becomes `Instance` and lives across scene loads; a later copy
+// removes itself. Events are sent only once the client has been initialised; earlier ones are
+// dropped, not queued.
+class Analytics : public Component {
+public:
+    static inline Analytics* Instance = nullptr;
+    bool firebaseInitialized = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Initialises the client; the menu calls it at each of its starts.
+    void InitializeAnalytics();
+    void InitializeFireBaseAnalytics();
+    // Reports one event, or drops it while the client is not initialised.
+    void LogAnalytics(const std::string& eventMane, const AnalyticsParams& parameters = {});
+    // Converts and sends one event whatever `firebaseInitialized` says; callers test it first.
+    void logFireBaseEvent(const std::string& eventName, const AnalyticsParams& parameters = {});
+
+    const OperationTable& operations() const override;
+};

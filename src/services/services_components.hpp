@@ -1,0 +1,5 @@
+#pragma once
+class Runtime;
+
+// The component types of the services subsystem.
+void registerServicesComponents(Runtime& runtime);

@@ -10,12 +10,16 @@ struct CueSlot {
     AudioSource** source;
 };
 const CueSlot kCues[] = {
-    {"buttonAudioClip", &SoundManagerScript::buttonAudioClip, &SoundManagerScript::buttonAudioSource},
-    {"dismissalAudioClip", &SoundManagerScript::dismissalAudioClip, &SoundManagerScript::dismissalAudioSource},
+    {"buttonAudioClip", &SoundManagerScript::buttonAudioClip,
+     &SoundManagerScript::buttonAudioSource},
+    {"dismissalAudioClip", &SoundManagerScript::dismissalAudioClip,
+     &SoundManagerScript::dismissalAudioSource},
     {"diceAudioClip", &SoundManagerScript::diceAudioClip, &SoundManagerScript::diceAudioSource},
     {"winAudioClip", &SoundManagerScript::winAudioClip, &SoundManagerScript::winAudioSource},
-    {"safeHouseAudioClip", &SoundManagerScript::safeHouseAudioClip, &SoundManagerScript::safeHouseAudioSource},
-    {"playerAudioClip", &SoundManagerScript::playerAudioClip, &SoundManagerScript::playerAudioSource},
+    {"safeHouseAudioClip", &SoundManagerScript::safeHouseAudioClip,
+     &SoundManagerScript::safeHouseAudioSource},
+    {"playerAudioClip", &SoundManagerScript::playerAudioClip,
+     &SoundManagerScript::playerAudioSource},
 };
 }  // namespace
 

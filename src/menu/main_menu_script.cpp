@@ -94,6 +94,11 @@ void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
     state["AILevel"] = AILevel;
     state["howManyPlayers"] = howManyPlayers;
     state["isAIActive"] = isAIActive;
+    // The level whose button shows its selected picture, as a player sees it.
+    state["levelSelected"] = nullptr;
+    for (const LevelSlot& level : kLevels)
+        if ((this->*level.image)->sprite == this->*level.selected)
+            state["levelSelected"] = level.storedName;
 }
 
 void MainMenuScript::getorSetAILevel(bool fromStart) {
@@ -170,7 +175,8 @@ void MainMenuScript::selectLevel(const LevelSlot& level) {
     if (!settingSavedAIVal) playCue(SoundManagerScript::buttonAudioSource);
     AILevel = level.aiLevel;
     for (const LevelSlot& other : kLevels)
-        (this->*other.image)->sprite = &other == &level ? this->*other.selected : this->*other.normal;
+        (this->*other.image)->sprite =
+            &other == &level ? this->*other.selected : this->*other.normal;
     saveAIlevel(level.storedName);
     report(level.event, {{"Action", level.action}});
 }

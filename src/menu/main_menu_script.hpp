@@ -13,7 +13,7 @@ class AnalyticsParams;
 // for the whole process, survive scene loads and are never stored; only the computer level's
 // name is remembered between runs, in the settings store under "AILevel".
 class MainMenuScript : public Component {
-public:
+  public:
     // --- match settings, written by the menu, read by the board
     static inline int howManyPlayers = 0;
     static inline bool isAIActive = false;
@@ -42,6 +42,8 @@ public:
     void Start() override;
     void Update() override;
     bool wantsUpdate() const override { return true; }
+    // Update only watches the back key.
+    bool updatesOnlyOnInput() const override { return true; }
     const OperationTable& operations() const override;
     void writeState(nlohmann::ordered_json& state) const override;
 
@@ -68,7 +70,7 @@ public:
     // many "processes" in one.
     static void resetClassState();
 
-private:
+  private:
     struct LevelSlot;
     static const LevelSlot kLevels[3];
 

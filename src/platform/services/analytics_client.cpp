@@ -57,7 +57,9 @@ void AnalyticsClient::log(const std::string& name,
 void AnalyticsClient::append(const std::string& line) {
     auto report = [this](const char* what) {
         // Once: a full disk would otherwise fill the log with the same line per event.
-        if (!failed_) devLog_.Log("analytics: cannot " + std::string(what) + " " + path_ + ": " + std::strerror(errno));
+        if (!failed_)
+            devLog_.Log("analytics: cannot " + std::string(what) + " " + path_ + ": " +
+                        std::strerror(errno));
         failed_ = true;
     };
     if (fd_ < 0) {

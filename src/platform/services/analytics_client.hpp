@@ -27,7 +27,7 @@ struct LoggedAnalyticsEvent {
 // so a crash loses at most the line being written; the reader skips such a torn line.
 // While data collection is off, events are not kept (the service would not receive them).
 class AnalyticsClient {
-public:
+  public:
     // The client's predefined user property for how the user signed up.
     static constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
 
@@ -57,7 +57,7 @@ public:
     // Reads one kept line; false when it is not a whole event (a torn or foreign line).
     static bool decode(const std::string& line, LoggedAnalyticsEvent& out);
 
-private:
+  private:
     void log(const std::string& name, const std::vector<AnalyticsParameter>* parameters);
     void append(const std::string& line);
 

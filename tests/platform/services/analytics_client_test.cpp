@@ -1,0 +1,143 @@
+// The local analytics client: one JSON line per event, on disk as soon as it is logged, and a
+// reader that survives a line torn by a crash.
+#include "platform/services/analytics_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dev_log.hpp"
+#include "support/session.hpp"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class AnalyticsClientTest : public ::testing::Test {
+  protected:
+    AnalyticsClientTest() {
+        log.toStderr = false;
+        log.listener = [this](std::string_view line) { logged.emplace_back(line); };
+    }
+    test::TempDir dir;
+    std::string path = dir.file("analytics.jsonl");
+    DevLog log;
+    std::vector<std::string> logged;
+};
+
+TEST_F(AnalyticsClientTest, KeepsEachEventAsOneLineAsSoonAsItIsLogged) {
+    AnalyticsClient client(path, log);
+    std::vector<std::string> told;
+    client.onEvent = [&](const std::string& name, const std::vector<AnalyticsParameter>* params) {
+        told.push_back(name + (params ? "+" + std::to_string(params->size()) : ""));
+    };
+    client.SetUserId("device-1");
+    client.LogEvent("Launched");
+    // Read while the client is still open: nothing waits in a buffer.
+    EXPECT_EQ(slurp(path), "{\"name\":\"Launched\",\"user_id\":\"device-1\"}\n");
+    client.LogEvent("Winner", {{"winnerList", "3"}});
+    client.LogEvent("Empty", {});
+
+    std::size_t skipped = 99;
+    auto events = readAnalyticsLog(path, &skipped);
+    EXPECT_EQ(skipped, 0u);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_FALSE(events[0].hasParameters);
+    EXPECT_TRUE(events[1].hasParameters);
+    EXPECT_EQ(events[1].parameters, (std::vector<AnalyticsParameter>{{"winnerList", "3"}}));
+    EXPECT_TRUE(events[2].hasParameters);
+    EXPECT_TRUE(events[2].parameters.empty());
+    EXPECT_EQ(told, (std::vector<std::string>{"Launched", "Winner+1", "Empty+0"}));
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
+}
+
+TEST_F(AnalyticsClientTest, TornLastLineIsSkippedAndDoesNotSwallowTheNextEvent) {
+    {
+        AnalyticsClient client(path, log);
+        client.LogEvent("First");
+        client.LogEvent("Second", {{"Action", "Yes"}});
+    }
+    // A crash in the middle of writing a third line.
+    std::ofstream(path, std::ios::app) << R"({"name":"Thi)";
+    std::size_t skipped = 0;
+    auto events = readAnalyticsLog(path, &skipped);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(skipped, 1u);
+    EXPECT_EQ(events[1].name, "Second");
+
+    // The next run goes on writing after the torn line, on a line of its own.
+    AnalyticsClient next(path, log);
+    next.LogEvent("Fourth");
+    events = readAnalyticsLog(path, &skipped);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(skipped, 1u);
+    EXPECT_EQ(events[2].name, "Fourth");
+}
+
+TEST_F(AnalyticsClientTest, ReaderSkipsLinesThatAreNotWholeEvents) {
+    std::ofstream(path) << "{\"name\":\"A\"}\n"
+                           "\n"
+                           "not json\n"
+                           "[\"name\",\"B\"]\n"
+                           "{\"name\":7}\n"
+                           "{\"name\":\"C\",\"params\":\"x\"}\n"
+                           "{\"name\":\"D\",\"params\":[[\"k\",1]]}\n"
+                           "{\"name\":\"E\",\"params\":[[\"k\",\"v\",\"w\"]]}\n"
+                           "{\"name\":\"F\",\"user_properties\":{\"p\":true}}\n"
+                           "{\"name\":\"G\",\"params\":[[\"k\",\"v\"]],\"user_id\":\"u\"}\n";
+    std::size_t skipped = 0;
+    auto events = readAnalyticsLog(path, &skipped);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "A");
+    EXPECT_EQ(events[1].name, "G");
+    EXPECT_EQ(events[1].userId, "u");
+    EXPECT_EQ(skipped, 7u);  // the blank line is not counted
+
+    EXPECT_TRUE(readAnalyticsLog(dir.file("none.jsonl"), &skipped).empty());
+    EXPECT_EQ(skipped, 0u);
+}
+
+TEST_F(AnalyticsClientTest, NothingIsKeptWhileCollectionIsOff) {
+    AnalyticsClient client(path, log);
+    int told = 0;
+    client.onEvent = [&](const std::string&, const std::vector<AnalyticsParameter>*) { ++told; };
+    client.SetAnalyticsCollectionEnabled(false);
+    client.LogEvent("Hidden");
+    client.SetAnalyticsCollectionEnabled(true);
+    client.LogEvent("Seen");
+    auto events = readAnalyticsLog(path);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "Seen");
+    EXPECT_EQ(told, 2);
+}
+
+TEST_F(AnalyticsClientTest, AFileThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
+    AnalyticsClient client(dir.file("missing-folder/analytics.jsonl"), log);
+    int told = 0;
+    client.onEvent = [&](const std::string&, const std::vector<AnalyticsParameter>*) { ++told; };
+    client.LogEvent("One");
+    client.LogEvent("Two");
+    EXPECT_EQ(told, 2);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("missing-folder/analytics.jsonl"), std::string::npos) << logged[0];
+}
+
+TEST_F(AnalyticsClientTest, TextThatIsNotUtf8IsKeptReadable) {
+    AnalyticsClient client(path, log);
+    client.LogEvent("NotificationLaunch", {{"k\xff", "v\xc3"}});
+    auto events = readAnalyticsLog(path);
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].parameters.size(), 1u);
+    EXPECT_EQ(events[0].parameters[0].name, "k\xEF\xBF\xBD");
+}
+
+}  // namespace

@@ -41,7 +41,7 @@ class MainMenu : public ::testing::Test {
         return {menu->easyImage->sprite.name, menu->mediumImage->sprite.name,
                 menu->hardImage->sprite.name};
     }
-    // The transcript from the first record of `kind` named `name` on, as "kind:detail" lines.
+    // The scene, log, event and sound records of the transcript, as "kind:detail" lines.
     static std::vector<std::string> story(test::Session& s) {
         std::vector<std::string> out;
         for (const json& r : s.records()) {
@@ -218,7 +218,7 @@ TEST_F(MainMenu, ScreensShowOnlyTheirOwnButtons) {
     for (const char* hidden : {"two_player", "two_player_AI", "AIEasySelect", "BackButtonHit"})
         EXPECT_FALSE(s->tap(hidden)) << hidden;
     EXPECT_EQ(s->records("tap-ignored").size(), 4u);
-    EXPECT_TRUE(s->eventNames().size() == 3u);
+    EXPECT_EQ(s->eventNames().size(), 3u);  // nothing but the start
 
     s->tap("vsAISelect");
     EXPECT_FALSE(s->tap("two_player"));

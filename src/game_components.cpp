@@ -1,6 +1,7 @@
 #include "game_components.hpp"
 
 #include "audio/audio_components.hpp"
+#include "menu/main_menu_script.hpp"
 #include "menu/menu_components.hpp"
 #include "platform/runtime.hpp"
 #include "services/services_components.hpp"
@@ -14,5 +15,6 @@ void registerGameComponents(Runtime& runtime) {
 GameHooks gameHooks() {
     GameHooks hooks;
     hooks.registerComponents = registerGameComponents;
+    hooks.resetClassState = [] { MainMenuScript::resetClassState(); };
     return hooks;
 }

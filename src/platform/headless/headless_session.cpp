@@ -10,6 +10,7 @@
 HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks,
                                  std::ostream& transcriptOut)
     : options_(std::move(options)), transcript_(transcriptOut) {
+    if (hooks.resetClassState) hooks.resetClassState();
     RuntimeOptions ro{options_.assetDir, options_.dataDir, options_.seed};
     runtime_ = std::make_unique<Runtime>(ro, audio_);
     Runtime& rt = *runtime_;

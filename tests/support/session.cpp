@@ -30,15 +30,9 @@ Session::Session(Options o) {
     } else {
         dataDir_ = o.dataDir;
     }
-    HeadlessOptions ho;
-    ho.assetDir = o.assetDir.empty() ? std::string(LUDO_SOURCE_ASSETS) : o.assetDir;
+    HeadlessOptions ho = o;
+    if (ho.assetDir.empty()) ho.assetDir = LUDO_SOURCE_ASSETS;
     ho.dataDir = dataDir_;
-    ho.seed = o.seed;
-    ho.dice = o.dice;
-    ho.scene = o.scene;
-    ho.fps = o.fps;
-    ho.autoplay = o.autoplay;
-    ho.frameByFrame = o.frameByFrame;
     session_ = std::make_unique<HeadlessSession>(ho, gameHooks(), out_);
     session_->runtime().devLog().toStderr = false;
     session_->runtime().onLoudError = [](const std::string& m) { ADD_FAILURE() << "loud runtime error: " << m; };

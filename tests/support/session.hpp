@@ -32,16 +32,9 @@ private:
 // Loud runtime errors fail the test.
 class Session {
 public:
-    struct Options {
-        std::uint64_t seed = 1;
-        std::vector<int> dice;
-        std::string scene;  // empty: the game's first scene
-        int fps = 60;
-        bool autoplay = false;
-        bool frameByFrame = false;
-        std::string dataDir;  // empty: a fresh temporary folder
-        std::string assetDir; // empty: the source tree's assets
-    };
+    // As for the program; an empty data folder means a fresh temporary one, an empty asset
+    // folder the source tree's.
+    using Options = HeadlessOptions;
     explicit Session(Options options);
     Session() : Session(Options{}) {}
 

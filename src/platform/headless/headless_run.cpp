@@ -14,15 +14,8 @@
 #include "script.hpp"
 
 namespace {
-struct Options {
-    std::string dataDir;
-    std::uint64_t seed = 0;
+struct Options : HeadlessOptions {
     bool seeded = false;
-    std::vector<int> dice;
-    std::string scene;
-    int fps = 60;
-    bool autoplay = false;
-    bool frameByFrame = false;
     std::string script = "-";
 };
 
@@ -144,16 +137,8 @@ int runHeadless(int argc, char** argv, const GameHooks& hooks) {
     if (!o.seeded) o.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
 
     std::ios::sync_with_stdio(false);
-    HeadlessOptions ho;
-    ho.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
-    ho.dataDir = o.dataDir;
-    ho.seed = o.seed;
-    ho.dice = o.dice;
-    ho.scene = o.scene;
-    ho.fps = o.fps;
-    ho.autoplay = o.autoplay;
-    ho.frameByFrame = o.frameByFrame;
-    HeadlessSession session(ho, hooks, std::cout);
+    o.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
+    HeadlessSession session(o, hooks, std::cout);
     if (!session.start(error)) {
         std::cout.flush();
         return 1;

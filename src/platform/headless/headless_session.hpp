@@ -16,7 +16,7 @@ class Runtime;
 struct HeadlessOptions {
     std::string assetDir;
     std::string dataDir;
-    std::uint64_t seed = 0;
+    std::uint64_t seed = 1;
     std::vector<int> dice;
     std::string scene;  // empty: the game's first scene
     int fps = 60;

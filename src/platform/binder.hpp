@@ -8,11 +8,19 @@ class Image;
 class Label;
 class OpacityGroup;
 
-// A picture asset, named as in assets/sprites/NAME.png.
+// A picture asset, named as in assets/sprites/NAME.png (the advertising library's pictures are
+// in assets/ads/ instead).
 struct Sprite {
     std::string name;
+    std::string folder = "sprites";
     bool empty() const { return name.empty(); }
-    friend bool operator==(const Sprite& a, const Sprite& b) { return a.name == b.name; }
+    // The picture's file under the asset folder.
+    std::string file(const std::string& assetDir) const {
+        return assetDir + "/" + folder + "/" + name + ".png";
+    }
+    friend bool operator==(const Sprite& a, const Sprite& b) {
+        return a.name == b.name && a.folder == b.folder;
+    }
 };
 
 // A sound asset, named as in assets/sounds/NAME.wav.

@@ -9,6 +9,9 @@
 #include "parts.hpp"
 #include "scene_builder.hpp"
 #include "scene_object.hpp"
+#include "services/house_ads.hpp"
+#include "services/push_client.hpp"
+#include "services/service_config.hpp"
 #include "transcript.hpp"
 
 Runtime::Runtime(RuntimeOptions options, AudioBackend& audio)
@@ -52,6 +55,27 @@ std::string Runtime::deviceUniqueIdentifier() {
         settings_->SetString(kKey, id);
     }
     return id;
+}
+
+const ServiceConfig& Runtime::serviceConfig() {
+    if (!serviceConfig_)
+        serviceConfig_ = std::make_unique<ServiceConfig>(
+            loadServiceConfig(options_.assetDir + "/config/services.json", log_));
+    return *serviceConfig_;
+}
+
+void Runtime::setServiceConfig(const ServiceConfig& config) {
+    serviceConfig_ = std::make_unique<ServiceConfig>(config);
+}
+
+HouseAds& Runtime::ads() {
+    if (!ads_) ads_ = std::make_unique<HouseAds>(*this);
+    return *ads_;
+}
+
+PushClient& Runtime::push() {
+    if (!push_) push_ = std::make_unique<PushClient>(*this);
+    return *push_;
 }
 
 void Runtime::OpenURL(const std::string& url) {
@@ -99,6 +123,12 @@ void Runtime::DontDestroyOnLoad(SceneObject& object) {
         for (SceneObject* c : o->children()) stack.push_back(c);
     }
     orderDirty_ = true;
+}
+
+void Runtime::setLayer(SceneObject& root, int layer) {
+    root.layer = layer;
+    orderDirty_ = true;
+    rebuildOrder();
 }
 
 SceneObject* Runtime::find(std::string_view name) const {
@@ -176,11 +206,14 @@ void Runtime::wakeAndStart(const std::vector<SceneObject*>& fresh) {
 void Runtime::rebuildOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
-    // Kept trees first (they were made first and live on), then the scene's, each in pre-order.
+    // By layer; within one, kept trees first (they were made first and live on), then the
+    // scene's, each in pre-order.
     std::vector<SceneObject*> roots;
     for (auto& o : owned_)
         if (!o->parent()) roots.push_back(o.get());
     std::stable_partition(roots.begin(), roots.end(), [](SceneObject* o) { return o->kept; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](SceneObject* a, SceneObject* b) { return a->layer < b->layer; });
     order_.clear();
     std::vector<SceneObject*> stack;
     for (SceneObject* root : roots) {

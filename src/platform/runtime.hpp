@@ -18,8 +18,11 @@
 #include "tweens.hpp"
 
 class AudioBackend;
+class HouseAds;
+class PushClient;
 class SceneObject;
 class Transcript;
+struct ServiceConfig;
 
 // Display settings a scene asks for; the window backend applies them.
 struct DisplaySettings {
@@ -62,6 +65,13 @@ public:
     // A random identifier made once and kept in the settings store: it names this installation
     // and nothing about the machine.
     std::string deviceUniqueIdentifier();
+    // The services' settings, from config/services.json of the assets, read at first use.
+    const ServiceConfig& serviceConfig();
+    void setServiceConfig(const ServiceConfig& config);
+    // The local advertising library and push-messaging client, made at first use; they live
+    // on kept objects of their own until the runtime goes.
+    HouseAds& ads();
+    PushClient& push();
     // Opens an address outside the game (the backend decides how).
     std::function<void(const std::string&)> urlOpener;
     void OpenURL(const std::string& url);
@@ -80,6 +90,8 @@ public:
     // freed at the end of the frame.
     void Destroy(SceneObject& object);
     void DontDestroyOnLoad(SceneObject& object);
+    // Puts a root object's tree on a drawing layer (see SceneObject::layer).
+    void setLayer(SceneObject& root, int layer);
     // Every live object in scene order (kept objects first, then the scene's, parents before
     // children): the order of drawing and of frame callbacks.
     const std::vector<SceneObject*>& objects() const { return order_; }
@@ -155,6 +167,9 @@ private:
     RandomSource random_;
     DisplaySettings display_;
     AnalyticsClient analytics_;
+    std::unique_ptr<ServiceConfig> serviceConfig_;
+    std::unique_ptr<HouseAds> ads_;
+    std::unique_ptr<PushClient> push_;
 
     std::vector<std::unique_ptr<SceneObject>> owned_;
     std::vector<SceneObject*> order_;

@@ -69,6 +69,12 @@ public:
     OpacityGroup* opacity = nullptr;
     TriggerBox* trigger = nullptr;
 
+    // Drawing layer of a whole tree, read on root objects: a higher layer is drawn above and
+    // touched before every lower one, whatever the scene order (advertisements cover the game
+    // this way). Within a layer, kept trees come first, then the scene's. Set through
+    // Runtime::setLayer.
+    int layer = 0;
+
     // Kept across scene loads (set through Runtime::keepAcrossLoads).
     bool kept = false;
     // Marked for destruction: nothing of it runs any more; it is freed at the end of the frame.

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "push_message.hpp"
+
+class Runtime;
+class ServiceHost;
+
+// The push-messaging client of the game, kept in the data folder under push/:
+//   inbox/     messages arrive here as JSON files (see push_message.hpp), one a file;
+//   rejected/  files that were not such messages are moved here;
+//   token      the device's registration token, readable by its owner alone;
+//   topics     the topics the device is subscribed to, one a line.
+// About once a second of the virtual clock, while someone listens for messages, it hands every
+// message in the inbox, oldest first, to the message handlers on the main thread and removes its
+// file. Files are never followed through symbolic links. The token is never logged.
+class PushClient {
+public:
+    using MessageHandler = std::function<void(const PushMessage&)>;
+    using TokenHandler = std::function<void(const std::string& token)>;
+    using HandlerId = unsigned;
+
+    explicit PushClient(Runtime& runtime);
+
+    HandlerId addMessageReceived(MessageHandler handler);
+    void removeMessageReceived(HandlerId id);
+    // The first token handler of the process registers the device: the token is made on the
+    // first registration ever, and handed to the token handlers in the next frame.
+    HandlerId addTokenReceived(TokenHandler handler);
+    void removeTokenReceived(HandlerId id);
+    void Subscribe(const std::string& topic);
+
+    const std::vector<std::string>& topics() const { return topics_; }
+    std::size_t messageHandlerCount() const { return messageHandlers_.size(); }
+    // Looks into the inbox now (the client does it itself once a second).
+    void poll();
+
+    static constexpr double kPollSeconds = 1.0;
+    static constexpr std::size_t kMaxMessageSize = 64 * 1024;
+
+private:
+    void tick();
+    void handle(int inboxFd, int rejectedFd, const std::string& name);
+    void reject(int inboxFd, int rejectedFd, const std::string& name, const std::string& why);
+    void deliver(const PushMessage& message);
+    void deliverToken();
+    std::string loadOrMakeToken();
+    void readTopics();
+
+    Runtime& runtime_;
+    ServiceHost* host_;
+    std::string root_;
+    HandlerId nextId_ = 1;
+    std::vector<std::pair<HandlerId, MessageHandler>> messageHandlers_;
+    std::vector<std::pair<HandlerId, TokenHandler>> tokenHandlers_;
+    bool registered_ = false;
+    std::vector<std::string> topics_;
+    // Files that could neither be removed nor moved aside: left alone from then on.
+    std::set<std::string> stuck_;
+};

@@ -1,0 +1,119 @@
+#include "service_config.hpp"
+
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../dev_log.hpp"
+
+namespace {
+constexpr std::size_t kMaxConfigSize = 64 * 1024;
+
+using json = nlohmann::json;
+
+struct Reader {
+    std::string& error;
+
+    bool text(const json& section, const std::string& where, const std::string& key,
+              std::string& out) {
+        const json& v = section.at(key);
+        if (!v.is_string()) return (error = "'" + where + "." + key + "' must be a text", false);
+        out = v.get<std::string>();
+        return true;
+    }
+    bool flag(const json& section, const std::string& where, const std::string& key, bool& out) {
+        const json& v = section.at(key);
+        if (!v.is_boolean()) return (error = "'" + where + "." + key + "' must be true or false", false);
+        out = v.get<bool>();
+        return true;
+    }
+};
+}  // namespace
+
+bool parseServiceConfig(std::string_view text, ServiceConfig& out, std::string& error) {
+    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) return (error = "not valid JSON", false);
+    if (!doc.is_object()) return (error = "not a JSON object", false);
+    ServiceConfig c;
+    Reader r{error};
+    for (const auto& [section, body] : doc.items()) {
+        if (section != "advertising" && section != "analytics" && section != "push" &&
+            section != "store")
+            return (error = "unknown section '" + section + "'", false);
+        if (!body.is_object()) return (error = "'" + section + "' must be an object", false);
+        for (const auto& [key, value] : body.items()) {
+            (void)value;
+            bool ok = false, known = true;
+            if (section == "advertising" && key == "enabled") ok = r.flag(body, section, key, c.adsEnabled);
+            else if (section == "advertising" && key == "appId") ok = r.text(body, section, key, c.adsAppId);
+            else if (section == "analytics" && key == "appId") ok = r.text(body, section, key, c.analyticsAppId);
+            else if (section == "push" && key == "senderId") ok = r.text(body, section, key, c.pushSenderId);
+            else if (section == "store" && key == "webAddress") ok = r.text(body, section, key, c.storeWebAddress);
+            else if (section == "store" && key == "developerId") ok = r.text(body, section, key, c.developerId);
+            else known = false;
+            if (!known) return (error = "unknown key '" + section + "." + key + "'", false);
+            if (!ok) return false;
+        }
+    }
+    out = c;
+    return true;
+}
+
+ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
+    ServiceConfig config;
+    std::string error;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+    } else {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        if (text.size() > kMaxConfigSize)
+            error = "larger than 64 KiB";
+        else if (parseServiceConfig(text, config, error))
+            return config;
+    }
+    log.Log("services config: " + path + ": " + error + "; using the defaults");
+    return ServiceConfig{};
+}
+
+std::string percentEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string storePageAddress(const ServiceConfig& config) {
+    std::string base = config.storeWebAddress;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/store/apps/dev?id=" + percentEncode(config.developerId);
+}
+
+bool isWebAddress(std::string_view address) {
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7f) return false;
+    std::size_t colon = address.find("://");
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : address.substr(0, colon))
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    std::string_view rest = address.substr(colon + 3);
+    std::size_t hostEnd = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, hostEnd);
+    // The host is what follows any user part; "http://@/" names no host.
+    std::size_t at = authority.rfind('@');
+    std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
+    return !host.empty() && host.front() != ':';
+}

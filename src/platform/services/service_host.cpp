@@ -1,0 +1,21 @@
+#include "service_host.hpp"
+
+#include "../runtime.hpp"
+#include "../scene_object.hpp"
+
+namespace {
+Routine runLater(double seconds, std::function<void()> work) {
+    co_await Wait(seconds);
+    work();
+}
+}  // namespace
+
+void ServiceHost::after(double seconds, std::function<void()> work) {
+    startRoutine(runLater(seconds, std::move(work)));
+}
+
+SceneObject& ServiceHost::makeObject(Runtime& runtime, std::string name) {
+    SceneObject& object = runtime.createObject(std::move(name));
+    runtime.DontDestroyOnLoad(object);
+    return object;
+}

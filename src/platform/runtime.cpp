@@ -95,6 +95,8 @@ SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
     owned_.push_back(std::make_unique<SceneObject>(*this, nextObjectId_++, std::move(name)));
     SceneObject& o = *owned_.back();
     o.setParent(parent);
+    // A child of a kept tree is kept with it.
+    o.kept = parent && parent->kept;
     orderDirty_ = true;
     rebuildOrder();
     return o;

@@ -69,9 +69,8 @@ SceneObject& HouseAds::overlayObject(const char* name, const char* picture, floa
         button.target = host_;
         button.handler = handler;
     }
+    // Hidden until asked for.
     o.SetActive(false);
-    // Objects made under a kept root after it was kept are kept only when it is kept again.
-    runtime_.DontDestroyOnLoad(*root_);
     return o;
 }
 
@@ -94,7 +93,9 @@ void HouseAds::notify(Interstitial& ad, double delay, std::function<void(Interst
 
 void HouseAds::ShowSplash() {
     runtime_.record("ad", {{"call", "splash"}});
-    if (splashAsked_ || coversScreen() || !picturesPresent(kSplashPictures)) return;
+    if (splashAsked_ || coversScreen() || !runtime_.serviceConfig().adsEnabled ||
+        !picturesPresent(kSplashPictures))
+        return;
     splashAsked_ = true;
     if (!splash_)
         splash_ = &overlayObject(kSplash, "splash", kScreenW, kScreenH, kScreenW / 2, kScreenH / 2,
@@ -139,7 +140,8 @@ bool HouseAds::show(Interstitial& ad) {
         picture_ = &overlayObject(kPicture, "interstitial", kScreenW, kScreenH, kScreenW / 2,
                                   kScreenH / 2, kPicture, nullptr);
         overlayObject(kCloseButton, "ad_close", kCloseSize, kCloseSize, kScreenW - 36, 36,
-                      kCloseButton, picture_);
+                      kCloseButton, picture_)
+            .SetActive(true);
     }
     picture_->SetActive(true);
     ad.state_ = Interstitial::State::Showing;
@@ -176,6 +178,7 @@ void HouseAds::ShowBanner(BannerPosition position, const std::string& placementT
     runtime_.record("ad", {{"call", "banner"},
                            {"position", bannerPositionName(position)},
                            {"tag", placementTag}});
+    if (!runtime_.serviceConfig().adsEnabled) return;
     const char* const pictures[] = {placementTag.c_str(), nullptr};
     if (!isPlainTag(placementTag) || !picturesPresent(pictures)) {
         runtime_.Log("house ads: no banner picture for the placement tag");

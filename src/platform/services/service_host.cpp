@@ -3,12 +3,10 @@
 #include "../runtime.hpp"
 #include "../scene_object.hpp"
 
-namespace {
-Routine runLater(double seconds, std::function<void()> work) {
+Routine ServiceHost::runLater(double seconds, std::function<void()> work) {
     co_await Wait(seconds);
     work();
 }
-}  // namespace
 
 void ServiceHost::after(double seconds, std::function<void()> work) {
     startRoutine(runLater(seconds, std::move(work)));

@@ -21,6 +21,7 @@ public:
     static T& make(Runtime& runtime, std::string name);
 
 private:
+    Routine runLater(double seconds, std::function<void()> work);
     static SceneObject& makeObject(Runtime& runtime, std::string name);
 };
 

@@ -1,0 +1,173 @@
+#include "platform/services/push_client.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "services_fixture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace test {
+namespace {
+
+class PushClientTest : public ::testing::Test {
+protected:
+    PushClientTest() {
+        inbox = s.dataDir() + "/push/inbox";
+        rejected = s.dataDir() + "/push/rejected";
+    }
+    void listen() {
+        s.rt->push().addMessageReceived([this](const PushMessage& m) { got.push_back(m); });
+    }
+    // Drops a message file modified `at` seconds after a fixed moment.
+    void drop(const std::string& name, const std::string& text, int at = 0) {
+        std::ofstream(inbox + "/" + name) << text;
+        fs::last_write_time(inbox + "/" + name, epoch + std::chrono::seconds(at));
+    }
+    std::vector<std::string> files(const std::string& dir) {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    ServicesRuntime s;
+    const fs::file_time_type epoch = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::string inbox, rejected;
+    std::vector<PushMessage> got;
+};
+
+TEST_F(PushClientTest, HandsEachMessageOverOldestFirstAboutOnceASecondAndRemovesIt) {
+    listen();
+    drop("a.json", R"({"from": "third"})", 30);
+    drop("c.json", R"({"from": "second"})", 10);
+    drop("b.json", R"({"from": "first"})", 10);  // as old as c: by name
+    s.runTo(0.9);
+    EXPECT_TRUE(got.empty());
+    s.runTo(1.05);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].from, "first");
+    EXPECT_EQ(got[1].from, "second");
+    EXPECT_EQ(got[2].from, "third");
+    EXPECT_TRUE(files(inbox).empty());
+
+    drop("later.json", R"({"data": {"k": "v"}})");
+    s.runTo(1.9);
+    EXPECT_EQ(got.size(), 3u);
+    s.runTo(2.05);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[3].data[0].second, "v");
+}
+
+TEST_F(PushClientTest, WhatIsNotAMessageGoesToRejectedWithOneLineAndTheRestIsStillHandled) {
+    s.rt->push();
+    std::ofstream(s.dataDir() + "/outside.json") << R"({"from": "must not be read"})";
+    drop("bad.json", "{\"from\": ", 1);
+    drop("type.json", R"({"data": {"a": 1}})", 2);
+    drop("big.json", "{\"from\": \"" + std::string(64 * 1024, 'x') + "\"}", 3);
+    drop("good.json", R"({"from": "fine"})", 4);
+    fs::create_directory(inbox + "/folder");
+    fs::create_symlink(s.dataDir() + "/outside.json", inbox + "/link.json");
+    ASSERT_EQ(::mkfifo((inbox + "/pipe").c_str(), 0600), 0);
+    drop("odd\nname.json", "nope", 5);
+    drop("bad.json.2", "", 6);  // already a rejected file of this name below
+    fs::create_directories(rejected);
+    std::ofstream(rejected + "/bad.json") << "earlier";
+    listen();
+    s.runTo(1.05);
+
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].from, "fine");
+    EXPECT_TRUE(files(inbox).empty());
+    EXPECT_EQ(files(rejected), (std::vector<std::string>{"bad.json", "bad.json.2", "bad.json.2.2", "big.json",
+                                                         "folder", "link.json", "odd\nname.json", "pipe",
+                                                         "type.json"}));
+    // The link was moved, not followed: what it pointed at is untouched.
+    EXPECT_TRUE(fs::is_symlink(rejected + "/link.json"));
+    EXPECT_TRUE(fs::exists(s.dataDir() + "/outside.json"));
+    std::sort(s.logs.begin(), s.logs.end());
+    EXPECT_EQ(s.logs, (std::vector<std::string>{
+                          "push: rejected 'bad.json': not valid JSON",
+                          "push: rejected 'bad.json.2': not valid JSON",
+                          "push: rejected 'big.json': larger than 64 KiB",
+                          "push: rejected 'folder': not a regular file",
+                          "push: rejected 'link.json': a symbolic link, not a regular file",
+                          "push: rejected 'odd?name.json': not valid JSON",
+                          "push: rejected 'pipe': not a regular file",
+                          "push: rejected 'type.json': the value of data key 'a' is not a text",
+                      }));
+    // And it keeps going.
+    drop("next.json", "{}");
+    s.runTo(2.05);
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST_F(PushClientTest, NothingIsTakenWhileNobodyListensOrWhileAFileIsStillBeingWritten) {
+    auto& push = s.rt->push();
+    drop("waiting.json", "{}");
+    drop(".incoming.json", "{\"from\":");
+    s.runTo(3);
+    EXPECT_EQ(files(inbox), (std::vector<std::string>{".incoming.json", "waiting.json"}));
+    auto id = push.addMessageReceived([this](const PushMessage& m) { got.push_back(m); });
+    s.runTo(4.05);
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(files(inbox), (std::vector<std::string>{".incoming.json"}));
+    push.removeMessageReceived(id);
+    drop("after.json", "{}");
+    s.runTo(6);
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_TRUE(s.logs.empty());
+}
+
+TEST_F(PushClientTest, TheTokenIsMadeOnceKeptForTheOwnerAloneHandedOverAndNeverWritten) {
+    std::vector<std::string> tokens;
+    s.rt->push().addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
+    EXPECT_TRUE(tokens.empty());  // not inside the call
+    s.frames(1);
+    ASSERT_EQ(tokens.size(), 1u);
+    const std::string token = tokens[0];
+    EXPECT_EQ(token.size(), 64u);
+    // A later handler of the same process is not registered again.
+    s.rt->push().addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
+    s.runTo(2);
+    EXPECT_EQ(tokens.size(), 1u);
+
+    struct stat st {};
+    ASSERT_EQ(::lstat((s.dataDir() + "/push/token").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(s.transcript().find(token), std::string::npos);
+    for (auto& l : s.logs) EXPECT_EQ(l.find(token), std::string::npos);
+
+    // The next run of the game on this folder has the same token.
+    ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
+    std::string second;
+    again.rt->push().addTokenReceived([&](const std::string& t) { second = t; });
+    again.frames(1);
+    EXPECT_EQ(second, token);
+    // Another installation does not.
+    ServicesRuntime other;
+    std::string third;
+    other.rt->push().addTokenReceived([&](const std::string& t) { third = t; });
+    other.frames(1);
+    EXPECT_EQ(third.size(), 64u);
+    EXPECT_NE(third, token);
+}
+
+TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
+    s.rt->push().Subscribe("Ludo");
+    s.rt->push().Subscribe("Ludo");
+    s.rt->push().Subscribe("news-2");
+    s.rt->push().Subscribe("bad topic/../x");
+    EXPECT_EQ(s.rt->push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
+    ASSERT_EQ(s.logs.size(), 1u);
+    EXPECT_EQ(s.logs[0], "push: refused to subscribe to 'bad topic/../x': not a topic name (letters, digits and -_.~%)");
+    ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
+    EXPECT_EQ(again.rt->push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
+}
+
+}  // namespace
+}  // namespace test

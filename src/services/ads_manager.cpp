@@ -1,0 +1,110 @@
+#include "services/ads_manager.hpp"
+
+#include <algorithm>
+
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+#include "services/analytics.hpp"
+
+namespace {
+constexpr const char* kBannerTag = "LudoBanner";
+}
+
+void AdsManager::bind(Binder& b) {
+    b.text("bannerPos", bannerPosText_);
+    b.integer("adType", adTypeValue_);
+}
+
+void AdsManager::Awake() {
+    if (AdInstance && AdInstance != this) {
+        runtime().Destroy(gameObject());
+        return;
+    }
+    AdInstance = this;
+    runtime().DontDestroyOnLoad(gameObject());
+    if (bannerPosText_ == "bottom")
+        bannerPos = BannerPosition::Bottom;
+    else if (bannerPosText_ != "top")
+        runtime().loudError("AdsManager: bannerPos must be \"top\" or \"bottom\"");
+    if (adTypeValue_ < 0 || adTypeValue_ > 2)
+        runtime().loudError("AdsManager: adType must be 0, 1 or 2");
+    else
+        adType = static_cast<InterstitialType>(adTypeValue_);
+}
+
+void AdsManager::OnDestroy() {
+    if (AdInstance != this) return;
+    // Only the runtime going away ends the kept manager; nothing may point at it afterwards.
+    AdInstance = nullptr;
+    ad.reset();
+}
+
+void AdsManager::Start() {
+    // Only the kept manager gets here, once per process: the copy was destroyed at wake-up.
+    runtime().ads().ShowSplash();
+    report("AdSplash");
+    LoadAd();
+}
+
+void AdsManager::LoadAd() {
+    ad = runtime().ads().CreateInterstitial();
+    ad->onLoaded = [this] { adLoadedHandler(); };
+    ad->onLoadFailed = [this](const std::string& message) { adFailedToLoad(message); };
+    ad->onShown = [this] { adShown(); };
+    ad->onClosed = [this] { adClosed(); };
+    ad->onClicked = [this] { adClicked(); };
+    ad->onVideoCompleted = [this] { rewardedVideoCompleted(); };
+    ad->Load(adType);
+}
+
+void AdsManager::adLoadedHandler() {
+    adLoaded = true;
+    retryDelay = kFirstRetryDelay;
+}
+
+void AdsManager::adFailedToLoad(const std::string& /*message*/) {
+    adLoaded = false;
+    // Later, never at once: without a network every load fails, and trying again at once would
+    // spin for the life of the process.
+    invokeLater("LoadAd", retryDelay);
+    retryDelay = std::min(retryDelay * 2, kMaxRetryDelay);
+}
+
+void AdsManager::adShown() { report("AdShowed"); }
+
+void AdsManager::adClosed() {
+    report("AdClosed");
+    LoadAd();
+}
+
+void AdsManager::adClicked() { report("AdClicked"); }
+
+void AdsManager::rewardedVideoCompleted() { report("RewardedVideoCompleted"); }
+
+void AdsManager::showAd() {
+    report("AdShowCalled");
+    // Right after a close the flag is still set while the fresh one loads; the library then
+    // refuses the show, and that is fine.
+    if (adLoaded) ad->Show();
+}
+
+void AdsManager::showBanner() {
+    runtime().ads().ShowBanner(bannerPos, kBannerTag);
+    report("AdBanner");
+}
+
+void AdsManager::Update() {
+    if (!runtime().backKeyReleased()) return;
+    runtime().ads().BackPressed();
+    report("AdBackPress");
+}
+
+void AdsManager::report(const char* event) {
+    if (Analytics::Instance) Analytics::Instance->LogAnalytics(event);
+}
+
+const OperationTable& AdsManager::operations() const {
+    static const OperationTable ops = {LUDO_OP(AdsManager, showAd), LUDO_OP(AdsManager, showBanner),
+                                       LUDO_OP(AdsManager, LoadAd)};
+    return ops;
+}

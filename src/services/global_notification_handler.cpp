@@ -1,0 +1,48 @@
+#include "services/global_notification_handler.hpp"
+
+#include "platform/runtime.hpp"
+#include "services/analytics.hpp"
+#include "services/analytics_params.hpp"
+
+void GlobalNotificationHandler::InitializeFirebase() {
+    PushClient& client = runtime().push();
+    messageHandler_ = client.addMessageReceived([this](const PushMessage& e) { OnMessageReceived(e); });
+    tokenHandler_ = client.addTokenReceived([this](const std::string& t) { OnTokenReceived(t); });
+    registered_ = true;
+    client.Subscribe(topic);
+    runtime().Log("Firebase Messaging Initialized");
+}
+
+void GlobalNotificationHandler::OnDestroy() {
+    if (!registered_) return;
+    // The topic subscription stays.
+    runtime().push().removeMessageReceived(messageHandler_);
+    runtime().push().removeTokenReceived(tokenHandler_);
+    registered_ = false;
+}
+
+void GlobalNotificationHandler::OnMessageReceived(const PushMessage& e) {
+    Runtime& rt = runtime();
+    rt.Log("Received a new message");
+    if (e.notification) {
+        rt.Log("title: " + e.notification->title);
+        rt.Log("body: " + e.notification->body);
+        if (e.notification->androidChannelId)
+            rt.Log("android channel_id: " + *e.notification->androidChannelId);
+    }
+    if (!e.from.empty()) rt.Log("from: " + e.from);
+    if (e.link) rt.Log("link: " + *e.link);
+    if (e.data.empty()) return;
+    rt.Log("data:");
+    AnalyticsParams parameters;
+    for (const auto& [key, value] : e.data) {
+        rt.Log("  " + key + ": " + value);
+        parameters.set(key, value);
+    }
+    if (!parameters.empty() && Analytics::Instance)
+        Analytics::Instance->LogAnalytics("NotificationLaunch", parameters);
+}
+
+void GlobalNotificationHandler::OnTokenReceived(const std::string& /*token*/) {
+    runtime().Log("Received Registration Token");
+}

@@ -1,0 +1,23 @@
+#include "services/more_apps.hpp"
+
+#include "platform/runtime.hpp"
+#include "platform/services/service_config.hpp"
+#include "services/analytics.hpp"
+
+void MoreApps::MorePlaystoreApps() {
+    if (Analytics::Instance) Analytics::Instance->LogAnalytics("MoreApps_Selected");
+    const ServiceConfig& config = runtime().serviceConfig();
+    std::string address = storePageAddress(config);
+    // The address leaves the game for the desktop's opener: only a web page may go.
+    if (!isWebAddress(address)) {
+        runtime().Log("MoreApps: the store address \"" + config.storeWebAddress +
+                      "\" is not an http or https address; nothing opened");
+        return;
+    }
+    runtime().OpenURL(address);
+}
+
+const OperationTable& MoreApps::operations() const {
+    static const OperationTable ops = {LUDO_OP(MoreApps, MorePlaystoreApps)};
+    return ops;
+}

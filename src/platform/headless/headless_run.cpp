@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../paths.hpp"
+#include "../run_options.hpp"
 #include "../runtime.hpp"
 #include "headless_session.hpp"
 #include "script.hpp"
@@ -19,32 +20,12 @@ struct Options : HeadlessOptions {
     std::string script = "-";
 };
 
-bool parseUnsigned(const std::string& s, unsigned long long max, unsigned long long& out) {
-    if (s.empty() || s.size() > 20) return false;
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    errno = 0;
-    out = std::strtoull(s.c_str(), nullptr, 10);
-    return errno == 0 && out <= max;
-}
+using runopts::parseUnsigned;
 
 bool parseDice(const std::string& list, std::vector<int>& out, std::string& error) {
-    std::stringstream ss(list);
-    std::string item;
-    out.clear();
-    while (std::getline(ss, item, ',')) {
-        unsigned long long v = 0;
-        if (!parseUnsigned(item, 1000, v) || v < 1 || v > 6) {
-            error = "--dice: '" + item + "' is not a die value from 1 to 6";
-            return false;
-        }
-        out.push_back(static_cast<int>(v));
-    }
-    if (out.empty() || list.back() == ',') {
-        error = "--dice: expects a comma-separated list of values from 1 to 6";
-        return false;
-    }
-    return true;
+    if (runopts::parseDice(list, out, error)) return true;
+    error = "--dice: " + error;
+    return false;
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {

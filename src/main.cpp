@@ -1,15 +1,23 @@
 // Picks the backend: `ludo --headless ...` runs on a virtual clock with a transcript; plain
-// `ludo` opens the window.
+// `ludo` opens the window; the web build runs in its page.
 #include <cstdio>
 #include <cstring>
 
 #include "game_components.hpp"
 #include "platform/headless/headless_run.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_run.hpp"
+#endif
 #ifdef LUDO_WINDOW
 #include "platform/sdl/window_run.hpp"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    (void)argc;
+    (void)argv;
+    return runWeb(gameHooks());
+#else
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--headless") == 0) return runHeadless(argc, argv, gameHooks());
 #ifdef LUDO_WINDOW
@@ -17,5 +25,6 @@ int main(int argc, char** argv) {
 #else
     std::fprintf(stderr, "ludo: this build has no window; run it with --headless\n");
     return 2;
+#endif
 #endif
 }

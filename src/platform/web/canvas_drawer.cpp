@@ -1,0 +1,29 @@
+#include "canvas_drawer.hpp"
+
+#include "js_bridge.hpp"
+
+namespace {
+int packRgb(const std::array<unsigned char, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }
+}  // namespace
+
+int CanvasDrawer::spriteId(const std::string& key) {
+    auto it = ids_.find(key);
+    if (it != ids_.end()) return it->second;
+    int id = ludo_js_sprite(key.c_str());
+    ids_.emplace(key, id);
+    return id;
+}
+
+void CanvasDrawer::draw(const DrawList& list, const Letterbox& box, double pixelRatio) {
+    ludo_js_frame_begin(box.scale * pixelRatio, box.offsetX * pixelRatio, box.offsetY * pixelRatio);
+    for (const DrawItem& item : list) {
+        if (item.kind == DrawItem::Kind::Image) {
+            int id = spriteId(item.sprite);
+            if (id >= 0) ludo_js_image(id, item.x, item.y, item.w, item.h, item.alpha, packRgb(item.rgb));
+        } else {
+            ludo_js_text(item.text.c_str(), item.x, item.y, item.w, item.h, item.fontSize,
+                         packRgb(item.rgb), item.align, item.alpha);
+        }
+    }
+    ludo_js_frame_end();
+}

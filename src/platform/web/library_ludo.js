@@ -1,0 +1,368 @@
+// The page's side of the web backend: the canvas, touch and keys, history, Web Audio, local
+// storage, and window.ludo for tests. The game (C++) calls the ludo_js_* functions below and the
+// page calls back into the game's exported ludo_* functions.
+mergeInto(LibraryManager.library, {
+  $LudoPage: {
+    canvas: null,
+    ctx: null,
+    images: [],       // decoded pictures by id
+    imageIds: {},     // "sprites/board" -> id
+    tinted: new Map(),
+    audio: null,      // the AudioContext, once made
+    sounds: {},       // clip name -> AudioBuffer
+    voices: {},       // source id -> playing node
+    records: [],      // transcript lines, with ?transcript
+    font: 'sans-serif',
+    pixelRatio: 1,
+    closed: false,
+
+    // The scene's size in CSS pixels follows the page's visible area; the canvas's backing
+    // store is that many device pixels, so pictures stay sharp at any pixel ratio.
+    resize: function() {
+      var c = LudoPage.canvas;
+      var vv = window.visualViewport;
+      var w = Math.max(1, Math.round(vv ? vv.width : window.innerWidth));
+      var h = Math.max(1, Math.round(vv ? vv.height : window.innerHeight));
+      var dpr = window.devicePixelRatio || 1;
+      c.style.width = w + 'px';
+      c.style.height = h + 'px';
+      c.width = Math.round(w * dpr);
+      c.height = Math.round(h * dpr);
+      LudoPage.pixelRatio = dpr;
+      _ludo_resize(w, h, dpr);
+    },
+
+    // Browsers keep sound silent until the person touches the page; the first touch or key
+    // wakes it.
+    unlockAudio: function() {
+      var a = LudoPage.audio;
+      if (!a || a.state === 'running') return;
+      a.resume();
+      // Safari also wants a sound started within the gesture itself.
+      var src = a.createBufferSource();
+      src.buffer = a.createBuffer(1, 1, 22050);
+      src.connect(a.destination);
+      src.start(0);
+    },
+
+    listen: function() {
+      var c = LudoPage.canvas;
+      var toCanvas = function(e) {
+        var r = c.getBoundingClientRect();
+        return [e.clientX - r.left, e.clientY - r.top];
+      };
+      var onPointer = function(kind) {
+        return function(e) {
+          e.preventDefault();
+          LudoPage.unlockAudio();
+          if (kind === 0 && c.setPointerCapture) {
+            try { c.setPointerCapture(e.pointerId); } catch (err) {}
+          }
+          var p = toCanvas(e);
+          _ludo_pointer(kind, e.pointerId, p[0], p[1]);
+        };
+      };
+      c.addEventListener('pointerdown', onPointer(0));
+      c.addEventListener('pointerup', onPointer(1));
+      c.addEventListener('pointercancel', onPointer(2));
+      // No page scrolling, zooming or long-press menus over the game.
+      var stop = function(e) { e.preventDefault(); };
+      c.addEventListener('touchstart', stop, {passive: false});
+      c.addEventListener('touchmove', stop, {passive: false});
+      c.addEventListener('touchend', function(e) { e.preventDefault(); LudoPage.unlockAudio(); },
+                         {passive: false});
+      c.addEventListener('contextmenu', stop);
+      window.addEventListener('keydown', function(e) {
+        LudoPage.unlockAudio();
+        if (e.key === 'Escape' && !e.repeat) {
+          e.preventDefault();
+          _ludo_back();
+        }
+      });
+      // A contact whose lift never comes (the page was hidden or lost focus mid-touch) must
+      // not hold back the next tap.
+      window.addEventListener('blur', function() { _ludo_contacts_lost(); });
+      document.addEventListener('visibilitychange', function() { _ludo_contacts_lost(); });
+      window.addEventListener('resize', LudoPage.resize);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', LudoPage.resize);
+
+      // The browser's back navigation is the back key: the page keeps one entry of its own on
+      // top of the history, and each time back takes it away, the game is told and the entry
+      // put back.
+      try {
+        history.replaceState({ludo: 'base'}, '');
+        history.pushState({ludo: 'game'}, '');
+        window.addEventListener('popstate', function(e) {
+          if (LudoPage.closed) return;
+          _ludo_back();
+          history.pushState({ludo: 'game'}, '');
+        });
+      } catch (err) {}
+    },
+
+    // Every picture (sprites/, ads/), every sound and the font, from the packed files.
+    loadMedia: function() {
+      var jobs = [];
+      var list = function(dir, ext) {
+        try {
+          return FS.readdir(dir).filter(function(n) { return n.endsWith(ext); });
+        } catch (err) {
+          return [];
+        }
+      };
+      var fail = function(file, why) {
+        throw new Error(file + ': ' + why);
+      };
+      ['sprites', 'ads'].forEach(function(folder) {
+        list('/assets/' + folder, '.png').forEach(function(file) {
+          var path = '/assets/' + folder + '/' + file;
+          var blob = new Blob([FS.readFile(path)], {type: 'image/png'});
+          var key = folder + '/' + file.slice(0, -4);
+          jobs.push(createImageBitmap(blob).then(function(bitmap) {
+            LudoPage.imageIds[key] = LudoPage.images.length;
+            LudoPage.images.push(bitmap);
+          }, function() { fail(path, 'is not a picture this browser can read'); }));
+        });
+      });
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (Ctx) {
+        try { LudoPage.audio = new Ctx(); } catch (err) { LudoPage.audio = null; }
+      }
+      if (LudoPage.audio) {
+        list('/assets/sounds', '.wav').forEach(function(file) {
+          var path = '/assets/sounds/' + file;
+          var bytes = FS.readFile(path);
+          var buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+          jobs.push(new Promise(function(resolve, reject) {
+            LudoPage.audio.decodeAudioData(buffer, resolve, reject);
+          }).then(function(decoded) {
+            LudoPage.sounds[file.slice(0, -4)] = decoded;
+          }, function() { fail(path, 'is not a sound this browser can play'); }));
+        });
+      }
+      list('/assets/fonts', '.ttf').slice(0, 1).forEach(function(file) {
+        var path = '/assets/fonts/' + file;
+        var face = new FontFace('LudoText', FS.readFile(path));
+        jobs.push(face.load().then(function(loaded) {
+          document.fonts.add(loaded);
+          LudoPage.font = 'LudoText, sans-serif';
+        }, function() { fail(path, 'is not a font this browser can read'); }));
+      });
+      Promise.all(jobs).then(function() {
+        _ludo_media_ready();
+      }, function(err) {
+        LudoPage.showMessage('The game cannot start: ' + err.message);
+        console.error('media: ' + err.message);
+      });
+    },
+
+    showMessage: function(text) {
+      var box = document.getElementById('message');
+      if (!box) {
+        box = document.createElement('div');
+        box.id = 'message';
+        document.body.appendChild(box);
+      }
+      box.textContent = text;
+      box.style.display = 'flex';
+    },
+
+    // A picture with a colour multiplied in, made once per picture and colour.
+    tintedImage: function(id, rgb) {
+      var key = id + ':' + rgb;
+      var made = LudoPage.tinted.get(key);
+      if (made) return made;
+      var img = LudoPage.images[id];
+      var off = document.createElement('canvas');
+      off.width = img.width;
+      off.height = img.height;
+      var g = off.getContext('2d');
+      g.drawImage(img, 0, 0);
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = LudoPage.css(rgb);
+      g.fillRect(0, 0, off.width, off.height);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(img, 0, 0);
+      LudoPage.tinted.set(key, off);
+      return off;
+    },
+
+    css: function(rgb) {
+      return '#' + (0x1000000 + rgb).toString(16).slice(1);
+    }
+  },
+
+  ludo_js_query__deps: ['$stringToNewUTF8'],
+  ludo_js_query: function() {
+    return stringToNewUTF8(window.location.search || '');
+  },
+
+  ludo_js_start__deps: ['$LudoPage', '$FS'],
+  ludo_js_start: function() {
+    var c = document.getElementById('canvas');
+    LudoPage.canvas = c;
+    LudoPage.ctx = c.getContext('2d', {alpha: false});
+    LudoPage.listen();
+    LudoPage.resize();
+    // What tests read: the game's own state record, where an object is, and (with ?transcript)
+    // the records a headless run would write.
+    window.ludo = {
+      ready: false,
+      state: function() { return JSON.parse(UTF8ToString(_ludo_state())); },
+      find: function(name) {
+        var n = stringToNewUTF8(name);
+        var out = JSON.parse(UTF8ToString(_ludo_find(n)));
+        _free(n);
+        return out;
+      },
+      letterbox: function() { return JSON.parse(UTF8ToString(_ludo_letterbox())); },
+      records: function() {
+        return LudoPage.records.map(function(line) { return JSON.parse(line); });
+      },
+      audioState: function() { return LudoPage.audio ? LudoPage.audio.state : 'none'; },
+      closed: function() { return LudoPage.closed; }
+    };
+    LudoPage.loadMedia();
+  },
+
+  ludo_js_fail__deps: ['$LudoPage'],
+  ludo_js_fail: function(message) {
+    var text = UTF8ToString(message);
+    console.error(text);
+    LudoPage.showMessage(text);
+  },
+
+  ludo_js_quit__deps: ['$LudoPage'],
+  ludo_js_quit: function() {
+    LudoPage.closed = true;
+    // Leave the game as a phone's back key leaves an app: back past the page's own entries.
+    // Opened with nothing before it, the page says the game is closed instead.
+    if (history.length > 2 && history.state && history.state.ludo) {
+      history.go(history.state.ludo === 'game' ? -2 : -1);
+    }
+    LudoPage.showMessage('The game is closed. Reload the page to play again.');
+  },
+
+  ludo_js_open_url: function(url) {
+    var text = UTF8ToString(url);
+    // Only web addresses leave the game; anything else (javascript:, data:) is refused.
+    if (!/^https?:\/\//i.test(text)) {
+      console.error('open: refused ' + text);
+      return;
+    }
+    window.open(text, '_blank', 'noopener');
+  },
+
+  ludo_js_records__deps: ['$LudoPage'],
+  ludo_js_records: function(lines) {
+    UTF8ToString(lines).split('\n').forEach(function(line) {
+      if (line) LudoPage.records.push(line);
+    });
+  },
+
+  ludo_js_frame_begin__deps: ['$LudoPage'],
+  ludo_js_frame_begin: function(scale, offsetX, offsetY) {
+    var g = LudoPage.ctx, c = LudoPage.canvas;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.fillStyle = '#101418';
+    g.fillRect(0, 0, c.width, c.height);
+    g.setTransform(scale, 0, 0, scale, offsetX, offsetY);
+    g.save();
+    g.beginPath();
+    g.rect(0, 0, 540, 960);
+    g.clip();
+    g.fillStyle = '#000000';
+    g.fillRect(0, 0, 540, 960);
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+  },
+
+  ludo_js_sprite__deps: ['$LudoPage'],
+  ludo_js_sprite: function(key) {
+    var id = LudoPage.imageIds[UTF8ToString(key)];
+    return id === undefined ? -1 : id;
+  },
+
+  ludo_js_image__deps: ['$LudoPage'],
+  ludo_js_image: function(id, x, y, w, h, alpha, rgb) {
+    var g = LudoPage.ctx;
+    var img = rgb === 0xffffff ? LudoPage.images[id] : LudoPage.tintedImage(id, rgb);
+    g.globalAlpha = alpha;
+    g.drawImage(img, x, y, w, h);
+  },
+
+  ludo_js_text__deps: ['$LudoPage'],
+  ludo_js_text: function(text, x, y, w, h, size, rgb, align, alpha) {
+    var g = LudoPage.ctx;
+    g.globalAlpha = alpha;
+    g.fillStyle = LudoPage.css(rgb);
+    g.font = size + 'px ' + LudoPage.font;
+    g.textBaseline = 'middle';
+    g.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    var at = align === 0 ? x : align === 2 ? x + w : x + w / 2;
+    g.fillText(UTF8ToString(text), at, y + h / 2);
+  },
+
+  ludo_js_frame_end__deps: ['$LudoPage'],
+  ludo_js_frame_end: function() {
+    LudoPage.ctx.restore();
+    if (window.ludo) window.ludo.ready = true;
+  },
+
+  ludo_js_audio_available__deps: ['$LudoPage'],
+  ludo_js_audio_available: function() {
+    return LudoPage.audio ? 1 : 0;
+  },
+
+  ludo_js_play__deps: ['$LudoPage'],
+  ludo_js_play: function(source, clip, volume, loop) {
+    var a = LudoPage.audio;
+    var buffer = LudoPage.sounds[UTF8ToString(clip)];
+    if (!a || !buffer) return;
+    var old = LudoPage.voices[source];
+    if (old) {
+      try { old.stop(); } catch (err) {}
+    }
+    var node = a.createBufferSource();
+    node.buffer = buffer;
+    node.loop = !!loop;
+    var gain = a.createGain();
+    gain.gain.value = Math.max(0, Math.min(1, volume));
+    node.connect(gain);
+    gain.connect(a.destination);
+    node.onended = function() {
+      if (LudoPage.voices[source] === node) delete LudoPage.voices[source];
+    };
+    LudoPage.voices[source] = node;
+    node.start(0);
+  },
+
+  ludo_js_stop__deps: ['$LudoPage'],
+  ludo_js_stop: function(source) {
+    var old = LudoPage.voices[source];
+    if (!old) return;
+    delete LudoPage.voices[source];
+    try { old.stop(); } catch (err) {}
+  },
+
+  ludo_js_storage_get__deps: ['$stringToNewUTF8'],
+  ludo_js_storage_get: function(key) {
+    try {
+      var value = window.localStorage.getItem(UTF8ToString(key));
+      return value === null ? 0 : stringToNewUTF8(value);
+    } catch (err) {
+      return 0;
+    }
+  },
+
+  ludo_js_storage_set__deps: ['$stringToNewUTF8'],
+  ludo_js_storage_set: function(key, value) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 0;
+    } catch (err) {
+      return stringToNewUTF8(String(err && err.name ? err.name + ': ' + err.message : err));
+    }
+  }
+});

@@ -1,0 +1,266 @@
+#include "web_run.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "../demo_components.hpp"
+#include "../draw_list.hpp"
+#include "../letterbox.hpp"
+#include "../parts.hpp"
+#include "../run_options.hpp"
+#include "../runtime.hpp"
+#include "../scene_object.hpp"
+#include "../tap_filter.hpp"
+#include "../transcript.hpp"
+#include "canvas_drawer.hpp"
+#include "js_bridge.hpp"
+#include "local_storage_settings.hpp"
+#include "web_audio.hpp"
+
+namespace {
+// Where the packed assets are mounted in the page's file system, and where the game's own
+// files (kept only for the page's lifetime) go.
+constexpr const char* kAssetDir = "/assets";
+constexpr const char* kDataDir = "/data";
+// The longest step the clock takes between two animation frames: a page in the background
+// gets no frames, and the game should pause there rather than leap ahead when it comes back.
+constexpr double kMaxStep = 0.1;
+
+std::string takeText(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+// One game in one page: the runtime on the virtual clock that the page's animation frames
+// advance, the page's input turned into the runtime's, and each frame drawn onto the canvas.
+class WebGame {
+public:
+    explicit WebGame(const GameHooks& hooks) : hooks_(hooks), transcript_(transcriptOut_) {}
+
+    // Reads the page address and builds the runtime; false (with the page showing why) when the
+    // address asks for something refused.
+    bool configure() {
+        std::string error;
+        if (!parsePageQuery(takeText(ludo_js_query()), page_, error)) {
+            ludo_js_fail(("This address is refused: " + error).c_str());
+            return false;
+        }
+        if (!page_.seeded) page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+        ::mkdir(kDataDir, 0700);
+        runtime_ = std::make_unique<Runtime>(RuntimeOptions{kAssetDir, kDataDir, page_.seed}, audio_);
+        Runtime& rt = *runtime_;
+        audio_.runtime = &rt;
+        if (page_.transcript) {
+            rt.transcript = &transcript_;
+            rt.devLog().listener = [&rt](std::string_view line) {
+                rt.record("log", {{"text", std::string(line)}});
+            };
+        }
+        rt.urlOpener = [&rt](const std::string& url) {
+            rt.record("open", {{"url", url}});
+            ludo_js_open_url(url.c_str());
+        };
+        rt.setSettings(std::make_unique<LocalStorageSettingsStore>(rt.devLog()));
+        for (int v : page_.dice) rt.random().scripted->push_back(v);
+        registerDemoComponents(rt);
+        if (hooks_.registerComponents) hooks_.registerComponents(rt);
+        if (page_.autoplay && hooks_.makeAutoplayer) autoplay_ = hooks_.makeAutoplayer();
+        if (page_.scene.empty()) page_.scene = hooks_.firstScene;
+        return true;
+    }
+
+    // Every picture, sound and the font are ready: the first scene starts and frames begin.
+    void begin() {
+        std::string error;
+        if (!runtime_->loadSceneNow(page_.scene, error)) {
+            runtime_->Log("scene load refused: " + error);
+            flushTranscript();
+            ludo_js_fail(("The game cannot start: " + error).c_str());
+            return;
+        }
+        flushTranscript();
+        emscripten_request_animation_frame_loop(
+            [](double ms, void* self) -> EM_BOOL { return static_cast<WebGame*>(self)->frame(ms); },
+            this);
+    }
+
+    void resize(double width, double height, double pixelRatio) {
+        box_ = Letterbox::fit(static_cast<float>(width), static_cast<float>(height));
+        pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
+        viewChanged_ = true;
+    }
+
+    // kind: 0 down, 1 up, 2 cancelled. Points in the page's CSS pixels.
+    void pointer(int kind, int id, double pageX, double pageY) {
+        if (!runtime_ || runtime_->quitRequested()) return;
+        float x = 0, y = 0;
+        box_.toScene(static_cast<float>(pageX), static_cast<float>(pageY), x, y);
+        if (kind == 0) {
+            taps_.down(id, x, y);
+        } else if (kind == 2) {
+            taps_.cancel(id);
+        } else if (std::optional<TapFilter::Point> at = taps_.up(id, x, y)) {
+            // A tap on a bar of the letterbox is outside the scene and presses nothing.
+            if (at->x >= 0 && at->x < Letterbox::kSceneWidth && at->y >= 0 &&
+                at->y < Letterbox::kSceneHeight)
+                runtime_->pressAt(at->x, at->y);
+            flushTranscript();
+        }
+    }
+
+    void contactsLost() { taps_.reset(); }
+    void back() { ++backPresses_; }
+
+    const char* state() {
+        scratch_ = runtime_ ? runtime_->stateRecord().dump() : "{}";
+        return scratch_.c_str();
+    }
+
+    // Where the topmost object of that name is, for tests that tap it by touch: the one with a
+    // button when there is one, as a named tap picks it.
+    const char* find(const std::string& name) {
+        nlohmann::ordered_json out = {{"found", false}};
+        const SceneObject* pick = nullptr;
+        if (runtime_) {
+            const auto& order = runtime_->objects();
+            for (auto it = order.rbegin(); it != order.rend() && !pick; ++it)
+                if (!(*it)->destroyed && (*it)->name == name && (*it)->button && (*it)->activeInHierarchy())
+                    pick = *it;
+            for (auto it = order.rbegin(); it != order.rend() && !pick; ++it)
+                if (!(*it)->destroyed && (*it)->name == name) pick = *it;
+        }
+        if (pick) {
+            Vec3 p = pick->position();
+            out = {{"found", true},
+                   {"shown", pick->activeInHierarchy()},
+                   {"x", p.x}, {"y", p.y}, {"w", pick->size.w}, {"h", pick->size.h},
+                   {"pageX", box_.offsetX + p.x * box_.scale},
+                   {"pageY", box_.offsetY + p.y * box_.scale},
+                   {"pressable", pick->button != nullptr && pick->button->pressable()}};
+        }
+        scratch_ = out.dump();
+        return scratch_.c_str();
+    }
+
+    const char* letterbox() {
+        scratch_ = nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
+        return scratch_.c_str();
+    }
+
+private:
+    // One animation frame of the page, at `ms` on its clock. False ends the loop.
+    bool frame(double ms) {
+        Runtime& rt = *runtime_;
+        if (lastMs_ >= 0) clock_ += std::clamp((ms - lastMs_) / 1000.0, 0.0, kMaxStep);
+        lastMs_ = ms;
+        // A scene that asks for a frame rate gets it: the page's frames come at the screen's
+        // rate, and the ones in between are left out.
+        const int target = rt.display().targetFrameRate;
+        const bool paced = target > 0 && clock_ - lastFrameTime_ + 0.002 < 1.0 / target;
+        if (!paced || backPhase_ != 0 || backPresses_ > 0) step();
+        flushTranscript();
+        if (rt.quitRequested()) {
+            ludo_js_quit();
+            return EM_FALSE;
+        }
+        DrawList list = buildDrawList(rt);
+        if (viewChanged_ || list != shown_) {
+            drawer_.draw(list, box_, pixelRatio_);
+            shown_ = std::move(list);
+            viewChanged_ = false;
+        }
+        return EM_TRUE;
+    }
+
+    void step() {
+        Runtime& rt = *runtime_;
+        lastFrameTime_ = clock_;
+        // The back key: held down in one frame, released in the next, as a key press is.
+        if (backPhase_ == 0 && backPresses_ > 0) {
+            --backPresses_;
+            backPhase_ = 1;
+        }
+        if (backPhase_ == 1) {
+            rt.setBackKey(true, false);
+            backPhase_ = 2;
+        } else if (backPhase_ == 2) {
+            rt.setBackKey(false, true);
+            backPhase_ = 0;
+        } else {
+            // Frames in which nothing is due, nothing moves and no input came do nothing: the
+            // clock passes over them, as in the headless run, and a game waiting for a tap costs
+            // close to nothing.
+            double due = rt.nextDue();
+            if (autoplay_) due = std::min(due, autoplay_->nextDue(rt));
+            if (rt.canSkipFrames() && clock_ < due - 1e-9) {
+                rt.passTimeTo(clock_);
+                return;
+            }
+        }
+        rt.runFrame(clock_);
+        if (autoplay_ && !rt.quitRequested()) autoplay_->afterFrame(rt);
+    }
+
+    void flushTranscript() {
+        if (!page_.transcript || transcriptOut_.tellp() <= 0) return;
+        ludo_js_records(transcriptOut_.str().c_str());
+        transcriptOut_.str("");
+        transcriptOut_.clear();
+    }
+
+    GameHooks hooks_;
+    PageOptions page_;
+    WebAudio audio_;
+    std::ostringstream transcriptOut_;
+    Transcript transcript_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<Autoplayer> autoplay_;
+    CanvasDrawer drawer_;
+    DrawList shown_;
+    TapFilter taps_;
+    Letterbox box_;
+    double pixelRatio_ = 1;
+    bool viewChanged_ = true;
+    double lastMs_ = -1;
+    double clock_ = 0;
+    double lastFrameTime_ = -1;
+    int backPresses_ = 0;
+    int backPhase_ = 0;
+    std::string scratch_;
+};
+
+// The page has one game for its whole life.
+WebGame* game = nullptr;
+}  // namespace
+
+int runWeb(const GameHooks& hooks) {
+    game = new WebGame(hooks);
+    if (!game->configure()) return 2;
+    ludo_js_start();
+    return 0;
+}
+
+// Called by the page (library_ludo.js).
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void ludo_media_ready() { game->begin(); }
+EMSCRIPTEN_KEEPALIVE void ludo_resize(double width, double height, double pixelRatio) {
+    game->resize(width, height, pixelRatio);
+}
+EMSCRIPTEN_KEEPALIVE void ludo_pointer(int kind, int id, double x, double y) {
+    game->pointer(kind, id, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void ludo_contacts_lost() { game->contactsLost(); }
+EMSCRIPTEN_KEEPALIVE void ludo_back() { game->back(); }
+EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
+EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
+EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }
+}

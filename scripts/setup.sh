@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and be tested, when they are
-# missing. Usage: scripts/setup.sh [run|test]
+# Installs what the game needs to build, run and be tested, when it is missing: Debian packages,
+# and for the browser test its npm packages. Usage: scripts/setup.sh [run|web|test]
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+mode="${1:-run}"
 
 packages=(build-essential cmake pkg-config nlohmann-json3-dev
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev)
-if [ "${1:-run}" = test ]; then
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  # The web build: Debian's emscripten (its system libraries come prebuilt, nothing is fetched).
+  packages+=(emscripten python3)
+fi
+if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick
-             clang libclang-rt-14-dev)
+             clang libclang-rt-14-dev chromium)
+fi
+# Node.js may come from elsewhere than Debian (it brings its own npm then): ask for the commands.
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || [ "$mode" != test ] || packages+=(npm)
 fi
 
 missing=()
@@ -20,4 +31,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+if [ "$mode" = test ]; then
+  # The browser test's driver, exactly as locked; it drives Debian's Chromium and downloads no
+  # browser of its own.
+  web_tests="$root/tests/web"
+  if ! node -e '
+      const lock = require(process.argv[1] + "/package-lock.json").packages["node_modules/playwright-core"].version;
+      process.exit(require(process.argv[1] + "/node_modules/playwright-core/package.json").version === lock ? 0 : 1);
+    ' "$web_tests" 2>/dev/null; then
+    echo "setup: installing the browser test's npm packages" >&2
+    (cd "$web_tests" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >&2)
+  fi
 fi

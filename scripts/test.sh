@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs every test.
+# UndefinedBehaviorSanitizer, builds the web version, then runs every test (the browser test
+# plays the web version in Chromium; its screenshots go to build-test/web-screens/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
 build="$root/build-test"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLUDO_WERROR=ON -DLUDO_SANITIZE=ON >/dev/null
+"$root/scripts/web.sh" --build "$build/web"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLUDO_WERROR=ON -DLUDO_SANITIZE=ON \
+  -DLUDO_WEB_DIR="$build/web" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,0 +1,151 @@
+// Helpers for playing the web build in Debian's Chromium as a phone would: a static server for
+// the built page, a mobile browser context, taps by touch on the game's objects, and the game's
+// own state and records read through window.ludo.
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const webDir = process.env.LUDO_WEB_DIR;
+const ludoBinary = process.env.LUDO_BINARY;
+const screensDir = process.env.LUDO_SCREENS || path.join(__dirname, 'screens');
+const chromiumPath = process.env.LUDO_CHROMIUM || '/usr/bin/chromium';
+
+// A set-up that is missing is a failure, never a skip.
+function checkSetUp() {
+  assert.ok(webDir, 'LUDO_WEB_DIR names the web build');
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data'])
+    assert.ok(fs.existsSync(path.join(webDir, f)), `the web build has ${f} (${webDir})`);
+  assert.ok(fs.existsSync(chromiumPath), `Chromium is installed at ${chromiumPath}`);
+  fs.mkdirSync(screensDir, { recursive: true });
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+};
+
+// Serves the build folder on a free port of the loopback address.
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// The browser and the page server for one test file.
+async function startBrowser() {
+  checkSetUp();
+  const server = await serve(path.resolve(webDir));
+  const browser = await chromium.launch({ executablePath: chromiumPath });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    base,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((r) => server.close(r));
+    },
+  };
+}
+
+const phone = { viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+
+// A page of the game, with what it says in the console kept for the test to read.
+async function openGame(context, base, query = '') {
+  const page = await context.newPage();
+  page.consoleLines = [];
+  page.errors = [];
+  page.on('console', (m) => page.consoleLines.push(m.text()));
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(base + 'index.html' + query);
+  await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 30000 });
+  return page;
+}
+
+const state = (page) => page.evaluate(() => window.ludo.state());
+const find = (page, name) => page.evaluate((n) => window.ludo.find(n), name);
+const records = (page) => page.evaluate(() => window.ludo.records());
+
+// Waits until the game's state record satisfies `test`; the last state is in the message.
+async function waitForState(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (test(last)) return last;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`waited ${timeout / 1000} s for ${what}; the state is ${JSON.stringify(last)}`);
+}
+
+async function waitFor(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (await test()) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail(`waited ${timeout / 1000} s for ${what}`);
+}
+
+// A touch on the middle of the topmost shown object of that name.
+async function tapObject(page, name) {
+  const o = await find(page, name);
+  assert.ok(o.found && o.shown, `${name} is shown (${JSON.stringify(o)})`);
+  await page.touchscreen.tap(o.pageX, o.pageY);
+  return o;
+}
+
+// Two fingers coming down together and lifting together, through Chromium's own touch input.
+async function twoFingerTap(page, a, b) {
+  const cdp = await page.context().newCDPSession(page);
+  const points = [{ x: a.x, y: a.y, id: 1 }, { x: b.x, y: b.y, id: 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+async function screenshot(page, name) {
+  await page.screenshot({ path: path.join(screensDir, name + '.png') });
+}
+
+// The headless run's transcript for the same seed, die list and script.
+function headless(args, script) {
+  assert.ok(ludoBinary && fs.existsSync(ludoBinary), `LUDO_BINARY names the game program (${ludoBinary})`);
+  const dataDir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'ludo-web-'));
+  try {
+    const r = spawnSync(ludoBinary, ['--headless', '--data-dir', dataDir, ...args], {
+      input: script, encoding: 'utf8', maxBuffer: 64 << 20,
+    });
+    assert.equal(r.status, 0, r.stderr);
+    return r.stdout.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+  } finally {
+    fs.rmSync(dataDir, { recursive: true, force: true });
+  }
+}
+
+// Records without their times: what happened and in which order, whatever the frame times.
+function withoutTimes(list, kinds) {
+  return list.filter((r) => !kinds || kinds.includes(r.kind)).map((r) => {
+    const { t, ...rest } = r;
+    return JSON.stringify(rest);
+  });
+}
+
+module.exports = {
+  startBrowser, openGame, phone, state, find, records, waitForState, waitFor, tapObject,
+  twoFingerTap, screenshot, headless, withoutTimes,
+};

@@ -44,13 +44,14 @@ void AnalyticsClient::LogEvent(const std::string& name,
 void AnalyticsClient::log(const std::string& name,
                           const std::vector<AnalyticsParameter>* parameters) {
     if (onEvent) onEvent(name, parameters);
-    if (!collectionEnabled_ || path_.empty()) return;
+    if (!collectionEnabled_ || (path_.empty() && !lineSink)) return;
     LoggedAnalyticsEvent event;
     event.name = name;
     event.hasParameters = parameters != nullptr;
     if (parameters) event.parameters = *parameters;
     event.userId = userId_;
     event.userProperties = userProperties_;
+    if (lineSink) return lineSink(encode(event));
     append(encode(event) + "\n");
 }
 

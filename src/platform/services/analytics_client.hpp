@@ -52,6 +52,10 @@ class AnalyticsClient {
     std::function<void(const std::string& name, const std::vector<AnalyticsParameter>* parameters)>
         onEvent;
 
+    // Where kept lines go instead of the file, when set: a backend with no file of its own for
+    // them (the web build hands them to the browser's console).
+    std::function<void(const std::string& line)> lineSink;
+
     // The JSON line an event is kept as (without its line break).
     static std::string encode(const LoggedAnalyticsEvent& event);
     // Reads one kept line; false when it is not a whole event (a torn or foreign line).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -70,6 +71,13 @@ public:
             ludo_js_open_url(url.c_str());
         };
         rt.setSettings(std::make_unique<LocalStorageSettingsStore>(rt.devLog()));
+        // A page keeps no files: the analytics stand-in writes its lines to the developer
+        // console, where a person debugging the page looks, and local storage stays free for
+        // the settings.
+        rt.analytics().lineSink = [](const std::string& line) {
+            std::puts(("analytics: " + line).c_str());
+        };
+        if (hooks_.resetClassState) hooks_.resetClassState();
         for (int v : page_.dice) rt.random().scripted->push_back(v);
         registerDemoComponents(rt);
         if (hooks_.registerComponents) hooks_.registerComponents(rt);

@@ -120,6 +120,17 @@ TEST_F(AnalyticsClientTest, NothingIsKeptWhileCollectionIsOff) {
     EXPECT_EQ(told, 2);
 }
 
+TEST_F(AnalyticsClientTest, ASinkTakesTheKeptLinesInsteadOfTheFile) {
+    AnalyticsClient client(path, log);
+    std::vector<std::string> lines;
+    client.lineSink = [&](const std::string& line) { lines.push_back(line); };
+    client.LogEvent("Launched");
+    client.SetAnalyticsCollectionEnabled(false);
+    client.LogEvent("Hidden");
+    EXPECT_EQ(lines, (std::vector<std::string>{"{\"name\":\"Launched\"}"}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(AnalyticsClientTest, AFileThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
     AnalyticsClient client(dir.file("missing-folder/analytics.jsonl"), log);
     int told = 0;

@@ -45,6 +45,7 @@ TEST_F(SoundBank, MakesSixSilentOneShotSourcesInCueOrder) {
 TEST_F(SoundBank, ACueStartsAgainOnItsOneSource) {
     test::Session s;
     AudioSource* button = SoundManagerScript::buttonAudioSource;
+    s.tap("AdSplash");  // the splash advertisement covers the menu at start
     s.tap("vsAISelect");
     s.tap("AIHardSelect");
     s.tap("AIHardSelect");

@@ -26,7 +26,10 @@ class MainMenu : public ::testing::Test {
         test::Session::Options o;
         o.dataDir = dataDir;
         o.frameByFrame = frameByFrame;
-        return std::make_unique<test::Session>(o);
+        auto s = std::make_unique<test::Session>(o);
+        // The splash advertisement covers the menu at start: tapped away, as a player would.
+        s->tap("AdSplash");
+        return s;
     }
     static void storeLevel(const std::string& dataDir, const std::string& text) {
         std::ofstream(dataDir + "/settings.json") << json{{"AILevel", text}}.dump();
@@ -69,6 +72,9 @@ TEST_F(MainMenu, FirstRunReportsLaunchAppliesEasySilentlyAndStoresIt) {
                              "event:Launched",
                              "event:MainMenu_Appear",
                              R"(event:AIMenu_Action_Easy[["Action","EasySelected"]])",
+                             // The advertising manager and the push handler start after the menu.
+                             "event:AdSplash",
+                             "log:Firebase Messaging Initialized",
                          }));
     EXPECT_EQ(levelPictures(*s),
               (std::vector<std::string>{"easy_selected", "medium_normal", "hard_normal"}));
@@ -84,7 +90,7 @@ TEST_F(MainMenu, FirstRunReportsLaunchAppliesEasySilentlyAndStoresIt) {
 
     // The same events reached the analytics client's file, with the device named.
     auto kept = readAnalyticsLog(s->dataDir() + "/analytics.jsonl");
-    ASSERT_EQ(kept.size(), 3u);
+    ASSERT_EQ(kept.size(), 4u);
     EXPECT_EQ(kept[0].name, "Launched");
     EXPECT_FALSE(kept[0].hasParameters);
     EXPECT_EQ(kept[2].name, "AIMenu_Action_Easy");
@@ -106,8 +112,8 @@ TEST_F(MainMenu, ChosenLevelIsAppliedOnTheNextRun) {
     EXPECT_EQ(state["levelSelected"], "hard");
     EXPECT_EQ(levelPictures(*second),
               (std::vector<std::string>{"easy_normal", "medium_normal", "hard_selected"}));
-    EXPECT_EQ(second->eventNames(),
-              (std::vector<std::string>{"Launched", "MainMenu_Appear", "AIMenu_Action_Hard"}));
+    EXPECT_EQ(second->eventNames(), (std::vector<std::string>{"Launched", "MainMenu_Appear",
+                                                              "AIMenu_Action_Hard", "AdSplash"}));
     EXPECT_TRUE(second->sounds().empty());
 }
 
@@ -119,12 +125,12 @@ TEST_F(MainMenu, StoredLevelNameIsMatchedExactly) {
         std::vector<std::string> events;
     };
     const std::vector<Case> cases = {
-        {"easy", 1, "easy", {"Launched", "MainMenu_Appear", "AIMenu_Action_Easy"}},
-        {"medium", 5, "medium", {"Launched", "MainMenu_Appear", "AIMenu_Action_Medium"}},
-        {"hard", 10, "hard", {"Launched", "MainMenu_Appear", "AIMenu_Action_Hard"}},
-        {"Hard", 5, nullptr, {"Launched", "MainMenu_Appear"}},
-        {"hard ", 5, nullptr, {"Launched", "MainMenu_Appear"}},
-        {"", 5, nullptr, {"Launched", "MainMenu_Appear"}},
+        {"easy", 1, "easy", {"Launched", "MainMenu_Appear", "AIMenu_Action_Easy", "AdSplash"}},
+        {"medium", 5, "medium", {"Launched", "MainMenu_Appear", "AIMenu_Action_Medium", "AdSplash"}},
+        {"hard", 10, "hard", {"Launched", "MainMenu_Appear", "AIMenu_Action_Hard", "AdSplash"}},
+        {"Hard", 5, nullptr, {"Launched", "MainMenu_Appear", "AdSplash"}},
+        {"hard ", 5, nullptr, {"Launched", "MainMenu_Appear", "AdSplash"}},
+        {"", 5, nullptr, {"Launched", "MainMenu_Appear", "AdSplash"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored '" + c.stored + "'");
@@ -150,11 +156,13 @@ TEST_F(MainMenu, FriendsTwoPlayersReportsThenAsksForTheBoard) {
     s->wait(0.1);
     std::vector<std::string> after = story(*s);
     after.erase(after.begin(), after.begin() + static_cast<long>(before));
-    ASSERT_EQ(after.size(), 5u);
+    ASSERT_EQ(after.size(), 6u);
     EXPECT_EQ(after[0], "sound:button");
     EXPECT_EQ(after[1], R"(event:MainMenu_Action_FS[["Action","FriendsSelected"]])");
     EXPECT_EQ(after[2], "sound:button");
     EXPECT_EQ(after[3], R"(event:Player_Selection_2[["Players","2"],["isAIActive","False"]])");
+    after.erase(after.begin() + 4);  // the push client's registration, in the first frame
+    EXPECT_EQ(story(*s)[before + 4], "log:Received Registration Token");
     // The board scene is not built yet: the load is refused, loudly for developers, and the
     // menu stays as it was.
     EXPECT_NE(after[4].find("log:scene load refused"), std::string::npos) << after[4];
@@ -218,7 +226,7 @@ TEST_F(MainMenu, ScreensShowOnlyTheirOwnButtons) {
     for (const char* hidden : {"two_player", "two_player_AI", "AIEasySelect", "BackButtonHit"})
         EXPECT_FALSE(s->tap(hidden)) << hidden;
     EXPECT_EQ(s->records("tap-ignored").size(), 4u);
-    EXPECT_EQ(s->eventNames().size(), 3u);  // nothing but the start
+    EXPECT_EQ(s->eventNames().size(), 4u);  // nothing but the start
 
     s->tap("vsAISelect");
     EXPECT_FALSE(s->tap("two_player"));
@@ -257,11 +265,15 @@ TEST_F(MainMenu, HeldBackKeyGoesBackOnceAndDoesNothingOnTheFirstScreen) {
     EXPECT_EQ(test::eventsNamed(s->records(), "BackButtonHit").size(), 1u);
     EXPECT_EQ(s->sounds().size(), soundsBefore + 1);
 
-    // Held again on the first screen: nothing at all happens.
+    // Held again on the first screen: nothing happens but the advertising manager handing the
+    // release to its library.
     const std::size_t recordsBefore = s->records().size();
     hold();
     s->back();
-    EXPECT_EQ(s->records().size(), recordsBefore);
+    auto records = s->records();
+    ASSERT_EQ(records.size(), recordsBefore + 2);
+    EXPECT_EQ(records[recordsBefore]["kind"], "ad");
+    EXPECT_EQ(records[recordsBefore + 1]["name"], "AdBackPress");
     EXPECT_EQ(s->state()["screen"], "first");
 
     // The friends screen goes back the same way.
@@ -364,7 +376,9 @@ TEST_F(MainMenu, LayoutGivesEveryButtonItsOwnThumbSizedPlace) {
             EXPECT_GE(a.t, 0);
             EXPECT_LE(a.r, 540);
             EXPECT_LE(a.b, 960);
-            EXPECT_FALSE(a.r > 540 - 80 && a.t < 100) << "takes the store link's corner";
+            if (a.name != "MorePlaystoreApps") {
+                EXPECT_FALSE(a.r > 540 - 80 && a.t < 100) << "takes the store link's corner";
+            }
             for (const Rect& b : buttons) {
                 if (&a == &b || (a.name == "quit" && b.name == "BackButtonHit") ||
                     (a.name == "BackButtonHit" && b.name == "quit"))
@@ -374,7 +388,7 @@ TEST_F(MainMenu, LayoutGivesEveryButtonItsOwnThumbSizedPlace) {
             }
         }
     }
-    EXPECT_EQ(total, 3u * 2 + 2 + 3 + 6);
+    EXPECT_EQ(total, 3u * 2 + 2 + 3 + 6 + 1);  // and the store link on the first screen
 }
 
 }  // namespace
@@ -393,7 +407,7 @@ std::vector<nlohmann::json> parseLines(const std::string& text) {
 TEST(MainMenuProgram, RemembersTheLevelBetweenRunsOfTheProgram) {
     test::TempDir data;
     auto first = test::runLudo({"--headless", "--data-dir", data.path(), "--seed", "3"},
-                               "tap vsAISelect\ntap AIHardSelect\nstate\n");
+                               "tap AdSplash\ntap vsAISelect\ntap AIHardSelect\nstate\n");
     ASSERT_EQ(first.status, 0) << first.err;
     auto records = parseLines(first.out);
     ASSERT_FALSE(records.empty());
@@ -407,11 +421,11 @@ TEST(MainMenuProgram, RemembersTheLevelBetweenRunsOfTheProgram) {
     std::vector<std::string> events;
     for (auto& r : records)
         if (r["kind"] == "event") events.push_back(r["name"]);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"Launched", "MainMenu_Appear", "AIMenu_Action_Hard"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Launched", "MainMenu_Appear", "AIMenu_Action_Hard",
+                                                "AdSplash"}));
     EXPECT_EQ(records.back()["AILevel"], 10);
     EXPECT_EQ(records.back()["levelSelected"], "hard");
     // Both runs' events are in the one file.
-    EXPECT_EQ(readAnalyticsLog(data.file("analytics.jsonl")).size(), 5u + 3u);
+    EXPECT_EQ(readAnalyticsLog(data.file("analytics.jsonl")).size(), 6u + 4u);
 }
 }  // namespace

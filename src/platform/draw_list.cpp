@@ -34,7 +34,7 @@ DrawList buildDrawList(const Runtime& runtime) {
             item.kind = DrawItem::Kind::Image;
             placeArea(item, *o);
             item.alpha = alpha * static_cast<float>(o->image->tint[3]) / 255.0f;
-            item.sprite = "sprites/" + o->image->sprite.name;
+            item.sprite = o->image->sprite.folder + "/" + o->image->sprite.name;
             item.rgb = {o->image->tint[0], o->image->tint[1], o->image->tint[2]};
             list.push_back(std::move(item));
         }

@@ -17,7 +17,8 @@ struct DrawItem {
     // An image's tint, multiplied into its picture, or a label's text colour (their alpha is
     // taken into `alpha`).
     std::array<unsigned char, 3> rgb{255, 255, 255};
-    // Image: the picture's file under the asset folder, without ".png" ("sprites/board").
+    // Image: the picture's file under the asset folder, without ".png" ("sprites/board",
+    // "ads/splash").
     std::string sprite;
     // Label: its text, size in scene units, alignment within the area: 0 left, 1 centre, 2 right.
     std::string text;

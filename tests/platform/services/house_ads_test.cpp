@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/draw_list.hpp"
 #include "platform/parts.hpp"
 #include "platform/services/service_config.hpp"
 #include "services_fixture.hpp"
@@ -90,6 +91,10 @@ TEST_F(HouseAdsTest, AShownInterstitialCoversTheSceneAndOnlyItTakesTouchesAndTap
     EXPECT_TRUE(shown(HouseAds::kCloseButton));
     // Drawn last, so above the scene's full-screen picture, and touched first.
     EXPECT_EQ(s.rt->objects().back()->name, HouseAds::kCloseButton);
+    DrawList drawn = buildDrawList(*s.rt);
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_EQ(drawn[drawn.size() - 2].sprite, "ads/interstitial");
+    EXPECT_EQ(drawn.back().sprite, "ads/ad_close");
     EXPECT_FALSE(s.rt->tapByName("Play"));
     EXPECT_EQ(Counter::hits, 0);
     s.frames(1);

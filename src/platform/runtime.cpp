@@ -98,6 +98,7 @@ SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
     // A child of a kept tree is kept with it.
     o.kept = parent && parent->kept;
     orderDirty_ = true;
+    ++changes_;
     rebuildOrder();
     return o;
 }
@@ -106,6 +107,7 @@ void Runtime::Destroy(SceneObject& object) {
     if (object.destroyed) return;
     object.destroyed = true;
     anyDestroyed_ = true;
+    ++changes_;
     scheduler_.cancelOwner(object.id());
     tweens_.cancelOwner(object.id());
     contacts_.forget(object.id());
@@ -183,6 +185,7 @@ void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built,
     orderDirty_ = true;
     rebuildOrder();
     sceneName_ = name;
+    ++changes_;
     record("scene", {{"name", name}});
     wakeAndStart(fresh);
 }
@@ -252,20 +255,28 @@ void Runtime::runFrame(double time) {
             Component* c = o->components()[k].get();
             if (!c->started) {
                 c->started = true;
+                ++changes_;
                 c->Start();
             }
         }
     }
     const std::vector<SceneObject*> snapshot = order_;
+    const bool input = backHeld_ || backReleased_;
     for (SceneObject* o : snapshot) {
         if (o->destroyed || !o->activeInHierarchy()) continue;
         for (std::size_t k = 0; k < o->components().size() && !o->destroyed; ++k) {
             Component* c = o->components()[k].get();
-            if (c->wantsUpdate()) c->Update();
+            if (!c->wantsUpdate()) continue;
+            // A callback that only reacts to input changes nothing in a frame without any.
+            if (input || !c->updatesOnlyOnInput()) ++changes_;
+            c->Update();
         }
     }
-    scheduler_.runDue();
-    if (!tweens_.idle()) tweens_.advance(time);
+    if (scheduler_.runDue() > 0) ++changes_;
+    if (!tweens_.idle()) {
+        ++changes_;
+        tweens_.advance(time);
+    }
     contacts_.update(order_);
     endOfFrame();
 }
@@ -303,7 +314,10 @@ bool Runtime::canSkipFrames() const {
 }
 
 bool Runtime::pressAt(float x, float y) {
-    if (overlayPress && overlayPress(x, y)) return true;
+    if (overlayPress && overlayPress(x, y)) {
+        ++changes_;
+        return true;
+    }
     // Topmost first: the reverse of drawing order.
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         SceneObject* o = *it;
@@ -312,6 +326,7 @@ bool Runtime::pressAt(float x, float y) {
         Vec3 p = o->position();
         if (std::abs(x - p.x) * 2 > o->size.w || std::abs(y - p.y) * 2 > o->size.h) continue;
         if (o->button && o->button->pressable()) {
+            ++changes_;
             o->button->press();
             return true;
         }
@@ -324,6 +339,7 @@ bool Runtime::tapByName(std::string_view name) {
     if (overlayTap) {
         // While something covers the scene, only what it shows can be tapped.
         if (std::optional<bool> took = overlayTap(name)) {
+            if (*took) ++changes_;
             if (!*took) record("tap-ignored", {{"name", std::string(name)}});
             return *took;
         }
@@ -332,6 +348,7 @@ bool Runtime::tapByName(std::string_view name) {
         SceneObject* o = *it;
         if (o->destroyed || o->name != name || !o->button || !o->activeInHierarchy()) continue;
         if (!o->button->pressable()) break;
+        ++changes_;
         o->button->press();
         return true;
     }

@@ -125,6 +125,10 @@ public:
     // no component needs its Update every frame.
     bool canSkipFrames() const;
     double nextDue() const { return scheduler_.nextDue(); }
+    // A count that moves whenever something may have changed what is shown: a frame that ran a
+    // handler, a due call or routine step, a tween or a frame callback; a scene load; an object
+    // made or destroyed; a press that reached a button. The window redraws only when it moved.
+    std::uint64_t changeCount() const { return changes_; }
 
     // --- input
     // The back key for the coming frame: held down in it, released in it.
@@ -181,5 +185,6 @@ private:
     bool anyDestroyed_ = false;
     std::uint64_t frames_ = 0;
     bool backHeld_ = false, backReleased_ = false;
+    std::uint64_t changes_ = 0;
 
 };

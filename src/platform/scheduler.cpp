@@ -69,23 +69,29 @@ void Scheduler::cancelOwner(OwnerId owner) {
     }
 }
 
-void Scheduler::runDue() {
+std::size_t Scheduler::runDue() {
     const std::uint64_t passStart = nextSeq_;
+    std::size_t ran = 0;
     while (!queue_.empty()) {
         const Entry top = queue_.top();
         if (top.due > now_ + kTimeEpsilon || top.seq >= passStart) break;
         queue_.pop();
         if (top.isRoutine) {
             auto it = routines_.find(top.id);
-            if (it != routines_.end() && !it->second.cancelled) resume(top.id);
+            if (it != routines_.end() && !it->second.cancelled) {
+                resume(top.id);
+                ++ran;
+            }
         } else {
             auto it = calls_.find(top.id);
             if (it == calls_.end()) continue;
             Call call = std::move(it->second);
             calls_.erase(it);
             call.target->invoke(call.operation);
+            ++ran;
         }
     }
+    return ran;
 }
 
 double Scheduler::nextDue() const {

@@ -30,8 +30,9 @@ public:
     void cancelOwner(OwnerId owner);
 
     // Runs what is due at now(); what is scheduled meanwhile to fall due at once waits for the
-    // next frame, so a routine waiting 0 s cannot spin within one frame.
-    void runDue();
+    // next frame, so a routine waiting 0 s cannot spin within one frame. Answers how many calls
+    // and routine steps ran.
+    std::size_t runDue();
     // The earliest due time of anything pending, or infinity.
     double nextDue() const;
     bool idle() const { return calls_.empty() && routines_.empty(); }

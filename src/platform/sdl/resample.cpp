@@ -1,0 +1,119 @@
+#include "resample.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+// The source pixels one target pixel along an axis draws from, with their weights.
+struct Taps {
+    std::vector<int> first;     // per target pixel: first source index
+    std::vector<int> count;     // per target pixel: number of weights
+    std::vector<float> weight;  // all weights, target pixel after target pixel
+    std::vector<int> offset;    // per target pixel: where its weights start
+};
+
+Taps taps(int sourceSize, int targetSize) {
+    Taps t;
+    const double ratio = static_cast<double>(sourceSize) / targetSize;
+    for (int d = 0; d < targetSize; ++d) {
+        std::vector<double> w;
+        int lo;
+        if (ratio > 1) {
+            // Shrinking: the average of the source pixels the target pixel covers, each weighted
+            // by how much of it is covered. Sharp, and exact for whole-number shrinks.
+            double from = d * ratio, to = (d + 1) * ratio;
+            lo = static_cast<int>(std::floor(from));
+            int hi = std::min(static_cast<int>(std::ceil(to)), sourceSize) - 1;
+            for (int s = lo; s <= hi; ++s)
+                w.push_back(std::min<double>(s + 1, to) - std::max<double>(s, from));
+        } else {
+            // Growing: between the two nearest source pixels (bilinear).
+            double centre = (d + 0.5) * ratio - 0.5;
+            lo = static_cast<int>(std::floor(centre));
+            double f = centre - lo;
+            w = {1 - f, f};
+        }
+        double sum = 0;
+        for (double v : w) sum += v;
+        t.first.push_back(lo);
+        t.count.push_back(static_cast<int>(w.size()));
+        t.offset.push_back(static_cast<int>(t.weight.size()));
+        for (double v : w) t.weight.push_back(static_cast<float>(v / sum));
+    }
+    return t;
+}
+
+int clampIndex(int i, int size) { return std::clamp(i, 0, size - 1); }
+}  // namespace
+
+void resampleRgba(const RgbaView& src, const RgbaTarget& dst) {
+    if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    const Taps across = taps(src.width, dst.width);
+    const Taps down = taps(src.height, dst.height);
+
+    // Rows resized across, premultiplied, computed once each as the rows below ask for them; only
+    // the few a target row needs are kept.
+    const int rowFloats = dst.width * 4;
+    std::vector<std::vector<float>> cache;
+    std::vector<int> cachedRow;
+    auto row = [&](int s) -> const std::vector<float>& {
+        for (std::size_t i = 0; i < cachedRow.size(); ++i)
+            if (cachedRow[i] == s) return cache[i];
+        std::vector<float> out(static_cast<std::size_t>(rowFloats), 0.0f);
+        const std::uint8_t* in = src.pixels + static_cast<std::ptrdiff_t>(s) * src.pitch;
+        for (int d = 0; d < dst.width; ++d) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < across.count[d]; ++k) {
+                const std::uint8_t* p = in + clampIndex(across.first[d] + k, src.width) * 4;
+                float w = across.weight[across.offset[d] + k];
+                float pa = p[3] * w;
+                r += p[0] * pa;
+                g += p[1] * pa;
+                b += p[2] * pa;
+                a += pa;
+            }
+            float* o = &out[static_cast<std::size_t>(d) * 4];
+            o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+        }
+        cache.push_back(std::move(out));
+        cachedRow.push_back(s);
+        return cache.back();
+    };
+
+    std::vector<float> acc(static_cast<std::size_t>(rowFloats));
+    for (int d = 0; d < dst.height; ++d) {
+        // Rows above what this target row needs are no longer needed by any later one.
+        for (std::size_t i = 0; i < cachedRow.size();) {
+            if (cachedRow[i] < clampIndex(down.first[d], src.height)) {
+                cachedRow.erase(cachedRow.begin() + static_cast<std::ptrdiff_t>(i));
+                cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = 0; k < down.count[d]; ++k) {
+            float w = down.weight[down.offset[d] + k];
+            const std::vector<float>& r = row(clampIndex(down.first[d] + k, src.height));
+            for (int i = 0; i < rowFloats; ++i) acc[i] += r[i] * w;
+        }
+        std::uint8_t* out = dst.pixels + static_cast<std::ptrdiff_t>(d) * dst.pitch;
+        for (int x = 0; x < dst.width; ++x) {
+            const float* p = &acc[static_cast<std::size_t>(x) * 4];
+            float a = p[3];
+            auto byte = [](float v) {
+                return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            if (a <= 0.0f) {
+                out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = out[x * 4 + 3] = 0;
+                continue;
+            }
+            // Back from premultiplied: the colour of the covered part, the coverage as alpha.
+            out[x * 4 + 0] = byte(p[0] / a);
+            out[x * 4 + 1] = byte(p[1] / a);
+            out[x * 4 + 2] = byte(p[2] / a);
+            out[x * 4 + 3] = byte(a);
+        }
+    }
+}

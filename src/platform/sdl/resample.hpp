@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// Pixels of a picture: RGBA, one byte a channel, straight (not premultiplied) alpha.
+struct RgbaView {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;  // bytes from one row to the next
+};
+struct RgbaTarget {
+    std::uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;
+};
+
+// Resizes a picture to the size it is drawn at, so the renderer copies it pixel for pixel:
+// sharper than its own filtering when shrinking the pictures (painted at two or three times the
+// scene's density), and the cheapest copy there is for a software renderer. Shrinking averages
+// the covered area, growing is bilinear; both weight by alpha, so transparent pixels leave no
+// dark fringe.
+void resampleRgba(const RgbaView& source, const RgbaTarget& target);

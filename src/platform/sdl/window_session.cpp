@@ -1,0 +1,282 @@
+#include "window_session.hpp"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "../demo_components.hpp"
+#include "../paths.hpp"
+#include "../runtime.hpp"
+#include "../scene_builder.hpp"
+#include "../scene_object.hpp"
+#include "../services/url_opener.hpp"
+#include "asset_check.hpp"
+#include "pointer_input.hpp"
+#include "scene_painter.hpp"
+
+WindowSession::WindowSession(WindowOptions options, const GameHooks& hooks)
+    : options_(std::move(options)), hooks_(hooks) {}
+
+WindowSession::~WindowSession() {
+    // The game goes first (its sources release their channels), then what draws, then SDL.
+    autoplay_.reset();
+    runtime_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) {
+        TTF_Quit();
+        IMG_Quit();
+    }
+    // The mixer closes in its destructor, after this; SDL_Quit is left to process exit.
+}
+
+double WindowSession::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool WindowSession::checkPictures(std::string& error) const {
+    std::vector<std::string> files;
+    if (!asset_check::listFiles(options_.assetDir + "/sprites", ".png", files, error)) return false;
+    // The advertisements' pictures, where the game carries them.
+    std::string ignored;
+    asset_check::listFiles(options_.assetDir + "/ads", ".png", files, ignored);
+    for (const std::string& file : files)
+        if (!asset_check::checkPng(file, error)) return false;
+    return true;
+}
+
+bool WindowSession::checkScenes(std::string& error) {
+    // Every scene is built once and thrown away: a picture or sound a scene names that is
+    // missing stops the game now, not when a player reaches that scene.
+    std::vector<std::string> files;
+    if (!asset_check::listFiles(options_.assetDir + "/scenes", ".json", files, error)) return false;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        std::string name;
+        if (doc.is_object() && doc.contains("scene") && doc["scene"].is_string())
+            name = doc["scene"].get<std::string>();
+        std::vector<std::unique_ptr<SceneObject>> built;
+        if (!SceneBuilder(*runtime_, file).build(name, built, error)) return false;
+    }
+    return true;
+}
+
+bool WindowSession::start(std::string& error) {
+    if (!checkPictures(error)) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) {
+        error = std::string("cannot draw text: ") + TTF_GetError();
+        return false;
+    }
+    if (options_.dataDir.empty()) {
+        // Per user; paths::defaultDataDir() names the same folder for headless runs.
+        char* pref = SDL_GetPrefPath("PipAndPawn", "Ludo");
+        if (!pref) {
+            error = std::string("no data folder: ") + SDL_GetError();
+            return false;
+        }
+        options_.dataDir = pref;
+        SDL_free(pref);
+        if (options_.dataDir.size() > 1 && options_.dataDir.back() == '/') options_.dataDir.pop_back();
+    } else if (!paths::makeDataDir(options_.dataDir, error)) {
+        error = "--data-dir: " + error;
+        return false;
+    }
+
+    runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, audio_);
+    Runtime& rt = *runtime_;
+    if (!audio_.start(options_.assetDir + "/sounds", rt.devLog(), error)) return false;
+    rt.urlOpener = [&rt](const std::string& url) {
+        std::string why;
+        if (!url_opener::open(url, why)) rt.Log("open: " + why);
+    };
+    rt.setSettings(std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", rt.devLog()));
+    for (int v : options_.dice) rt.random().scripted->push_back(v);
+    registerDemoComponents(rt);
+    if (hooks_.registerComponents) hooks_.registerComponents(rt);
+    if (options_.autoplay && hooks_.makeAutoplayer) autoplay_ = hooks_.makeAutoplayer();
+    if (!checkScenes(error)) return false;
+
+    if (!openWindow(error)) return false;
+    painter_ = std::make_unique<ScenePainter>(renderer_, options_.assetDir);
+    if (!painter_->check(error)) return false;
+
+    clockStart_ = SDL_GetPerformanceCounter();
+    const std::string first = options_.scene.empty() ? hooks_.firstScene : options_.scene;
+    if (!rt.loadSceneNow(first, error)) return false;
+    preparedScene_ = rt.sceneName();
+    if (!painter_->prepare(rt, letterbox(), error)) return false;
+    // Shown only now, with its first frame ready to draw: never a blank or half-drawn window.
+    if (!draw(error)) return false;
+    SDL_ShowWindow(window_);
+    return draw(error);
+}
+
+bool WindowSession::openWindow(std::string& error) {
+    // Portrait, as large as the scene's 540 x 960 where the screen allows, smaller where not.
+    int width = 540, height = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < height + 40) {
+        height = std::max(480, usable.h - 40);
+        width = height * 9 / 16;
+    }
+    window_ = SDL_CreateWindow("Ludo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 270, 480);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) {
+        // A display without hardware rendering (no GPU, no GL): SDL draws in software instead.
+        runtime_->Log(std::string("display: no hardware rendering (") + SDL_GetError() +
+                      "); drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        runtime_->Log(std::string("display: drawing with SDL's ") + info.name + " renderer");
+    return true;
+}
+
+Letterbox WindowSession::letterbox() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Letterbox::fit(w, h);
+}
+
+void WindowSession::press(const SDL_Event& event) {
+    WindowGeometry g;
+    SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
+    SDL_GetRendererOutputSize(renderer_, &g.outputWidth, &g.outputHeight);
+    PointerPress p;
+    if (!pressFromEvent(event, g, p)) return;
+    float x = 0, y = 0;
+    if (!letterbox().toScene(p.x, p.y, x, y)) return;  // in the bars: nothing there
+    // The press happens now: what its handler schedules counts from this moment.
+    runtime_->passTimeTo(std::max(now(), runtime_->now()));
+    runtime_->pressAt(x, y);
+    inputWaiting_ = true;
+}
+
+void WindowSession::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    exposed_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The textures may be gone: make them again.
+            painter_->pictures().clear();
+            painter_->texts().clear();
+            exposed_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (isBackKey(event)) back_.down();
+            break;
+        case SDL_KEYUP:
+            if (isBackKey(event)) back_.up();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            press(event);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowSession::applyDisplaySettings() {
+    const DisplaySettings& d = runtime_->display();
+    pacer_.setTargetRate(d.targetFrameRate);
+    int vsync = d.vSyncCount > 0 ? 1 : 0;
+    if (vsync != vsync_) {
+        SDL_RenderSetVSync(renderer_, vsync);  // a renderer that cannot keeps presenting freely
+        vsync_ = vsync;
+    }
+}
+
+bool WindowSession::runFrame(std::string& error) {
+    Runtime& rt = *runtime_;
+    double t = std::max(now(), rt.now());
+    bool held = false, released = false;
+    back_.takeFrame(held, released);
+    rt.setBackKey(held, released);
+    rt.runFrame(t);
+    pacer_.frameRan(t);
+    inputWaiting_ = false;
+    if (autoplay_ && !rt.quitRequested()) autoplay_->afterFrame(rt);
+    if (rt.sceneName() != preparedScene_) {
+        preparedScene_ = rt.sceneName();
+        if (!painter_->prepare(rt, letterbox(), error)) return false;
+    }
+    return true;
+}
+
+bool WindowSession::draw(std::string& error) {
+    if (!painter_->paint(*runtime_, letterbox(), error)) return false;
+    SDL_RenderPresent(renderer_);
+    drawnChanges_ = runtime_->changeCount();
+    exposed_ = false;
+    return true;
+}
+
+bool WindowSession::run(std::string& error) {
+    Runtime& rt = *runtime_;
+    while (!closed_ && !rt.quitRequested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        if (closed_ || rt.quitRequested()) break;
+        applyDisplaySettings();
+
+        bool active = !rt.canSkipFrames() || back_.wantsFrame() || inputWaiting_;
+        double due = rt.nextDue();
+        if (autoplay_) due = std::min(due, autoplay_->nextDue(rt));
+        double wait = pacer_.secondsToNextFrame(now(), active, due);
+        if (wait > 0) {
+            // Between frames: bring the picture up to date if the window asks, then sleep in the
+            // event queue until input or the next frame.
+            if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
+            bool got = wait == std::numeric_limits<double>::infinity()
+                           ? SDL_WaitEvent(&event) != 0
+                           : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000))) != 0;
+            if (got) handle(event);
+            continue;
+        }
+        if (!runFrame(error)) return false;
+        if (rt.quitRequested()) break;
+        if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
+    }
+    if (!rt.quitRequested()) rt.Quit();
+    return true;
+}

@@ -1,0 +1,70 @@
+#include "platform/sdl/resample.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int w, h;
+    std::vector<std::uint8_t> px;
+    Picture(int w_, int h_) : w(w_), h(h_), px(static_cast<std::size_t>(w_ * h_ * 4), 0) {}
+    std::uint8_t* at(int x, int y) { return &px[static_cast<std::size_t>((y * w + x) * 4)]; }
+    void set(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+        std::uint8_t* p = at(x, y);
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    }
+    Picture resized(int tw, int th) {
+        Picture out(tw, th);
+        resampleRgba({px.data(), w, h, w * 4}, {out.px.data(), tw, th, tw * 4});
+        return out;
+    }
+};
+
+TEST(Resample, AnEvenColourStaysExactlyThatColourAtEverySize) {
+    Picture src(90, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x) src.set(x, y, 200, 40, 10, 255);
+    for (auto [w, h] : {std::pair{30, 30}, {45, 31}, {90, 90}, {200, 150}, {1, 1}}) {
+        Picture out = src.resized(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = out.at(x, y);
+                ASSERT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{200, 40, 10, 255}))
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(Resample, ShrinkingByThreeAveragesEachBlock) {
+    // Blocks of 3 x 3 in two colours: each target pixel is exactly its block's colour, not a
+    // blend with its neighbours' (the pictures' edges and lettering stay crisp).
+    Picture src(12, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 12; ++x) (x / 3) % 2 ? src.set(x, y, 0, 0, 0, 255) : src.set(x, y, 255, 255, 255, 255);
+    Picture out = src.resized(4, 1);
+    for (int x = 0; x < 4; ++x) {
+        int expected = x % 2 ? 0 : 255;
+        EXPECT_EQ(out.at(x, 0)[0], expected) << x;
+    }
+}
+
+TEST(Resample, TransparentPixelsLeaveNoDarkFringe) {
+    // White, opaque on the left half, fully transparent black on the right: the edge pixel comes
+    // out partly transparent but still white, not grey.
+    Picture src(5, 1);
+    for (int x = 0; x < 5; ++x) x < 3 ? src.set(x, 0, 255, 255, 255, 255) : src.set(x, 0, 0, 0, 0, 0);
+    Picture out = src.resized(2, 1);
+    bool sawEdge = false;
+    for (int x = 0; x < 2; ++x) {
+        const std::uint8_t* p = out.at(x, 0);
+        if (p[3] == 0) continue;
+        EXPECT_EQ(p[0], 255) << x;
+        EXPECT_EQ(p[1], 255) << x;
+        if (p[3] > 0 && p[3] < 255) sawEdge = true;
+    }
+    EXPECT_TRUE(sawEdge);
+}
+
+}  // namespace

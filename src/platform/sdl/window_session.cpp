@@ -96,6 +96,7 @@ bool WindowSession::start(std::string& error) {
         return false;
     }
 
+    if (hooks_.resetClassState) hooks_.resetClassState();
     runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, audio_);
     Runtime& rt = *runtime_;
     if (!audio_.start(options_.assetDir + "/sounds", rt.devLog(), error)) return false;

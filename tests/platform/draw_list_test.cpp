@@ -51,6 +51,14 @@ TEST_F(DrawListTest, ShownImagesAndLabelsInSceneOrderWithInheritedOpacity) {
     EXPECT_FLOAT_EQ(list[3].y, 10);
 }
 
+TEST_F(DrawListTest, AnAdvertisementPictureNamesItsOwnFolder) {
+    load("Draw", R"({"scene": "Draw", "objects": [{"name": "Token", "size": [30, 30], "image": {"sprite": "token_red"}}]})");
+    object("Token").image->sprite = Sprite{"splash", "ads"};
+    DrawList list = buildDrawList(rt);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].sprite, "ads/splash");
+}
+
 TEST_F(DrawListTest, EqualListsMeanNothingToRedraw) {
     load("Draw", R"({"scene": "Draw", "objects": [
       {"name": "Token", "position": [100, 100], "size": [30, 30], "image": {"sprite": "token_red"}},

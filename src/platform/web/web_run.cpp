@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +26,10 @@
 #include "web_audio.hpp"
 
 namespace {
-// Where the packed assets are mounted in the page's file system, and where the game's own
-// files (kept only for the page's lifetime) go.
+// Where the packed assets are mounted in the page's file system. The page keeps no files of its
+// own, so the runtime gets no data folder: settings live in local storage, analytics lines go to
+// the console, and push messages have no inbox to arrive in.
 constexpr const char* kAssetDir = "/assets";
-constexpr const char* kDataDir = "/data";
 // The longest step the clock takes between two animation frames: a page in the background
 // gets no frames, and the game should pause there rather than leap ahead when it comes back.
 constexpr double kMaxStep = 0.1;
@@ -56,8 +55,7 @@ public:
             return false;
         }
         if (!page_.seeded) page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
-        ::mkdir(kDataDir, 0700);
-        runtime_ = std::make_unique<Runtime>(RuntimeOptions{kAssetDir, kDataDir, page_.seed}, audio_);
+        runtime_ = std::make_unique<Runtime>(RuntimeOptions{kAssetDir, "", page_.seed}, audio_);
         Runtime& rt = *runtime_;
         audio_.runtime = &rt;
         if (page_.transcript) {

@@ -14,7 +14,10 @@ const events = async (page) => (await h.records(page)).filter((r) => r.kind === 
 
 test('the menu by touch; the next page load finds the chosen level remembered', async () => {
   const context = await env.browser.newContext(h.phone);
-  let page = await h.openGame(context, env.base, '?transcript=1');
+  let page = await h.openGame(context, env.base, '?transcript=1', { keepSplash: true });
+  await h.screenshot(page, 'splash');
+  await h.tapObject(page, 'AdSplash');
+  await h.waitFor(page, async () => !(await h.find(page, 'AdSplash')).shown, 'a tap to take the splash away');
   let s = await h.state(page);
   assert.equal(s.scene, 'Main Menu');
   assert.equal(s.screen, 'first');
@@ -90,6 +93,8 @@ test('the quit button leaves the game as a phone leaves an app: back to the page
   await page.waitForFunction(() => window.ludo && window.ludo.ready);
   await page.goto(env.base + 'index.html?transcript=1');
   await page.waitForFunction(() => window.ludo && window.ludo.ready);
+  // The splash goes by itself.
+  await h.waitFor(page, async () => !(await h.find(page, 'AdSplash')).shown, 'the splash to go', 10000);
   await h.tapObject(page, 'quit');
   await h.waitFor(page, async () => page.url().endsWith('?before'), 'the page before the game', 10000);
   assert.ok(page.consoleLines.some((l) => l.startsWith('analytics: {"name":"Game_Quit"')), 'the quit was reported');

@@ -64,8 +64,9 @@ async function startBrowser() {
 
 const phone = { viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 
-// A page of the game, with what it says in the console kept for the test to read.
-async function openGame(context, base, query = '') {
+// A page of the game, with what it says in the console kept for the test to read. The studio's
+// splash that opens the game is tapped away, as a player in a hurry does (keepSplash: left be).
+async function openGame(context, base, query = '', { keepSplash = false } = {}) {
   const page = await context.newPage();
   page.consoleLines = [];
   page.errors = [];
@@ -73,6 +74,10 @@ async function openGame(context, base, query = '') {
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(base + 'index.html' + query);
   await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 30000 });
+  if (!keepSplash && (await find(page, 'AdSplash')).shown) {
+    await tapObject(page, 'AdSplash');
+    await waitFor(page, async () => !(await find(page, 'AdSplash')).shown, 'the splash to go');
+  }
   return page;
 }
 

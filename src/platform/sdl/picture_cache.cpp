@@ -12,7 +12,7 @@ void PictureCache::clear() {
 }
 
 std::string PictureCache::fileOf(const Sprite& sprite) const {
-    return assetDir_ + "/sprites/" + sprite.name + ".png";
+    return sprite.file(assetDir_);
 }
 
 const PictureCache::Picture* PictureCache::get(const Sprite& sprite, int width, int height,

@@ -2,6 +2,7 @@
 
 #include "platform/runtime.hpp"
 #include "platform/services/service_config.hpp"
+#include "platform/services/url_opener.hpp"
 #include "services/analytics.hpp"
 
 void MoreApps::MorePlaystoreApps() {
@@ -9,7 +10,7 @@ void MoreApps::MorePlaystoreApps() {
     const ServiceConfig& config = runtime().serviceConfig();
     std::string address = storePageAddress(config);
     // The address leaves the game for the desktop's opener: only a web page may go.
-    if (!isWebAddress(address)) {
+    if (!url_opener::isWebAddress(address)) {
         runtime().Log("MoreApps: the store address \"" + config.storeWebAddress +
                       "\" is not an http or https address; nothing opened");
         return;

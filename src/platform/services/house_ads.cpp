@@ -8,6 +8,7 @@
 #include "../runtime.hpp"
 #include "../scene_object.hpp"
 #include "service_config.hpp"
+#include "url_opener.hpp"
 
 // The overlay's root: its buttons press these, and the library's later work runs on it.
 class HouseAdsOverlay : public ServiceHost {
@@ -171,7 +172,7 @@ void HouseAds::clickInterstitial() {
     });
     // A house advertisement advertises the maker's own apps: a click opens their store page.
     std::string address = storePageAddress(runtime_.serviceConfig());
-    if (isWebAddress(address)) runtime_.OpenURL(address);
+    if (url_opener::isWebAddress(address)) runtime_.OpenURL(address);
 }
 
 void HouseAds::ShowBanner(BannerPosition position, const std::string& placementTag) {

@@ -99,21 +99,3 @@ std::string storePageAddress(const ServiceConfig& config) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + "/store/apps/dev?id=" + percentEncode(config.developerId);
 }
-
-bool isWebAddress(std::string_view address) {
-    for (unsigned char c : address)
-        if (c <= 0x20 || c == 0x7f) return false;
-    std::size_t colon = address.find("://");
-    if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : address.substr(0, colon))
-        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = address.substr(colon + 3);
-    std::size_t hostEnd = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, hostEnd);
-    // The host is what follows any user part; "http://@/" names no host.
-    std::size_t at = authority.rfind('@');
-    std::string_view host = at == std::string_view::npos ? authority : authority.substr(at + 1);
-    return !host.empty() && host.front() != ':';
-}

@@ -30,7 +30,3 @@ std::string storePageAddress(const ServiceConfig& config);
 
 // Percent-encodes everything but letters, digits and "-._~".
 std::string percentEncode(std::string_view text);
-
-// Whether an address may be handed to the desktop's opener: http or https with a host, and no
-// spaces or control characters.
-bool isWebAddress(std::string_view address);

@@ -96,30 +96,5 @@ TEST(ServiceConfig, TheStorePageAddressEncodesTheDeveloperId) {
     }
 }
 
-TEST(ServiceConfig, OnlyHttpAndHttpsAddressesWithAHostMayBeOpened) {
-    struct Case {
-        const char* address;
-        bool web;
-    };
-    const Case cases[] = {
-        {"https://play.google.com/store/apps/dev?id=X", true},
-        {"http://example.org", true},
-        {"HTTPS://example.org/", true},
-        {"https://user@example.org:8080/x", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"ftp://example.org", false},
-        {"https://", false},
-        {"https:///path", false},
-        {"https://@/", false},
-        {"-https://example.org", false},
-        {"https://example.org/a b", false},
-        {"https://example.org/\n--x", false},
-        {"example.org", false},
-        {"", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(isWebAddress(c.address), c.web) << c.address;
-}
-
 }  // namespace
 }  // namespace test

@@ -1,6 +1,8 @@
 #include "game_components.hpp"
 
 #include "audio/audio_components.hpp"
+#include "game/autoplayer.hpp"
+#include "game/board_components.hpp"
 #include "menu/main_menu_script.hpp"
 #include "menu/menu_components.hpp"
 #include "platform/runtime.hpp"
@@ -10,11 +12,13 @@ void registerGameComponents(Runtime& runtime) {
     registerAudioComponents(runtime);
     registerServicesComponents(runtime);
     registerMenuComponents(runtime);
+    registerBoardComponents(runtime);
 }
 
 GameHooks gameHooks() {
     GameHooks hooks;
     hooks.registerComponents = registerGameComponents;
     hooks.resetClassState = [] { MainMenuScript::resetClassState(); };
+    hooks.makeAutoplayer = makeGameAutoplayer;
     return hooks;
 }

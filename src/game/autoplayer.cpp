@@ -1,0 +1,83 @@
+#include "autoplayer.hpp"
+
+#include <vector>
+
+#include "board_slots.hpp"
+#include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+
+// The board controller of the current scene, if it is the board scene. The scene file puts it
+// first, so the search is short.
+GameScript* findBoard(Runtime& runtime) {
+    for (SceneObject* o : runtime.objects())
+        if (!o->destroyed)
+            if (GameScript* g = o->getComponent<GameScript>()) return g;
+    return nullptr;
+}
+
+bool isPersonsTurn(const GameScript& board) {
+    const std::optional<Side> side = sideOfTag(board.playerTurn);
+    if (!side || !isInPlay(*side, MainMenuScript::howManyPlayers)) return false;
+    return !board.aiRolling && (!MainMenuScript::isAIActive || *side == Side::Red);
+}
+}  // namespace
+
+bool GameAutoplayer::wanted(Runtime& /*runtime*/, GameScript& board, Want& want) {
+    if (board.gameCompletedScreen->activeInHierarchy()) {
+        want = {"yesGameCompleted", MainMenuScript::aiRollDiceWaitTime};
+        return true;
+    }
+    if (board.DiceRollButton->pressable() && isPersonsTurn(board)) {
+        want = {board.DiceRollButton->gameObject().name, MainMenuScript::aiRollDiceWaitTime};
+        return true;
+    }
+    for (const PawnSlot& p : pawnSlots()) {
+        if (board.tapTargetLive(p)) {
+            want = {"pawn", MainMenuScript::aiMovePlayerCoinWaitTime};
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) {
+    if (want.action != "pawn") {
+        runtime.tapByName(want.action);
+        return;
+    }
+    std::vector<const PawnSlot*> live;
+    for (const PawnSlot& p : pawnSlots())
+        if (board.tapTargetLive(p)) live.push_back(&p);
+    const PawnSlot* chosen = live[runtime.random().Range(0, static_cast<int>(live.size()))];
+    runtime.tapByName(chosen->pawnName);
+}
+
+void GameAutoplayer::afterFrame(Runtime& runtime) {
+    GameScript* board = findBoard(runtime);
+    Want want;
+    if (!board || !wanted(runtime, *board, want)) {
+        pending_.clear();
+        return;
+    }
+    if (want.action != pending_) {
+        pending_ = want.action;
+        since_ = runtime.now();
+        pause_ = want.pause;
+    }
+    if (runtime.now() + kTimeEpsilon < since_ + pause_) return;
+    pending_.clear();
+    act(runtime, *board, want);
+}
+
+double GameAutoplayer::nextDue(const Runtime& /*runtime*/) const {
+    if (pending_.empty()) return std::numeric_limits<double>::infinity();
+    return since_ + pause_;
+}
+
+std::unique_ptr<Autoplayer> makeGameAutoplayer() { return std::make_unique<GameAutoplayer>(); }

@@ -1,0 +1,33 @@
+#pragma once
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_run.hpp"
+
+class GameScript;
+
+// Stands in for every person in a headless --autoplay run: whenever a person could act, it taps
+// for them after the pause a computer side takes. On the board: the roll button on a person's
+// turn, one of the highlighted pawns (drawn with the runtime's seeded random source) when the
+// person must choose, and yes on the end-of-game panel, so matches follow one another.
+class GameAutoplayer : public Autoplayer {
+public:
+    void afterFrame(Runtime& runtime) override;
+    double nextDue(const Runtime& runtime) const override;
+
+private:
+    struct Want {
+        std::string action;  // what would be tapped: a button's object name, or "pawn"
+        double pause = 0;
+    };
+    static bool wanted(Runtime& runtime, GameScript& board, Want& want);
+    static void act(Runtime& runtime, GameScript& board, const Want& want);
+
+    // The action waiting for its pause, and since when it has been possible.
+    std::string pending_;
+    double since_ = 0;
+    double pause_ = 0;
+};
+
+std::unique_ptr<Autoplayer> makeGameAutoplayer();

@@ -1,0 +1,10 @@
+#include "board_components.hpp"
+
+#include "game_script.hpp"
+#include "pawn_token.hpp"
+#include "platform/runtime.hpp"
+
+void registerBoardComponents(Runtime& runtime) {
+    runtime.registry().add<GameScript>("GameScript");
+    registerPawnTokenComponents(runtime);
+}

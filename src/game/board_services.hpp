@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "services/analytics_params.hpp"
+
+// The board's calls into the shared services, each tested for existence as its callers must.
+
+// Reports an analytics event when the wrapper exists and its client is initialised; dropped
+// otherwise.
+void reportBoardEvent(const std::string& name, const AnalyticsParams& parameters = {});
+
+// The advertising manager's requests, made only when a manager exists.
+void showBannerIfAdsManager();
+void showInterstitialIfAdsManager();

@@ -1,0 +1,36 @@
+// The roll: one shared die, rolled by the roll button or, for a computer side, by itself.
+#include "audio/sound_manager_script.hpp"
+#include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/scene_object.hpp"
+
+void GameScript::DiceRoll() {
+    playCue(SoundManagerScript::diceAudioSource);
+    DiceRollButton->interactable = false;
+    selectDiceNumAnimation = randomNo->Next(1, 7);
+    RollImageObjectRef->SetActive(false);
+    startRoutine(diceAnimation(0.08f, selectDiceNumAnimation - 1));
+    startRoutine(PlayersNotInitialized());
+}
+
+Routine GameScript::rollDice() {
+    co_await Wait(MainMenuScript::aiRollDiceWaitTime);
+    DiceRoll();
+}
+
+// Eight rolling frames `delay` apart, then the face of the value already drawn. A scene with
+// fewer pictures than that keeps the last one it has rather than reading past its list.
+Routine GameScript::diceAnimation(float delay, int imageNum) {
+    auto show = [this](const std::vector<Sprite>& list, std::size_t k) {
+        if (k < list.size()) diceImageRef->sprite = list[k];
+    };
+    show(diceAnimImagesRefList, 0);
+    DiceImageObjRef->SetActive(true);
+    co_await Wait(delay);
+    for (std::size_t k = 1; k < 8; ++k) {
+        show(diceAnimImagesRefList, k);
+        co_await Wait(delay);
+    }
+    show(DiceImagesList, static_cast<std::size_t>(imageNum));
+}

@@ -1,0 +1,108 @@
+// After each roll: which pawns of the side to move can use the value, passing the turn when none
+// can, and the choice of pawn when it is not left to a person's tap.
+#include <algorithm>
+
+#include "board_slots.hpp"
+#include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+
+Routine GameScript::PlayersNotInitialized() {
+    // The evaluation waits for a whole second that began with the exit confirmation closed.
+    for (;;) {
+        const bool wasOpen = exitOpen;
+        co_await Wait(1.0);
+        if (!wasOpen) break;
+    }
+    const std::optional<Side> side = sideOfTag(playerTurn);
+    if (!side) co_return;
+    const PawnSlot* pawns = pawnsOf(*side);
+    const int c = static_cast<int>((this->*slotOf(*side).path).size());
+    const int d = selectDiceNumAnimation;
+
+    for (int i = 0; i < 4; ++i) {
+        const bool may = mayMoveOnPath(this->*pawns[i].steps, c, d);
+        (this->*pawns[i].border)->SetActive(may);
+        (this->*pawns[i].button)->interactable = may;
+        setTapTarget(pawns[i], false);
+    }
+    if (d == 6) {
+        for (int i = 0; i < 4; ++i) {
+            if (this->*pawns[i].steps != 0) continue;
+            (this->*pawns[i].border)->SetActive(true);
+            (this->*pawns[i].button)->interactable = true;
+        }
+    }
+
+    bool anyShown = false;
+    for (int i = 0; i < 4; ++i) anyShown = anyShown || (this->*pawns[i].border)->activeSelf();
+    if (!anyShown) {
+        for (int i = 0; i < 4; ++i) (this->*pawns[i].button)->interactable = false;
+        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers))
+            playerTurn = tagOf(*next);
+        InitializeDice();
+        co_return;
+    }
+
+    if (lastRolledPlayer != tagOf(*side)) {
+        // The highlights stay for a tap; nothing moves by itself.
+        if (!aiRolling)
+            for (int i = 0; i < 4; ++i)
+                if ((this->*pawns[i].button)->interactable) setTapTarget(pawns[i], true);
+        co_return;
+    }
+    std::vector<SceneObject*> list;
+    std::vector<const PawnSlot*> listed;
+    for (int i = 0; i < 4; ++i) {
+        if (!(this->*pawns[i].button)->interactable) continue;
+        list.push_back(this->*pawns[i].token);
+        listed.push_back(&pawns[i]);
+        (this->*pawns[i].button)->interactable = false;
+    }
+    if (list.size() == 1 || aiRolling) {
+        startRoutine(movePlayer(std::move(list)));
+    } else {
+        // A person's choice between two or more pawns: only now do the highlights take taps.
+        for (const PawnSlot* p : listed) setTapTarget(*p, true);
+    }
+}
+
+Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
+    std::vector<SceneObject*> playerList = list;
+    co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
+    const std::optional<Side> side = sideOfTag(lastRolledPlayer);
+    if (!side) co_return;
+    const int d = selectDiceNumAnimation;
+    const PawnSlot* pawns = pawnsOf(*side);
+    RandomSource& random = runtime().random();
+    auto pick = [&random](const std::vector<SceneObject*>& from) {
+        return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
+    };
+    enableDisableCollider(false);
+
+    SceneObject* chosen = nullptr;
+    if (d == 6) {
+        std::vector<SceneObject*> base, onPath;
+        for (int i = 0; i < 4; ++i) {
+            SceneObject* token = this->*pawns[i].token;
+            if (this->*pawns[i].steps == 0)
+                base.push_back(token);
+            else if (std::find(playerList.begin(), playerList.end(), token) != playerList.end())
+                onPath.push_back(token);
+        }
+        if (!base.empty() && random.Range(0, 10 - MainMenuScript::AILevel + 1) == 0)
+            chosen = pick(base);
+        else
+            chosen = pick(onPath.empty() ? playerList : onPath);
+    } else {
+        chosen = pick(playerList);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (this->*pawns[i].token == chosen) {
+            (this->*pawns[i].moveHandler)();
+            co_return;
+        }
+    }
+}

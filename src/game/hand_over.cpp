@@ -1,0 +1,64 @@
+// The hand-over between two rolls: settles finished sides and captures, then offers the roll to
+// the side whose turn it is.
+#include "board_slots.hpp"
+#include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/scene_object.hpp"
+
+void GameScript::InitializeDice() { invokeLater("InitializeDiceDelay", 0.2); }
+
+void GameScript::InitializeDiceDelay() {
+    DiceRollButton->interactable = true;
+    RollImageObjectRef->SetActive(true);
+    DiceImageObjRef->SetActive(false);
+
+    winDetection();
+    captureStep();
+
+    if (MainMenuScript::isAIActive)
+        RollImageObjectRef->image->sprite = playerTurn == "RED" ? RollImageRollRef : AIImageRollRef;
+
+    const int players = MainMenuScript::howManyPlayers;
+    const std::optional<Side> turn = sideOfTag(playerTurn);
+    if (turn && isInPlay(*turn, players)) {
+        diceRoll->setPosition((this->*slotOf(*turn).diceCorner)->position());
+        for (const SideSlot& s : sideSlots()) (this->*s.frame)->SetActive(s.side == *turn);
+    }
+    for (Side side : sidesInPlay(players)) clearSideSelection(slotOf(side));
+
+    selectDiceNumAnimation = 0;
+    setDiceInteractableStatus();
+}
+
+void GameScript::setDiceInteractableStatus() {
+    aiRolling = false;
+    lastRolledPlayer = playerTurn;
+    const std::optional<Side> turn = sideOfTag(playerTurn);
+    if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
+    if (*turn == Side::Red) {
+        DiceRollButton->interactable = true;
+    } else if (MainMenuScript::isAIActive) {
+        aiRolling = true;
+        DiceRollButton->interactable = false;
+        startRoutine(rollDice());
+    }
+}
+
+void GameScript::clearSideSelection(const SideSlot& side) {
+    const PawnSlot* pawns = pawnsOf(side.side);
+    for (int i = 0; i < 4; ++i) (this->*pawns[i].button)->interactable = false;
+    for (int i = 0; i < 4; ++i) {
+        (this->*pawns[i].border)->SetActive(false);
+        setTapTarget(pawns[i], false);
+    }
+}
+
+void GameScript::setTapTarget(const PawnSlot& pawn, bool live) {
+    if (Button* tap = (this->*pawn.border)->button) tap->interactable = live;
+}
+
+bool GameScript::tapTargetLive(const PawnSlot& pawn) const {
+    const SceneObject* border = this->*pawn.border;
+    return border->button && border->button->pressable();
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/random.hpp"
+
 namespace {
 constexpr int index(Side s) { return static_cast<int>(s); }
 
@@ -114,6 +116,23 @@ std::optional<Side> nextSide(Side side, int players) {
 }
 
 bool mayMoveOnPath(int s, int c, int d) { return s >= 1 && s < c && c - s >= d; }
+
+int chooseComputerPawn(int d, const std::array<bool, 4>& inBase, const std::vector<int>& candidates,
+                       int aiLevel, RandomSource& random) {
+    auto pick = [&random](const std::vector<int>& from) {
+        return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
+    };
+    if (d != 6) return pick(candidates);
+    std::vector<int> base, onPath;
+    for (int i = 0; i < 4; ++i) {
+        if (inBase[static_cast<std::size_t>(i)])
+            base.push_back(i);
+        else if (std::find(candidates.begin(), candidates.end(), i) != candidates.end())
+            onPath.push_back(i);
+    }
+    if (!base.empty() && random.Range(0, 10 - aiLevel + 1) == 0) return pick(base);
+    return pick(onPath.empty() ? candidates : onPath);
+}
 
 std::vector<Side> comparedSides(Side mover, int players) {
     std::vector<Side> out;

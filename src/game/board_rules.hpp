@@ -28,6 +28,16 @@ std::optional<Side> nextSide(Side side, int players);
 // on the path, not finished, and the move ends at the latest on the home square.
 bool mayMoveOnPath(int s, int c, int d);
 
+class RandomSource;
+
+// The computer's choice of pawn (also a person's lone candidate): `candidates` are the pawn
+// indices 0..3 of the side that may move, in pawn order; `inBase` marks the side's pawns in their
+// base. On a 6 with a pawn in base, a pawn leaves the base when a draw from 0 to 10 - aiLevel
+// comes up 0 (always at level 10); otherwise a pawn on the path among the candidates is taken, or
+// any candidate when none is on the path. Every draw comes from `random`. Returns a pawn index.
+int chooseComputerPawn(int d, const std::array<bool, 4>& inBase, const std::vector<int>& candidates,
+                       int aiLevel, RandomSource& random);
+
 // The opposing sides whose pawns a mover of `mover` is compared with in the capture step: the
 // other sides in play, or none when the mover's side is not in play.
 std::vector<Side> comparedSides(Side mover, int players);

@@ -70,39 +70,25 @@ Routine GameScript::PlayersNotInitialized() {
 }
 
 Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
+    // The list holds tokens of the side that rolled, in pawn order (built by the evaluation
+    // above for the side to which the roll was offered).
     std::vector<SceneObject*> playerList = list;
     co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
     const std::optional<Side> side = sideOfTag(lastRolledPlayer);
     if (!side) co_return;
-    const int d = selectDiceNumAnimation;
     const PawnSlot* pawns = pawnsOf(*side);
-    RandomSource& random = runtime().random();
-    auto pick = [&random](const std::vector<SceneObject*>& from) {
-        return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
-    };
     enableDisableCollider(false);
 
-    SceneObject* chosen = nullptr;
-    if (d == 6) {
-        std::vector<SceneObject*> base, onPath;
-        for (int i = 0; i < 4; ++i) {
-            SceneObject* token = this->*pawns[i].token;
-            if (this->*pawns[i].steps == 0)
-                base.push_back(token);
-            else if (std::find(playerList.begin(), playerList.end(), token) != playerList.end())
-                onPath.push_back(token);
-        }
-        if (!base.empty() && random.Range(0, 10 - MainMenuScript::AILevel + 1) == 0)
-            chosen = pick(base);
-        else
-            chosen = pick(onPath.empty() ? playerList : onPath);
-    } else {
-        chosen = pick(playerList);
-    }
+    std::array<bool, 4> inBase{};
+    std::vector<int> candidates;
     for (int i = 0; i < 4; ++i) {
-        if (this->*pawns[i].token == chosen) {
-            (this->*pawns[i].moveHandler)();
-            co_return;
-        }
+        inBase[static_cast<std::size_t>(i)] = this->*pawns[i].steps == 0;
+        if (std::find(playerList.begin(), playerList.end(), this->*pawns[i].token) !=
+            playerList.end())
+            candidates.push_back(i);
     }
+    if (candidates.empty()) co_return;
+    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates,
+                                        MainMenuScript::AILevel, runtime().random());
+    (this->*pawns[pick].moveHandler)();
 }

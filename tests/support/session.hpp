@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game_components.hpp"
@@ -55,6 +56,8 @@ public:
     std::vector<std::string> eventNames();
     std::vector<std::string> sounds();
     std::string transcriptText() const { return out_.str(); }
+    // The same without a copy, for checks that read it after every frame.
+    std::string_view transcriptView() const { return out_.view(); }
 
     // The component of that type on the first object that has one.
     template <class T>

@@ -1,0 +1,92 @@
+#include "board_fixture.hpp"
+
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/scene_object.hpp"
+
+namespace test {
+
+BoardMatch::BoardMatch(MatchSetup setup) : fps_(setup.fps) {
+    MainMenuScript::resetClassState();
+    Session::Options o;
+    o.seed = setup.seed;
+    o.dice = setup.dice;
+    o.autoplay = setup.autoplay;
+    o.fps = setup.fps;
+    if (!setup.viaMenu) {
+        MainMenuScript::howManyPlayers = setup.players;
+        MainMenuScript::isAIActive = setup.computer;
+        o.scene = "Ludo";
+    }
+    session_ = std::make_unique<Session>(o);
+    if (setup.viaMenu) {
+        static const char* friends[] = {"", "", "two_player", "three_player", "four_player"};
+        static const char* computer[] = {"", "", "two_player_AI", "three_player_AI", "four_player_AI"};
+        EXPECT_TRUE(tap(setup.computer ? "vsAISelect" : "vsFriendsSelect"));
+        EXPECT_TRUE(tap(setup.computer ? computer[setup.players] : friends[setup.players]));
+        wait(frame());
+    }
+    EXPECT_EQ(runtime().sceneName(), "Ludo");
+}
+
+GameScript& BoardMatch::board() {
+    GameScript* g = session_->find<GameScript>();
+    if (!g) {
+        ADD_FAILURE() << "no board in scene " << runtime().sceneName();
+        std::abort();
+    }
+    return *g;
+}
+
+bool BoardMatch::runUntil(const std::function<bool()>& done, double limit) {
+    const double end = now() + limit;
+    while (!done()) {
+        if (now() > end) return false;
+        wait(frame());
+    }
+    return true;
+}
+
+void BoardMatch::handOver() {
+    board().InitializeDice();
+    wait(0.2);
+}
+
+void BoardMatch::queueDice(std::initializer_list<int> values) {
+    for (int v : values) runtime().random().scripted->push_back(v);
+}
+
+SceneObject& BoardMatch::square(Side side, int index) {
+    return *(board().*slotOf(side).path)[static_cast<std::size_t>(index)];
+}
+
+void BoardMatch::place(const PawnSlot& p, int s) {
+    steps(p) = s;
+    if (s == 0) {
+        token(p).setPosition(board().*p.basePos);
+    } else {
+        SceneObject& sq = square(p.side, s - 1);
+        token(p).setPosition(sq.position());
+        *p.currentSquare = sq.name;
+    }
+}
+
+std::vector<std::string> BoardMatch::highlighted() {
+    std::vector<std::string> out;
+    for (const PawnSlot& p : pawnSlots())
+        if (border(p).activeInHierarchy()) out.push_back(p.pawnName);
+    return out;
+}
+
+bool BoardMatch::idle() {
+    return runtime().tweens().idle() && runtime().scheduler().idle();
+}
+
+std::vector<double> BoardMatch::cueTimes(const std::string& cue) {
+    std::vector<double> out;
+    for (auto& r : session_->records("sound"))
+        if (r["cue"] == cue) out.push_back(r["t"].get<double>());
+    return out;
+}
+
+}  // namespace test

@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""Writes the board scene "Ludo" (assets/scenes/ludo.json) from the board geometry.
+
+Everything about where things are comes from board_layout.py: the squares of the four colour
+paths, the star squares, the home columns, the bases and the die corners. This script only
+decides how the scene's objects are made and wired to the board controller.
+
+    /usr/bin/python3 tools/make_board_scene.py [--check]
+
+--check compares the generated scene with the file on disk and fails if they differ.
+"""
+
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import board_layout as bl  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+OUT = os.path.join(ROOT, "assets", "scenes", "ludo.json")
+
+NUMERALS = ["I", "II", "III", "IV"]
+RECORD_ORDER = ["RED", "GREEN", "BLUE", "YELLOW"]
+CAP = {"RED": "Red", "GREEN": "Green", "BLUE": "Blue", "YELLOW": "Yellow"}
+WORD = bl.COLOUR_WORD
+
+SQUARE_BOX = [bl.SQUARE, bl.SQUARE]
+TOKEN_SIZE = [30, 30]
+TOKEN_BOX = [12, 12]
+HIGHLIGHT_SIZE = [40, 40]
+DIE_SIZE = [64, 64]
+BASE_AREA = [6 * bl.SQUARE, 6 * bl.SQUARE]
+SCREEN_CENTRE = [270, 480]
+DIM = "#000000a6"  # the shade behind a dialog: the board shows through, dimmed
+
+
+def xy(p):
+    return [round(p[0], 3), round(p[1], 3)]
+
+
+def pawn_stem(side, numeral):
+    return "%sPlayer%s" % (WORD[side], numeral)
+
+
+def pawn_name(side, numeral):
+    return "%s PLAYER %s" % (side, numeral)
+
+
+def image(sprite, blocks=False, tint=None):
+    img = {"sprite": sprite, "blocksInput": blocks}
+    if tint:
+        img["tint"] = tint
+    return img
+
+
+def squares():
+    """The square objects, and each side's colour path as a list of their ids.
+
+    A loop square is one object, shared by every path that passes it; its name is its identity
+    for captures, so only the eight star squares share a name ("Star")."""
+    objects = []
+    loop_ids = []
+    for i, (c, r) in enumerate(bl.LOOP):
+        sid = "loop_%02d" % (i + 1)
+        loop_ids.append(sid)
+        objects.append({"name": bl.loop_square_name(i), "id": sid, "tag": "blocks",
+                        "position": xy(bl.square_centre(c, r)), "size": SQUARE_BOX,
+                        "trigger": {"size": SQUARE_BOX}})
+    paths = {}
+    for side in bl.SIDES:
+        ids = []
+        path = bl.colour_path(side)
+        start = bl.START_INDEX[side]
+        for k, (c, r, name) in enumerate(path):
+            if k < 51:
+                sid = loop_ids[(start + k) % 52]
+                assert objects[(start + k) % 52]["name"] == name
+            else:
+                sid = "%s_%s" % (WORD[side], "home" if k == 56 else "column_%d" % (k - 50))
+                objects.append({"name": name, "id": sid, "tag": "blocks",
+                                "position": xy(bl.square_centre(c, r)), "size": SQUARE_BOX,
+                                "trigger": {"size": SQUARE_BOX}})
+            ids.append(sid)
+        paths[side] = ids
+    return objects, paths
+
+
+def safe_houses():
+    """Trigger objects named "Safe House" over the first square of each home column. They are in
+    no colour path, so no capture ever compares their name."""
+    out = []
+    for side in bl.SIDES:
+        c, r = bl.HOME_COLUMN[side][0]
+        out.append({"name": "Safe House", "id": "safe_house_%s" % WORD[side], "tag": "blocks",
+                    "position": xy(bl.square_centre(c, r)), "size": SQUARE_BOX,
+                    "trigger": {"size": SQUARE_BOX}})
+    return out
+
+
+def token(side, k):
+    numeral = NUMERALS[k]
+    stem = pawn_stem(side, numeral)
+    base = bl.base_token_positions(side)[k]
+    return {
+        "name": stem, "id": stem, "position": xy(base), "size": TOKEN_SIZE,
+        "image": image("token_%s" % WORD[side], blocks=True),
+        "trigger": {"size": TOKEN_BOX},
+        # The pawn button marks a pawn that may be chosen; it is pressed through the border.
+        "button": {"interactable": False},
+        "components": [{"type": "%sPlayer%s_Script" % (CAP[side], numeral)}],
+        "children": [{
+            # The highlight border is the pawn's tap target, drawn over the token.
+            "name": pawn_name(side, numeral), "id": stem + "_Border", "active": False,
+            "size": HIGHLIGHT_SIZE, "image": image("highlight", blocks=True),
+            "button": {"target": "game", "handler": stem + "_UI", "interactable": False},
+        }],
+    }
+
+
+def die():
+    corner = bl.DICE_CORNER["RED"]
+    return {
+        "name": "Dice", "id": "diceRoll", "position": xy(corner),
+        "children": [
+            {"name": "Roll Prompt", "id": "RollImageObjectRef", "size": DIE_SIZE,
+             "image": image("roll_prompt_person")},
+            {"name": "Dice Face", "id": "DiceImageObjRef", "size": DIE_SIZE, "active": False,
+             "image": image("dice_1")},
+            {"name": "DiceRoll", "id": "DiceRoll", "size": DIE_SIZE,
+             "button": {"target": "game", "handler": "DiceRoll"}},
+        ],
+    }
+
+
+def game_fields(paths):
+    f = {}
+    for side in RECORD_ORDER:
+        f["frame" + CAP[side]] = "frame" + CAP[side]
+    for side in RECORD_ORDER:
+        f["dice%sRef" % CAP[side]] = "dice%sRef" % CAP[side]
+    for side in RECORD_ORDER:
+        for n in NUMERALS:
+            stem = pawn_stem(side, n)
+            f[stem] = stem
+            f[stem + "_Border"] = stem + "_Border"
+            f["%sPlayer%s_Button" % (CAP[side], n)] = stem
+    for side in RECORD_ORDER:
+        f["%sScreen" % WORD[side]] = "%sScreen" % WORD[side]
+    f["diceRoll"] = "diceRoll"
+    f["DiceRollButton"] = "DiceRoll"
+    for side in RECORD_ORDER:
+        f["%sDiceRollPos" % WORD[side]] = "%sDiceRollPos" % WORD[side]
+    for side in RECORD_ORDER:
+        f["%sMovementBlocks" % WORD[side]] = paths[side]
+    f["confirmScreen"] = "confirmScreen"
+    f["gameCompletedScreen"] = "gameCompletedScreen"
+    f["AIImageRollRef"] = "roll_prompt_computer"
+    f["RollImageRollRef"] = "roll_prompt_person"
+    f["RollImageObjectRef"] = "RollImageObjectRef"
+    f["DiceImageObjRef"] = "DiceImageObjRef"
+    f["diceImageRef"] = "DiceImageObjRef"
+    f["DiceImagesList"] = ["dice_%d" % v for v in range(1, 7)]
+    f["diceAnimImagesRefList"] = ["dice_roll_%d" % k for k in range(1, 9)]
+    return f
+
+
+def end_of_game_panel():
+    return {"name": "Game Completed", "id": "gameCompletedScreen", "active": False,
+            "position": SCREEN_CENTRE, "size": [540, 960],
+            "image": image("board_background", blocks=True, tint=DIM),
+            "children": [{"name": "Panel", "size": [440, 520], "image": image("panel", True)}]}
+
+
+def exit_confirmation():
+    return {"name": "Exit Confirmation", "id": "confirmScreen", "active": False,
+            "position": SCREEN_CENTRE, "size": [540, 960],
+            "image": image("board_background", blocks=True, tint=DIM),
+            "children": [{"name": "Panel", "size": [440, 300], "image": image("confirm_panel", True)}]}
+
+
+def exit_button():
+    return {"name": "ExitMethod", "id": "exitButton", "position": [496, 44], "size": [56, 56],
+            "image": image("exit_button", True), "button": {}}
+
+
+def scene():
+    square_objects, paths = squares()
+    objects = [
+        # First, so that whoever looks for the board controller finds it at once.
+        {"name": "Game", "id": "game",
+         "components": [{"type": "GameScript", "fields": game_fields(paths)}]},
+        {"name": "SoundBank", "components": [{"type": "SoundManagerScript", "fields": {
+            "buttonAudioClip": "button", "dismissalAudioClip": "dismissal",
+            "diceAudioClip": "dice", "winAudioClip": "win",
+            "safeHouseAudioClip": "safe-house", "playerAudioClip": "player"}}]},
+        {"name": "Background", "position": SCREEN_CENTRE, "size": [540, 960],
+         "image": image("board_background", True)},
+        {"name": "Board", "position": xy((bl.BOARD_LEFT + bl.BOARD_SIZE / 2,
+                                          bl.BOARD_TOP + bl.BOARD_SIZE / 2)),
+         "size": [bl.BOARD_SIZE, bl.BOARD_SIZE], "image": image("board", True)},
+    ]
+    objects += square_objects
+    objects += safe_houses()
+    for side in RECORD_ORDER:
+        objects.append({"name": "Turn Frame %s" % CAP[side], "id": "frame" + CAP[side],
+                        "active": side == "RED", "position": xy(bl.base_centre(side)),
+                        "size": BASE_AREA, "image": image("frame_%s" % WORD[side])})
+    for side in RECORD_ORDER:
+        objects.append({"name": "Finished %s" % CAP[side], "id": "%sScreen" % WORD[side],
+                        "active": False, "position": xy(bl.base_centre(side)),
+                        "size": BASE_AREA, "image": image("finished_%s" % WORD[side])})
+    for side in RECORD_ORDER:
+        objects.append({"name": "Dice Marker %s" % CAP[side], "id": "dice%sRef" % CAP[side],
+                        "position": xy(bl.DICE_CORNER[side]), "size": [76, 76],
+                        "image": image("dice_marker_%s" % WORD[side])})
+    for side in RECORD_ORDER:
+        objects.append({"name": "Dice Corner %s" % CAP[side],
+                        "id": "%sDiceRollPos" % WORD[side], "position": xy(bl.DICE_CORNER[side])})
+    objects.append(die())
+    for side in RECORD_ORDER:
+        for k in range(4):
+            objects.append(token(side, k))
+    objects.append(exit_button())
+    objects.append(end_of_game_panel())
+    objects.append(exit_confirmation())
+    return {"scene": "Ludo", "objects": objects}
+
+
+def render(doc):
+    # One object a line keeps the file readable and its diffs small.
+    lines = ['{"scene": %s, "objects": [' % json.dumps(doc["scene"])]
+    objs = doc["objects"]
+    for i, o in enumerate(objs):
+        lines.append("  " + json.dumps(o, separators=(", ", ": ")) + ("," if i + 1 < len(objs) else ""))
+    lines.append("]}")
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    text = render(scene())
+    if "--check" in sys.argv[1:]:
+        with open(OUT) as f:
+            if f.read() != text:
+                sys.exit("%s is not what tools/make_board_scene.py makes; run it" % OUT)
+        return
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()

@@ -7,19 +7,21 @@
 namespace test {
 
 BoardMatch::BoardMatch(MatchSetup setup) : fps_(setup.fps) {
-    MainMenuScript::resetClassState();
     Session::Options o;
     o.seed = setup.seed;
     o.dice = setup.dice;
     o.autoplay = setup.autoplay;
     o.fps = setup.fps;
+    if (!setup.viaMenu) o.scene = "Ludo";
+    session_ = std::make_unique<Session>(o);
     if (!setup.viaMenu) {
+        // A session starts from the process's start values (no players yet): write the settings
+        // as the menu would, then open the board afresh with them.
         MainMenuScript::howManyPlayers = setup.players;
         MainMenuScript::isAIActive = setup.computer;
-        o.scene = "Ludo";
-    }
-    session_ = std::make_unique<Session>(o);
-    if (setup.viaMenu) {
+        runtime().LoadScene("Ludo");
+        wait(frame());
+    } else {
         static const char* friends[] = {"", "", "two_player", "three_player", "four_player"};
         static const char* computer[] = {"", "", "two_player_AI", "three_player_AI", "four_player_AI"};
         EXPECT_TRUE(tap(setup.computer ? "vsAISelect" : "vsFriendsSelect"));

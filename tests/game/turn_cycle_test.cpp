@@ -28,13 +28,14 @@ TEST(TurnCycle, TimingsOfATurn) {
         lastDice = g.selectDiceNumAnimation;
     };
 
-    // Red rolls 6 at 0 and chooses between four pawns in base.
+    // Red rolls 6 at t0 and chooses between four pawns in base.
+    const double t0 = m.now();
     ASSERT_TRUE(m.tap("DiceRoll"));
     m.wait(1.0);
     EXPECT_EQ(m.highlighted().size(), 4u);
     const Vec3 base = m.token(red).position(), square0 = m.square(Side::Red, 0).position();
     ASSERT_TRUE(m.tap("RED PLAYER I"));
-    const double entryEnd = frameAtOrAfter(1.0 + distance(base, square0) / 125.0);
+    const double entryEnd = frameAtOrAfter(t0 + 1.0 + distance(base, square0) / 125.0);
     const double handOver1 = frameAtOrAfter(entryEnd + 0.2);
     ASSERT_TRUE(m.runUntil([&] { return !handOvers.empty(); }, 5));
     EXPECT_NEAR(handOvers[0], handOver1, 1e-6);

@@ -2,6 +2,8 @@
 // `ludo --headless` runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -156,21 +158,19 @@ TEST_F(MainMenu, FriendsTwoPlayersReportsThenAsksForTheBoard) {
     s->wait(0.1);
     std::vector<std::string> after = story(*s);
     after.erase(after.begin(), after.begin() + static_cast<long>(before));
-    ASSERT_EQ(after.size(), 6u);
+    ASSERT_GE(after.size(), 4u);
     EXPECT_EQ(after[0], "sound:button");
     EXPECT_EQ(after[1], R"(event:MainMenu_Action_FS[["Action","FriendsSelected"]])");
     EXPECT_EQ(after[2], "sound:button");
     EXPECT_EQ(after[3], R"(event:Player_Selection_2[["Players","2"],["isAIActive","False"]])");
-    after.erase(after.begin() + 4);  // the push client's registration, in the first frame
-    EXPECT_EQ(story(*s)[before + 4], "log:Received Registration Token");
-    // The board scene is not built yet: the load is refused, loudly for developers, and the
-    // menu stays as it was.
-    EXPECT_NE(after[4].find("log:scene load refused"), std::string::npos) << after[4];
-    EXPECT_NE(after[4].find("ludo.json"), std::string::npos) << after[4];
+    // The board scene opens with the settings the button wrote.
+    auto board = std::find(after.begin(), after.end(), "scene:Ludo");
+    ASSERT_NE(board, after.end());
+    EXPECT_NE(std::find(board, after.end(), R"(event:Game_Started[["Players","2"]])"), after.end());
     json state = s->state();
-    EXPECT_EQ(state["scene"], "Main Menu");
-    EXPECT_EQ(state["howManyPlayers"], 2);
-    EXPECT_EQ(state["isAIActive"], false);
+    EXPECT_EQ(state["scene"], "Ludo");
+    EXPECT_EQ(MainMenuScript::howManyPlayers, 2);
+    EXPECT_FALSE(MainMenuScript::isAIActive);
 }
 
 TEST_F(MainMenu, PlayerCountButtonsWriteTheMatchSettings) {

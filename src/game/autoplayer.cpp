@@ -8,6 +8,7 @@
 #include "platform/parts.hpp"
 #include "platform/runtime.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
@@ -59,6 +60,16 @@ void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) 
 }
 
 void GameAutoplayer::afterFrame(Runtime& runtime) {
+    // An interstitial covers everything: closed first, the pause counted from when it appeared.
+    if (std::optional<double> shownAt = runtime.ads().interstitialShownAt()) {
+        pending_ = HouseAds::kCloseButton;
+        since_ = *shownAt;
+        pause_ = MainMenuScript::aiRollDiceWaitTime;
+        if (runtime.now() + kTimeEpsilon < since_ + pause_) return;
+        pending_.clear();
+        runtime.tapByName(HouseAds::kCloseButton);
+        return;
+    }
     GameScript* board = findBoard(runtime);
     Want want;
     if (!board || !wanted(runtime, *board, want)) {

@@ -10,7 +10,8 @@ class GameScript;
 // Stands in for every person in a headless --autoplay run: whenever a person could act, it taps
 // for them after the pause a computer side takes. On the board: the roll button on a person's
 // turn, one of the highlighted pawns (drawn with the runtime's seeded random source) when the
-// person must choose, and yes on the end-of-game panel, so matches follow one another.
+// person must choose, yes on the end-of-game panel (so matches follow one another), and the close
+// button of an interstitial advertisement.
 class GameAutoplayer : public Autoplayer {
 public:
     void afterFrame(Runtime& runtime) override;

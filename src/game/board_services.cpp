@@ -1,5 +1,6 @@
 #include "board_services.hpp"
 
+#include "services/ads_manager.hpp"
 #include "services/analytics.hpp"
 
 void reportBoardEvent(const std::string& name, const AnalyticsParams& parameters) {
@@ -7,20 +8,10 @@ void reportBoardEvent(const std::string& name, const AnalyticsParams& parameters
         Analytics::Instance->LogAnalytics(name, parameters);
 }
 
-// The advertising manager (AdsManager::AdInstance) is not part of the game yet: until it is, no
-// manager exists, so these ask for nothing and the board does everything else it does.
-namespace {
-constexpr bool kAdsManagerExists = false;
-}
-
 void showBannerIfAdsManager() {
-    if (kAdsManagerExists) {
-        // AdsManager::AdInstance->showBanner();
-    }
+    if (AdsManager::AdInstance) AdsManager::AdInstance->showBanner();
 }
 
 void showInterstitialIfAdsManager() {
-    if (kAdsManagerExists) {
-        // AdsManager::AdInstance->showAd();
-    }
+    if (AdsManager::AdInstance) AdsManager::AdInstance->showAd();
 }

@@ -24,6 +24,8 @@ BoardMatch::BoardMatch(MatchSetup setup) : fps_(setup.fps) {
     } else {
         static const char* friends[] = {"", "", "two_player", "three_player", "four_player"};
         static const char* computer[] = {"", "", "two_player_AI", "three_player_AI", "four_player_AI"};
+        // The splash advertisement covers the menu at start: tapped away, as a player would.
+        tap("AdSplash");
         EXPECT_TRUE(tap(setup.computer ? "vsAISelect" : "vsFriendsSelect"));
         EXPECT_TRUE(tap(setup.computer ? computer[setup.players] : friends[setup.players]));
         wait(frame());

@@ -23,7 +23,7 @@ std::vector<nlohmann::json> statesOf(const std::string& transcript) {
 TEST(BoardHeadless, StateRecordThroughAMatchFromTheMenu) {
     TempDir dir;
     const std::string script =
-        "tap vsAISelect\ntap four_player_AI\nwait 0.1\nstate\n"
+        "tap AdSplash\ntap vsAISelect\ntap four_player_AI\nwait 0.1\nstate\n"
         "tap DiceRoll\nwait 1\nstate\n"
         "tap RED PLAYER II\nwait 3\nstate\n";
     ProgramResult r = runLudo({"--headless", "--data-dir", dir.path(), "--seed", "5", "--dice", "6,3"}, script);
@@ -56,7 +56,7 @@ TEST(BoardHeadless, StateRecordThroughAMatchFromTheMenu) {
 
 // Same seed, same script: the same autoplayed match, byte for byte.
 TEST(BoardHeadless, AutoplayIsReproducible) {
-    const std::string script = "tap vsFriendsSelect\ntap three_player\nwait 240\nstate\n";
+    const std::string script = "tap AdSplash\ntap vsFriendsSelect\ntap three_player\nwait 240\nstate\n";
     std::string first;
     for (int run = 0; run < 2; ++run) {
         TempDir dir;

@@ -47,6 +47,11 @@ TEST(BoardSetup, ShowsTheSidesInPlay) {
         EXPECT_FALSE(g.DiceImageObjRef->activeSelf());
         EXPECT_EQ(m.runtime().display().vSyncCount, 1);
         EXPECT_EQ(m.runtime().display().targetFrameRate, 30);
+        // The advertising manager, kept from the menu, is asked for the banner.
+        bool banner = false;
+        for (auto& r : m.session().records("ad"))
+            banner = banner || (r["call"] == "banner" && r["tag"] == "LudoBanner");
+        EXPECT_TRUE(banner);
         EXPECT_EQ(eventsNamed(m.session().records(), "Game_Started"),
                   std::vector<nlohmann::json>{nlohmann::json::parse(
                       "[[\"Players\",\"" + std::to_string(c.players) + "\"]]")});

@@ -14,7 +14,7 @@ int CanvasDrawer::spriteId(const std::string& key) {
     return id;
 }
 
-void CanvasDrawer::draw(const DrawList& list, const Letterbox& box, double pixelRatio) {
+void CanvasDrawer::draw(const DrawList& list, const ScreenFit& box, double pixelRatio) {
     ludo_js_frame_begin(box.scale * pixelRatio, box.offsetX * pixelRatio, box.offsetY * pixelRatio);
     for (const DrawItem& item : list) {
         if (item.kind == DrawItem::Kind::Image) {

@@ -3,12 +3,12 @@
 #include <unordered_map>
 
 #include "../draw_list.hpp"
-#include "../letterbox.hpp"
+#include "../screen_fit.hpp"
 
 // Draws a frame's list onto the page's canvas, letterboxed, at the screen's pixel density.
 class CanvasDrawer {
 public:
-    void draw(const DrawList& list, const Letterbox& box, double pixelRatio);
+    void draw(const DrawList& list, const ScreenFit& box, double pixelRatio);
 
 private:
     int spriteId(const std::string& key);

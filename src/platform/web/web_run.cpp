@@ -13,7 +13,7 @@
 
 #include "../demo_components.hpp"
 #include "../draw_list.hpp"
-#include "../letterbox.hpp"
+#include "../screen_fit.hpp"
 #include "../parts.hpp"
 #include "../run_options.hpp"
 #include "../runtime.hpp"
@@ -100,7 +100,7 @@ public:
     }
 
     void resize(double width, double height, double pixelRatio) {
-        box_ = Letterbox::fit(static_cast<float>(width), static_cast<float>(height));
+        box_ = ScreenFit::fit(static_cast<float>(width), static_cast<float>(height));
         pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
         viewChanged_ = true;
     }
@@ -116,8 +116,8 @@ public:
             taps_.cancel(id);
         } else if (std::optional<TapFilter::Point> at = taps_.up(id, x, y)) {
             // A tap on a bar of the letterbox is outside the scene and presses nothing.
-            if (at->x >= 0 && at->x < Letterbox::kSceneWidth && at->y >= 0 &&
-                at->y < Letterbox::kSceneHeight)
+            if (at->x >= 0 && at->x < ScreenFit::kSceneWidth && at->y >= 0 &&
+                at->y < ScreenFit::kSceneHeight)
                 runtime_->pressAt(at->x, at->y);
             flushTranscript();
         }
@@ -178,11 +178,15 @@ private:
             ludo_js_quit();
             return EM_FALSE;
         }
-        DrawList list = buildDrawList(rt);
-        if (viewChanged_ || list != shown_) {
-            drawer_.draw(list, box_, pixelRatio_);
-            shown_ = std::move(list);
-            viewChanged_ = false;
+        // Drawn only when the picture changed: a game waiting for a tap costs next to nothing.
+        if (viewChanged_ || rt.changeCount() != drawnChanges_) {
+            drawnChanges_ = rt.changeCount();
+            DrawList list = buildDrawList(rt);
+            if (viewChanged_ || list != shown_) {
+                drawer_.draw(list, box_, pixelRatio_);
+                shown_ = std::move(list);
+                viewChanged_ = false;
+            }
         }
         return EM_TRUE;
     }
@@ -232,8 +236,9 @@ private:
     std::unique_ptr<Autoplayer> autoplay_;
     CanvasDrawer drawer_;
     DrawList shown_;
+    std::uint64_t drawnChanges_ = 0;
     TapFilter taps_;
-    Letterbox box_;
+    ScreenFit box_;
     double pixelRatio_ = 1;
     bool viewChanged_ = true;
     double lastMs_ = -1;

@@ -1,10 +1,10 @@
-#include "platform/letterbox.hpp"
+#include "platform/screen_fit.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Letterbox, FitsThePortraitSceneWholeAndCentred) {
+TEST(ScreenFit, FitsThePortraitSceneWholeAndCentred) {
     struct Case {
         const char* what;
         float w, h;
@@ -16,15 +16,15 @@ TEST(Letterbox, FitsThePortraitSceneWholeAndCentred) {
         {"twice the size", 1080, 1920, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        Letterbox box = Letterbox::fit(c.w, c.h);
+        ScreenFit box = ScreenFit::fit(c.w, c.h);
         EXPECT_FLOAT_EQ(box.scale, c.scale) << c.what;
         EXPECT_NEAR(box.offsetX, c.x, 1e-3) << c.what;
         EXPECT_NEAR(box.offsetY, c.y, 1e-3) << c.what;
     }
 }
 
-TEST(Letterbox, MapsScreenPointsToSceneAndRefusesTheBars) {
-    Letterbox box = Letterbox::fit(390, 844);  // bars of about 75 pixels above and below
+TEST(ScreenFit, MapsScreenPointsToSceneAndRefusesTheBars) {
+    ScreenFit box = ScreenFit::fit(390, 844);  // bars of about 75 pixels above and below
     struct Case {
         float x, y;
         bool inside;
@@ -46,8 +46,8 @@ TEST(Letterbox, MapsScreenPointsToSceneAndRefusesTheBars) {
     }
 }
 
-TEST(Letterbox, AnEmptyScreenKeepsAUsableBox) {
-    Letterbox box = Letterbox::fit(0, 0);
+TEST(ScreenFit, AnEmptyScreenKeepsAUsableBox) {
+    ScreenFit box = ScreenFit::fit(0, 0);
     float sx, sy;
     EXPECT_EQ(box.scale, 1);
     EXPECT_TRUE(box.toScene(10, 10, sx, sy));

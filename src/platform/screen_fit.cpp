@@ -1,9 +1,9 @@
-#include "letterbox.hpp"
+#include "screen_fit.hpp"
 
 #include <algorithm>
 
-Letterbox Letterbox::fit(float screenWidth, float screenHeight) {
-    Letterbox box;
+ScreenFit ScreenFit::fit(float screenWidth, float screenHeight) {
+    ScreenFit box;
     if (screenWidth <= 0 || screenHeight <= 0) return box;
     box.scale = std::min(screenWidth / kSceneWidth, screenHeight / kSceneHeight);
     box.offsetX = (screenWidth - kSceneWidth * box.scale) / 2;
@@ -11,7 +11,7 @@ Letterbox Letterbox::fit(float screenWidth, float screenHeight) {
     return box;
 }
 
-bool Letterbox::toScene(float screenX, float screenY, float& sceneX, float& sceneY) const {
+bool ScreenFit::toScene(float screenX, float screenY, float& sceneX, float& sceneY) const {
     sceneX = (screenX - offsetX) / scale;
     sceneY = (screenY - offsetY) / scale;
     return sceneX >= 0 && sceneX < kSceneWidth && sceneY >= 0 && sceneY < kSceneHeight;

@@ -33,9 +33,11 @@ test('draws at the phone\'s pixel density and a tap launches the ball', async ()
 });
 
 test('taps in the letterbox or in a gap press nothing; two fingers press once', async () => {
-  // A tall phone: bars above and below the scene.
-  const context = await env.browser.newContext({ ...h.phone, viewport: { width: 390, height: 844 } });
+  // A tall phone at three device pixels a point: bars above and below the scene.
+  const context = await env.browser.newContext({ ...h.phone, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
   const page = await h.openGame(context, env.base, demo + '&seed=3');
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(canvas, [1170, 2532]);
   const box = await page.evaluate(() => window.ludo.letterbox());
   assert.ok(box.y > 50, `the scene is letterboxed (${JSON.stringify(box)})`);
   await waitForLog(page, 'demo: 1');

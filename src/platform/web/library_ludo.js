@@ -118,7 +118,7 @@ mergeInto(LibraryManager.library, {
           var path = '/assets/' + folder + '/' + file;
           var blob = new Blob([FS.readFile(path)], {type: 'image/png'});
           var key = folder + '/' + file.slice(0, -4);
-          jobs.push(createImageBitmap(blob).then(function(bitmap) {
+          jobs.push(LudoPage.decodePicture(blob).then(function(bitmap) {
             LudoPage.imageIds[key] = LudoPage.images.length;
             LudoPage.images.push(bitmap);
           }, function() { fail(path, 'is not a picture this browser can read'); }));
@@ -153,6 +153,17 @@ mergeInto(LibraryManager.library, {
       }, function(err) {
         LudoPage.showMessage('The game cannot start: ' + err.message);
         console.error('media: ' + err.message);
+      });
+    },
+
+    // Older phone browsers cannot make bitmaps from a blob; an image element does the same.
+    decodePicture: function(blob) {
+      if (typeof createImageBitmap === 'function') return createImageBitmap(blob);
+      return new Promise(function(resolve, reject) {
+        var img = new Image();
+        img.onload = function() { resolve(img); };
+        img.onerror = reject;
+        img.src = URL.createObjectURL(blob);
       });
     },
 

@@ -8,6 +8,7 @@
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/pointer_input.hpp"
+#include "platform/tap_filter.hpp"
 
 namespace {
 
@@ -53,9 +54,9 @@ TEST(Letterbox, PixelsMapBackToTheSceneAndTheBarsToNothing) {
     EXPECT_FALSE(Letterbox::fit(0, 0).toScene(0, 0, x, y)) << "a minimised window";
 }
 
-SDL_Event mouseDown(Sint32 x, Sint32 y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+SDL_Event mouse(Uint32 type, Sint32 x, Sint32 y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
     e.button.which = which;
     e.button.button = button;
     e.button.x = x;
@@ -63,47 +64,67 @@ SDL_Event mouseDown(Sint32 x, Sint32 y, Uint32 which = 0, Uint8 button = SDL_BUT
     return e;
 }
 
-SDL_Event fingerDown(float x, float y, SDL_TouchID device = 7) {
+SDL_Event finger(Uint32 type, float x, float y, SDL_TouchID device = 7, SDL_FingerID id = 1) {
     SDL_Event e{};
-    e.type = SDL_FINGERDOWN;
+    e.type = type;
     e.tfinger.touchId = device;
+    e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
     return e;
 }
 
-TEST(PointerInput, ATapPressesOnceEvenWhenItArrivesTwice) {
+// Feeds events through the window's contact reading and the tap filter, as the window does;
+// answers the number of taps.
+int taps(const std::vector<SDL_Event>& events) {
     WindowGeometry g{540, 960, 540, 960};
+    TapFilter filter;
+    int n = 0;
+    for (const SDL_Event& e : events) {
+        PointerEvent p;
+        if (!pointerFromEvent(e, g, p)) continue;
+        if (p.phase == PointerEvent::Phase::Down)
+            filter.down(p.id, p.x, p.y);
+        else if (filter.up(p.id, p.x, p.y))
+            ++n;
+    }
+    return n;
+}
+
+TEST(PointerInput, ATapPressesOnceEvenWhenItArrivesTwice) {
+    const Uint32 MD = SDL_MOUSEBUTTONDOWN, MU = SDL_MOUSEBUTTONUP, FD = SDL_FINGERDOWN, FU = SDL_FINGERUP;
     struct Case {
         const char* what;
         std::vector<SDL_Event> events;
-        int presses;
+        int taps;
     } cases[] = {
-        {"a click", {mouseDown(10, 20)}, 1},
-        {"a touch", {fingerDown(0.5f, 0.5f)}, 1},
-        {"a touch with the mouse event made from it",
-         {fingerDown(0.5f, 0.5f), mouseDown(270, 480, SDL_TOUCH_MOUSEID)}, 1},
-        {"a click with the touch made from it",
-         {mouseDown(270, 480), fingerDown(0.5f, 0.5f, SDL_MOUSE_TOUCHID)}, 1},
-        {"the right button", {mouseDown(10, 20, 0, SDL_BUTTON_RIGHT)}, 0},
-        {"two fingers", {fingerDown(0.2f, 0.2f), fingerDown(0.8f, 0.8f)}, 2},
+        {"a click", {mouse(MD, 10, 20), mouse(MU, 10, 20)}, 1},
+        {"a touch", {finger(FD, 0.5f, 0.5f), finger(FU, 0.5f, 0.5f)}, 1},
+        {"a touch with the mouse events made from it",
+         {finger(FD, 0.5f, 0.5f), mouse(MD, 270, 480, SDL_TOUCH_MOUSEID), finger(FU, 0.5f, 0.5f),
+          mouse(MU, 270, 480, SDL_TOUCH_MOUSEID)}, 1},
+        {"a click with the touches made from it",
+         {mouse(MD, 270, 480), finger(FD, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), mouse(MU, 270, 480),
+          finger(FU, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)}, 1},
+        {"the right button", {mouse(MD, 10, 20, 0, SDL_BUTTON_RIGHT), mouse(MU, 10, 20, 0, SDL_BUTTON_RIGHT)}, 0},
+        {"a lift without a press", {mouse(MU, 10, 20)}, 0},
+        {"two clicks", {mouse(MD, 10, 20), mouse(MU, 10, 20), mouse(MD, 10, 20), mouse(MU, 10, 20)}, 2},
     };
-    for (const Case& c : cases) {
-        int presses = 0;
-        PointerPress p;
-        for (const SDL_Event& e : c.events) presses += pressFromEvent(e, g, p) ? 1 : 0;
-        EXPECT_EQ(presses, c.presses) << c.what;
-    }
+    for (const Case& c : cases) EXPECT_EQ(taps(c.events), c.taps) << c.what;
 }
 
 TEST(PointerInput, PositionsComeOutInDrawnPixels) {
     // A high-density screen: the window is 540 x 960 points, drawn in 1080 x 1920 pixels.
     WindowGeometry g{540, 960, 1080, 1920};
-    PointerPress p;
-    ASSERT_TRUE(pressFromEvent(mouseDown(100, 200), g, p));
+    PointerEvent p;
+    ASSERT_TRUE(pointerFromEvent(mouse(SDL_MOUSEBUTTONDOWN, 100, 200), g, p));
+    EXPECT_EQ(p.phase, PointerEvent::Phase::Down);
+    EXPECT_EQ(p.id, PointerEvent::kMouse);
     EXPECT_FLOAT_EQ(p.x, 201);  // the middle of point 100
     EXPECT_FLOAT_EQ(p.y, 401);
-    ASSERT_TRUE(pressFromEvent(fingerDown(0.25f, 0.5f), g, p));
+    ASSERT_TRUE(pointerFromEvent(finger(SDL_FINGERUP, 0.25f, 0.5f), g, p));
+    EXPECT_EQ(p.phase, PointerEvent::Phase::Up);
+    EXPECT_NE(p.id, PointerEvent::kMouse);
     EXPECT_FLOAT_EQ(p.x, 270);
     EXPECT_FLOAT_EQ(p.y, 960);
 }

@@ -11,15 +11,11 @@ void PictureCache::clear() {
     pictures_.clear();
 }
 
-std::string PictureCache::fileOf(const Sprite& sprite) const {
-    return sprite.file(assetDir_);
-}
-
-const PictureCache::Picture* PictureCache::get(const Sprite& sprite, int width, int height,
+const PictureCache::Picture* PictureCache::get(const std::string& sprite, int width, int height,
                                                std::string& error) {
-    auto key = std::make_pair(fileOf(sprite), std::make_pair(width, height));
+    auto key = std::make_pair(sprite, std::make_pair(width, height));
     if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
-    const std::string file = key.first;
+    const std::string file = assetDir_ + "/" + sprite + ".png";
 
     SDL_Surface* decoded = IMG_Load(file.c_str());
     if (!decoded) {

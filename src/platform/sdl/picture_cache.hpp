@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "../binder.hpp"
 
 // The pictures as the renderer draws them: each sprite decoded from its file once and resized to
 // the pixel size it is drawn at, so drawing is a plain copy. Kept by name and size until the
@@ -24,13 +23,12 @@ public:
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // The sprite at that pixel size; null with the reason when its file cannot be decoded.
-    const Picture* get(const Sprite& sprite, int width, int height, std::string& error);
+    // A picture by its path under the asset folder without ".png" ("sprites/board", as draw
+    // lists name them) at that pixel size; null with the reason when it cannot be decoded.
+    const Picture* get(const std::string& sprite, int width, int height, std::string& error);
     // Drops every picture (the scale changed).
     void clear();
     std::size_t size() const { return pictures_.size(); }
-
-    std::string fileOf(const Sprite& sprite) const;
 
 private:
     SDL_Renderer* renderer_;

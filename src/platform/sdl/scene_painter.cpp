@@ -31,55 +31,41 @@ bool ScenePainter::prepare(const Runtime& runtime, const Letterbox& box, std::st
         if (o->destroyed || !o->image || o->image->sprite.empty()) continue;
         int w = px(o->size.w * box.scale), h = px(o->size.h * box.scale);
         if (w <= 0 || h <= 0) continue;
-        if (!pictures_.get(o->image->sprite, w, h, error)) return false;
+        const Sprite& s = o->image->sprite;
+        if (!pictures_.get(s.folder + "/" + s.name, w, h, error)) return false;
     }
     return true;
 }
 
-bool ScenePainter::paint(const Runtime& runtime, const Letterbox& box, std::string& error) {
+bool ScenePainter::paint(const DrawList& list, const Letterbox& box, std::string& error) {
     useScale(box.scale);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (box.width <= 0 || box.height <= 0) return true;
-    // Nothing of the scene reaches into the bars.
     const SDL_Rect scene{box.x, box.y, box.width, box.height};
     SDL_RenderSetClipRect(renderer_, &scene);
-
-    alpha_.clear();
-    for (const SceneObject* o : runtime.objects()) {
-        // Parents come before their children, so a parent's state is known here; a child of a
-        // hidden parent finds none and is hidden too.
-        if (o->destroyed || !o->activeSelf()) continue;
-        float alpha = 1;
-        if (const SceneObject* parent = o->parent()) {
-            auto it = alpha_.find(parent);
-            if (it == alpha_.end()) continue;
-            alpha = it->second;
+    for (const DrawItem& item : list) {
+        if (item.kind == DrawItem::Kind::Image) {
+            if (!drawImage(item, box, error)) return false;
+        } else {
+            drawLabel(item, box);
         }
-        if (o->opacity) alpha *= std::clamp(o->opacity->alpha, 0.0f, 1.0f);
-        alpha_[o] = alpha;
-        if (alpha <= 0) continue;
-        if (o->image && !o->image->sprite.empty() && !drawImage(*o, alpha, box, error)) return false;
-        if (o->label && !o->label->text.empty()) drawLabel(*o, alpha, box);
     }
     texts_.sweep();
     return true;
 }
 
-bool ScenePainter::drawImage(const SceneObject& o, float alpha, const Letterbox& box,
-                             std::string& error) {
-    int w = px(o.size.w * box.scale), h = px(o.size.h * box.scale);
+bool ScenePainter::drawImage(const DrawItem& item, const Letterbox& box, std::string& error) {
+    int w = px(item.w * box.scale), h = px(item.h * box.scale);
     if (w <= 0 || h <= 0) return true;
-    const PictureCache::Picture* picture = pictures_.get(o.image->sprite, w, h, error);
+    const PictureCache::Picture* picture = pictures_.get(item.sprite, w, h, error);
     if (!picture) return false;
-    const unsigned char* tint = o.image->tint;
-    Uint8 a = byte(alpha * tint[3] / 255.0f);
+    Uint8 a = byte(item.alpha);
     if (a == 0) return true;
-    Vec3 p = o.position();
     // The picture was made at this size: the copy is pixel for pixel.
-    SDL_Rect dst{px(box.pixelX(p.x - o.size.w / 2)), px(box.pixelY(p.y - o.size.h / 2)), w, h};
-    SDL_SetTextureColorMod(picture->texture, tint[0], tint[1], tint[2]);
+    SDL_Rect dst{px(box.pixelX(item.x)), px(box.pixelY(item.y)), w, h};
+    SDL_SetTextureColorMod(picture->texture, item.rgb[0], item.rgb[1], item.rgb[2]);
     SDL_SetTextureAlphaMod(picture->texture, a);
     SDL_SetTextureBlendMode(picture->texture,
                             picture->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -87,26 +73,23 @@ bool ScenePainter::drawImage(const SceneObject& o, float alpha, const Letterbox&
     return true;
 }
 
-void ScenePainter::drawLabel(const SceneObject& o, float alpha, const Letterbox& box) {
-    const Label& label = *o.label;
-    Uint8 a = byte(alpha * label.color[3] / 255.0f);
-    if (a == 0) return;
-    int size = px(label.fontSize * box.scale);
-    int wrap = px(o.size.w * box.scale);
-    if (size <= 0) return;
-    TextCache::Align align = label.align == Label::Align::Left    ? TextCache::Align::Left
-                             : label.align == Label::Align::Right ? TextCache::Align::Right
-                                                                  : TextCache::Align::Center;
-    const TextCache::Text* text = texts_.get(o.id(), label.text, size, wrap, align);
+void ScenePainter::drawLabel(const DrawItem& item, const Letterbox& box) {
+    Uint8 a = byte(item.alpha);
+    int size = px(item.fontSize * box.scale);
+    if (a == 0 || size <= 0) return;
+    int wrap = px(item.w * box.scale);
+    TextCache::Align align = item.align == 0   ? TextCache::Align::Left
+                             : item.align == 2 ? TextCache::Align::Right
+                                               : TextCache::Align::Center;
+    const TextCache::Text* text = texts_.get(item.text, size, wrap, align);
     if (!text) return;
-    Vec3 p = o.position();
-    float left = box.pixelX(p.x - o.size.w / 2), right = box.pixelX(p.x + o.size.w / 2);
+    float left = box.pixelX(item.x), right = box.pixelX(item.x + item.w);
     float x = align == TextCache::Align::Left    ? left
               : align == TextCache::Align::Right ? right - static_cast<float>(text->width)
-                                                 : box.pixelX(p.x) - static_cast<float>(text->width) / 2;
-    float y = box.pixelY(p.y) - static_cast<float>(text->height) / 2;
+                                                 : (left + right - static_cast<float>(text->width)) / 2;
+    float y = box.pixelY(item.y + item.h / 2) - static_cast<float>(text->height) / 2;
     SDL_Rect dst{px(x), px(y), text->width, text->height};
-    SDL_SetTextureColorMod(text->texture, label.color[0], label.color[1], label.color[2]);
+    SDL_SetTextureColorMod(text->texture, item.rgb[0], item.rgb[1], item.rgb[2]);
     SDL_SetTextureAlphaMod(text->texture, a);
     SDL_RenderCopy(renderer_, text->texture, nullptr, &dst);
 }

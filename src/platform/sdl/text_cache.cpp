@@ -21,21 +21,15 @@ TTF_Font* TextCache::font(int pixelSize) {
     return f;
 }
 
-const TextCache::Text* TextCache::get(std::uint64_t id, const std::string& text, int pixelSize,
-                                      int wrapWidth, Align align) {
-    Entry& e = texts_[id];
-    e.used = true;
-    if (e.tried && e.text == text && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth &&
-        e.align == align)
-        return e.made.texture ? &e.made : nullptr;
-    e.tried = true;
-    if (e.made.texture) SDL_DestroyTexture(e.made.texture);
-    e.made = Text{};
-    e.text = text;
-    e.pixelSize = pixelSize;
-    e.wrapWidth = wrapWidth;
-    e.align = align;
+const TextCache::Text* TextCache::get(const std::string& text, int pixelSize, int wrapWidth,
+                                      Align align) {
     if (text.empty()) return nullptr;
+    Key key{text, pixelSize, wrapWidth, align};
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.used = true;
+        return it->second.made.texture ? &it->second.made : nullptr;
+    }
+    Entry& e = texts_[key];
     TTF_Font* f = font(pixelSize);
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, align == Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
@@ -68,7 +62,7 @@ void TextCache::sweep() {
 }
 
 void TextCache::clear() {
-    for (auto& [id, e] : texts_)
+    for (auto& [key, e] : texts_)
         if (e.made.texture) SDL_DestroyTexture(e.made.texture);
     texts_.clear();
 }

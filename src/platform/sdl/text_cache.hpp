@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <tuple>
 
 // The labels' text as textures: rendered white at the pixel size it is drawn at (so it stays
-// sharp at any scale) and coloured when drawn, kept per label and made again only when its text,
-// size, width or alignment changes.
+// sharp at any scale) and coloured when drawn. A text is made once and kept while some label
+// shows it; a label whose text changes gets a new one.
 class TextCache {
 public:
     struct Text {
@@ -27,11 +27,10 @@ public:
     // Opens the font once at start; false with the reason when the file is missing or broken.
     bool check(std::string& error);
 
-    // The text of label `id` (an object id), wrapped within `wrapWidth` pixels; null for empty
-    // text or a font that fails.
-    const Text* get(std::uint64_t id, const std::string& text, int pixelSize, int wrapWidth,
-                    Align align);
-    // Labels not asked for since the last sweep are dropped.
+    // The text at that size, wrapped within `wrapWidth` pixels; null for empty text or a font
+    // that fails.
+    const Text* get(const std::string& text, int pixelSize, int wrapWidth, Align align);
+    // Texts not asked for since the last sweep are dropped.
     void sweep();
     void clear();
     std::size_t size() const { return texts_.size(); }
@@ -39,19 +38,24 @@ public:
     std::uint64_t renders() const { return renders_; }
 
 private:
-    struct Entry {
+    struct Key {
         std::string text;
         int pixelSize = 0, wrapWidth = 0;
         Align align = Align::Center;
-        Text made;
+        friend bool operator<(const Key& a, const Key& b) {
+            return std::tie(a.text, a.pixelSize, a.wrapWidth, a.align) <
+                   std::tie(b.text, b.pixelSize, b.wrapWidth, b.align);
+        }
+    };
+    struct Entry {
+        Text made;  // no texture: the text could not be made
         bool used = true;
-        bool tried = false;  // made (or failed to be made) for the fields above
     };
     TTF_Font* font(int pixelSize);
 
     SDL_Renderer* renderer_;
     std::string fontFile_;
     std::map<int, TTF_Font*> fonts_;
-    std::unordered_map<std::uint64_t, Entry> texts_;
+    std::map<Key, Entry> texts_;
     std::uint64_t renders_ = 0;
 };

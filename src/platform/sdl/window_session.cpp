@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "../demo_components.hpp"
@@ -120,8 +121,7 @@ bool WindowSession::start(std::string& error) {
     if (!rt.loadSceneNow(first, error)) return false;
     preparedScene_ = rt.sceneName();
     if (!painter_->prepare(rt, letterbox(), error)) return false;
-    // Shown only now, with its first frame ready to draw: never a blank or half-drawn window.
-    if (!draw(error)) return false;
+    // Shown only now, with every picture of its first frame ready: never a half-drawn window.
     SDL_ShowWindow(window_);
     return draw(error);
 }
@@ -164,17 +164,29 @@ Letterbox WindowSession::letterbox() const {
     return Letterbox::fit(w, h);
 }
 
-void WindowSession::press(const SDL_Event& event) {
+void WindowSession::pointer(const SDL_Event& event) {
     WindowGeometry g;
     SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
     SDL_GetRendererOutputSize(renderer_, &g.outputWidth, &g.outputHeight);
-    PointerPress p;
-    if (!pressFromEvent(event, g, p)) return;
+    PointerEvent p;
+    if (!pointerFromEvent(event, g, p)) return;
+    const Letterbox box = letterbox();
     float x = 0, y = 0;
-    if (!letterbox().toScene(p.x, p.y, x, y)) return;  // in the bars: nothing there
-    // The press happens now: what its handler schedules counts from this moment.
+    bool inScene = box.toScene(p.x, p.y, x, y);
+    if (p.phase == PointerEvent::Phase::Down) {
+        if (inScene) taps_.down(p.id, x, y);  // a contact in the bars touches nothing
+        return;
+    }
+    if (!inScene && box.scale > 0) {
+        // Lifted over a bar: where that lies in scene units, so the slide is judged alike.
+        x = (p.x - static_cast<float>(box.x)) / box.scale;
+        y = (p.y - static_cast<float>(box.y)) / box.scale;
+    }
+    std::optional<TapFilter::Point> tap = taps_.up(p.id, x, y);
+    if (!tap) return;
+    // The tap happens now: what its handler schedules counts from this moment.
     runtime_->passTimeTo(std::max(now(), runtime_->now()));
-    runtime_->pressAt(x, y);
+    runtime_->pressAt(tap->x, tap->y);
     inputWaiting_ = true;
 }
 
@@ -190,6 +202,11 @@ void WindowSession::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
                     exposed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    // A lift that never comes must not hold the next tap back.
+                    taps_.reset();
                     break;
                 default:
                     break;
@@ -209,8 +226,10 @@ void WindowSession::handle(const SDL_Event& event) {
             if (isBackKey(event)) back_.up();
             break;
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
         case SDL_FINGERDOWN:
-            press(event);
+        case SDL_FINGERUP:
+            pointer(event);
             break;
         default:
             break;
@@ -245,9 +264,13 @@ bool WindowSession::runFrame(std::string& error) {
 }
 
 bool WindowSession::draw(std::string& error) {
-    if (!painter_->paint(*runtime_, letterbox(), error)) return false;
-    SDL_RenderPresent(renderer_);
     drawnChanges_ = runtime_->changeCount();
+    DrawList list = buildDrawList(*runtime_);
+    // Something ran but the picture is the same (a timer that only counts): nothing to draw.
+    if (!exposed_ && list == drawn_) return true;
+    if (!painter_->paint(list, letterbox(), error)) return false;
+    SDL_RenderPresent(renderer_);
+    drawn_ = std::move(list);
     exposed_ = false;
     return true;
 }

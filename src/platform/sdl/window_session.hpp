@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "../draw_list.hpp"
 #include "../headless/headless_run.hpp"
+#include "../tap_filter.hpp"
 #include "back_key.hpp"
 #include "frame_pacer.hpp"
 #include "letterbox.hpp"
@@ -44,7 +46,7 @@ private:
     bool checkScenes(std::string& error);
     bool openWindow(std::string& error);
     void handle(const SDL_Event& event);
-    void press(const SDL_Event& event);
+    void pointer(const SDL_Event& event);
     void applyDisplaySettings();
     bool runFrame(std::string& error);
     bool draw(std::string& error);
@@ -63,10 +65,12 @@ private:
     Uint64 clockStart_ = 0;
     FramePacer pacer_;
     BackKey back_;
+    TapFilter taps_;
     bool inputWaiting_ = false;   // a press since the last frame: the next frame runs soon
     bool exposed_ = true;         // the window needs drawing whatever the game did
     bool closed_ = false;
     std::uint64_t drawnChanges_ = 0;
+    DrawList drawn_;              // what the window shows now
     std::string preparedScene_;
     int vsync_ = -1;
 };

@@ -131,6 +131,13 @@ public:
         assetCache_[key] = ok;
         return ok;
     }
+    // Names the file a missing asset would be, so a broken installation says what to restore.
+    static std::string missingAsset(const std::string& what, const std::string& folder,
+                                    const std::string& name, const char* ext) {
+        std::string m = "no " + what + " named '" + name + "'";
+        if (isPlainAssetName(name)) m += " (no file " + folder + "/" + name + ext + ")";
+        return m;
+    }
 
 private:
     static constexpr int kMaxDepth = 64;
@@ -245,7 +252,8 @@ private:
                 if (!val.is_string()) return fail(where + ", image", "'sprite' must be a sprite name");
                 image.sprite.name = val.get<std::string>();
                 if (!assetExists("sprites", image.sprite.name, ".png"))
-                    return fail(where + ", image", "no sprite named '" + image.sprite.name + "'");
+                    return fail(where + ", image",
+                                missingAsset("sprite", "sprites", image.sprite.name, ".png"));
             } else if (k == "tint") {
                 if (!parseColor(val, image.tint)) return fail(where + ", image", "'tint' must be #rrggbb or #rrggbbaa");
             } else if (k == "blocksInput") {
@@ -407,7 +415,7 @@ private:
             return false;
         }
         if (!build_.assetExists(folder, v.get<std::string>(), ext)) {
-            bad(f, std::string("no ") + what + " named '" + v.get<std::string>() + "'");
+            bad(f, Build::missingAsset(what, folder, v.get<std::string>(), ext));
             return false;
         }
         out = v.get<std::string>();

@@ -76,7 +76,7 @@ TEST_F(SceneBuilderTest, RefusesBadFilesWithOneClearMessage) {
         {scene(R"({"target": "t", "list": [], "button": "t", "picture": "dice_1"})"),
          where + "'button': object 't' has no button"},
         {scene(R"({"target": "t", "list": [], "button": "b", "picture": "dice_9"})"),
-         where + "'picture': no sprite named 'dice_9'"},
+         where + "'picture': no sprite named 'dice_9' (no file sprites/dice_9.png)"},
         {scene(R"({"target": "t", "list": [], "button": "b", "picture": "../../etc/passwd"})"),
          where + "'picture': no sprite named '../../etc/passwd'"},
         {scene(R"({"target": 5, "list": [], "button": "b", "picture": "dice_1"})"),

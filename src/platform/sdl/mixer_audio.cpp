@@ -35,6 +35,8 @@ bool MixerAudio::start(const std::string& soundDir, DevLog& log, std::string& er
     }
     if (!open_) log.Log("sound: no audio device (" + why + "); the game plays silent");
 
+    // A sound file cut short is broken, not a shorter sound.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     std::vector<std::string> files;
     if (!asset_check::listFiles(soundDir, ".wav", files, error)) return false;
     for (const std::string& file : files) {

@@ -1,5 +1,7 @@
 #include "window_run.hpp"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -58,14 +60,18 @@ int runWindow(int argc, char** argv, const GameHooks& hooks) {
     }
     if (!seeded) o.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
     o.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
-    WindowSession session(o, hooks);
-    if (!session.start(error)) {
-        std::fprintf(stderr, "ludo: cannot start: %s\n", error.c_str());
-        return 1;
+    int status = 0;
+    {
+        WindowSession session(o, hooks);
+        if (!session.start(error)) {
+            std::fprintf(stderr, "ludo: cannot start: %s\n", error.c_str());
+            status = 1;
+        } else if (!session.run(error)) {
+            std::fprintf(stderr, "ludo: stopped: %s\n", error.c_str());
+            status = 1;
+        }
     }
-    if (!session.run(error)) {
-        std::fprintf(stderr, "ludo: stopped: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    // After the session has closed its window and the mixer.
+    SDL_Quit();
+    return status;
 }

@@ -34,7 +34,7 @@ WindowSession::~WindowSession() {
         TTF_Quit();
         IMG_Quit();
     }
-    // The mixer closes in its destructor, after this; SDL_Quit is left to process exit.
+    // The mixer closes in its destructor, after this; runWindow ends SDL.
 }
 
 double WindowSession::now() const {

@@ -1,0 +1,314 @@
+#!/usr/bin/python3
+"""End-to-end tests of the game in its window: the real program under Xvfb, driven with
+xdotool, looked at through screenshots (ImageMagick's import). Each case is one CTest test:
+
+    window_e2e.py LUDO_BINARY ASSET_DIR SCREENS_DIR CASE
+
+The screenshots of every case stay in SCREENS_DIR/CASE/ for a person to look at.
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+BINARY, ASSETS, SCREENS, CASE = sys.argv[1:5]
+SCENE_W, SCENE_H = 540, 960
+shots_dir = os.path.join(SCREENS, CASE)
+shutil.rmtree(shots_dir, ignore_errors=True)
+os.makedirs(shots_dir)
+failures = []
+
+
+def check(ok, what):
+    print(("ok:   " if ok else "FAIL: ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+# --- the scene files: where an object is and what it shows -----------------------------------
+
+def scene_objects(scene_file):
+    """Every object of a scene file by name: world position, size, sprite, shown."""
+    with open(os.path.join(ASSETS, "scenes", scene_file)) as f:
+        doc = json.load(f)
+    found = {}
+
+    def walk(objects, ox, oy, shown):
+        for o in objects:
+            p = o.get("position", [0, 0])
+            x, y = ox + p[0], oy + p[1]
+            here = shown and o.get("active", True)
+            found.setdefault(o["name"], {
+                "x": x, "y": y, "size": o.get("size", [0, 0]),
+                "sprite": o.get("image", {}).get("sprite"), "shown": here})
+            walk(o.get("children", []), x, y, here)
+
+    walk(doc["objects"], 0, 0, True)
+    return found
+
+
+# --- the display, the game and its window -----------------------------------------------------
+
+class Display:
+    def __init__(self, *extra):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", *extra],
+            pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise SystemExit("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+class Game:
+    def __init__(self, display, data_dir, *args, env=None, assets=ASSETS, opengl=False):
+        self.env = dict(os.environ, DISPLAY=display.name, LUDO_ASSETS=assets)
+        self.env.setdefault("SDL_AUDIODRIVER", "dummy")
+        here = os.path.dirname(os.path.abspath(__file__))
+        self.env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(here, "lsan.supp")
+        if opengl:
+            # Mesa's OpenGL driver (the software one of this machine, unloaded before the
+            # process ends) leaves allocations that cannot be told apart from the game's; the
+            # game's own are checked by the software-rendering runs and the unit tests.
+            self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        self.env.update(env or {})
+        self.stderr = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([BINARY, "--data-dir", data_dir, *args], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.window = None
+        self.shots = 0
+
+    def tool(self, *args):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=60)
+
+    def find_window(self, seconds=60):
+        end = time.time() + seconds
+        while time.time() < end and self.proc.poll() is None:
+            r = self.tool("xdotool", "search", "--onlyvisible", "--name", "^Ludo$")
+            if r.returncode == 0 and r.stdout.split():
+                self.window = r.stdout.split()[0]
+                return True
+            time.sleep(0.1)
+        return False
+
+    def geometry(self):
+        r = self.tool("xdotool", "getwindowgeometry", "--shell", self.window)
+        g = dict(line.split("=") for line in r.stdout.split())
+        return int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def letterbox(self):
+        w, h = self.geometry()
+        scale = min(w / SCENE_W, h / SCENE_H)
+        return scale, (w - round(SCENE_W * scale)) // 2, (h - round(SCENE_H * scale)) // 2
+
+    def click_scene(self, x, y):
+        scale, ox, oy = self.letterbox()
+        self.tool("xdotool", "mousemove", "--window", self.window, str(int(ox + x * scale)),
+                  str(int(oy + y * scale)), "click", "1")
+
+    def screenshot(self, name):
+        self.shots += 1
+        path = os.path.join(shots_dir, "%02d-%s.png" % (self.shots, name))
+        self.tool("import", "-window", self.window, path)
+        return path
+
+    def log(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode(errors="replace")
+
+    def show_log_on_failure(self):
+        if failures:
+            print("--- the game's log:\n" + self.log()[-4000:], flush=True)
+
+    def quit(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)  # SDL turns it into closing the window
+            try:
+                self.proc.wait(30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.show_log_on_failure()
+        return self.proc.returncode
+
+
+# --- looking at screenshots -------------------------------------------------------------------
+
+def raw(args, size):
+    data = subprocess.run(["convert", *args], capture_output=True, timeout=60).stdout
+    return data if len(data) == size else None
+
+
+def sprite_pixels(sprite, w, h):
+    """The sprite as the window should show it at w x h pixels: RGBA bytes."""
+    path = os.path.join(ASSETS, "sprites", sprite + ".png")
+    return raw([path, "-resize", "%dx%d!" % (w, h), "-depth", "8", "rgba:-"], w * h * 4)
+
+
+def shot_pixels(shot, x, y, w, h):
+    return raw([shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "rgb:-"], w * h * 3)
+
+
+def difference(game, shot, obj, sprite=None):
+    """How far the screenshot is from the sprite over the object's area: the mean difference of
+    the sprite's covered pixels, 0 to 255 (small: the sprite is there)."""
+    scale, ox, oy = game.letterbox()
+    w, h = round(obj["size"][0] * scale), round(obj["size"][1] * scale)
+    x = round(ox + (obj["x"] - obj["size"][0] / 2) * scale)
+    y = round(oy + (obj["y"] - obj["size"][1] / 2) * scale)
+    want = sprite_pixels(sprite or obj["sprite"], w, h)
+    got = shot_pixels(shot, x, y, w, h)
+    if want is None or got is None:
+        return 255.0
+    total = weight = 0.0
+    for i in range(w * h):
+        a = want[i * 4 + 3] / 255.0
+        if a < 0.5:
+            continue
+        for c in range(3):
+            total += a * abs(want[i * 4 + c] - got[i * 3 + c])
+        weight += 3 * a
+    return total / weight if weight else 255.0
+
+
+def shows(game, obj, what, sprite=None, seconds=15, limit=20.0):
+    """Waits (screenshot after screenshot) until the object's sprite shows; records the last."""
+    end = time.time() + seconds
+    while True:
+        shot = game.screenshot(what.replace(" ", "-"))
+        d = difference(game, shot, obj, sprite)
+        if d < limit or time.time() > end:
+            check(d < limit, "%s (difference %.1f)" % (what, d))
+            return shot
+        os.remove(shot)
+        game.shots -= 1
+        time.sleep(0.25)
+
+
+def stops_at_start(game, names):
+    code = game.proc.wait(60)
+    log = game.log()
+    lines = [l for l in log.splitlines() if l.startswith("ludo:")]
+    check(code == 1, "exits with status 1 (got %s)" % code)
+    check(len(lines) == 1, "one message (got %r)" % lines)
+    check(bool(lines) and names in lines[0], "the message names %s: %r" % (names, lines[:1]))
+    check("AddressSanitizer" not in log and "runtime error" not in log, "no crash")
+    check(game.find_window(1) is False, "no window was shown")
+
+
+# --- the cases --------------------------------------------------------------------------------
+
+def menu_screens(game):
+    menu = scene_objects("main_menu.json")
+    check(game.find_window(), "the window opens")
+    shows(game, menu["vsFriendsSelect"], "the first screen shows vs friends")
+    shot_before = game.screenshot("first-screen")
+    game.click_scene(menu["vsFriendsSelect"]["x"], menu["vsFriendsSelect"]["y"])
+    shows(game, menu["two_player"], "the friends screen shows two players")
+    check(difference(game, game.screenshot("friends-screen"), menu["vsFriendsSelect"]) > 40,
+          "vs friends has gone from the friends screen")
+    check(difference(game, shot_before, menu["two_player"]) > 40,
+          "two players was not on the first screen")
+    return menu
+
+
+def case_match(data):
+    display = Display()
+    try:
+        game = Game(display, data, "--seed", "7", "--dice", "6,6,6", opengl=True)
+        menu = menu_screens(game)
+        game.click_scene(menu["two_player"]["x"], menu["two_player"]["y"])
+        board_file = os.path.join(ASSETS, "scenes", "ludo.json")
+        if not os.path.exists(board_file):
+            check(False, "the board scene exists")
+            return
+        board = scene_objects("ludo.json")
+        shows(game, board["Board"], "the board shows", seconds=20)
+        roll = board["DiceRoll"]
+        shows(game, board["redDiceRollPos"] | {"size": roll["size"]}, "the roll prompt in red's corner",
+              sprite=roll["sprite"])
+        game.click_scene(roll["x"], roll["y"])
+        shows(game, board["redDiceRollPos"] | {"size": roll["size"]}, "the die shows 6 in red's corner",
+              sprite="dice_6")
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+    finally:
+        display.close()
+
+
+def case_started(data, env, log_says, *display_args, opengl=False):
+    display = Display(*display_args)
+    try:
+        game = Game(display, data, env=env, opengl=opengl)
+        menu_screens(game)
+        log = game.log()
+        check(log_says in log, "the log says %r" % log_says)
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+        return game.log()
+    finally:
+        display.close()
+
+
+def broken_assets(damage):
+    copy = tempfile.mkdtemp(prefix="ludo-assets-")
+    shutil.rmtree(copy)
+    shutil.copytree(ASSETS, copy)
+    damage(copy)
+    return copy
+
+
+def case_broken(data, damage, names):
+    copy = broken_assets(damage)
+    display = Display()
+    try:
+        stops_at_start(Game(display, data, assets=copy), names)
+    finally:
+        display.close()
+        shutil.rmtree(copy)
+
+
+def halve(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data[: len(data) // 2])
+
+
+CASES = {
+    "match": case_match,
+    "no-sound-device": lambda d: (lambda log: check(log.count("plays silent") == 1, "said once"))(
+        case_started(d, {"SDL_AUDIODRIVER": "no-such-device"}, "plays silent", opengl=True)),
+    "software-rendering": lambda d: case_started(
+        d, {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}, "software renderer"),
+    "no-hardware-rendering": lambda d: case_started(
+        d, {"LIBGL_ALWAYS_SOFTWARE": "1"}, "drawing in software", "-extension", "GLX"),
+    "missing-picture": lambda d: case_broken(
+        d, lambda a: os.remove(os.path.join(a, "sprites", "button_two_players.png")),
+        "sprites/button_two_players.png"),
+    "corrupt-picture": lambda d: case_broken(
+        d, lambda a: halve(os.path.join(a, "sprites", "dice_3.png")), "dice_3.png"),
+    "corrupt-sound": lambda d: case_broken(
+        d, lambda a: halve(os.path.join(a, "sounds", "dice.wav")), "dice.wav"),
+}
+
+data_dir = tempfile.mkdtemp(prefix="ludo-data-")
+try:
+    CASES[CASE](data_dir)
+finally:
+    shutil.rmtree(data_dir, ignore_errors=True)
+print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
+sys.exit(1 if failures else 0)

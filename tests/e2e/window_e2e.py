@@ -33,7 +33,7 @@ def check(ok, what):
 # --- the scene files: where an object is and what it shows -----------------------------------
 
 def scene_objects(scene_file):
-    """Every object of a scene file by name: world position, size, sprite, shown."""
+    """Every object of a scene file by name and by id: world position, size, sprite, shown."""
     with open(os.path.join(ASSETS, "scenes", scene_file)) as f:
         doc = json.load(f)
     found = {}
@@ -43,9 +43,11 @@ def scene_objects(scene_file):
             p = o.get("position", [0, 0])
             x, y = ox + p[0], oy + p[1]
             here = shown and o.get("active", True)
-            found.setdefault(o["name"], {
-                "x": x, "y": y, "size": o.get("size", [0, 0]),
-                "sprite": o.get("image", {}).get("sprite"), "shown": here})
+            entry = {"x": x, "y": y, "size": o.get("size", [0, 0]),
+                     "sprite": o.get("image", {}).get("sprite"), "shown": here}
+            found.setdefault(o["name"], entry)
+            if "id" in o:
+                found.setdefault(o["id"], entry)
             walk(o.get("children", []), x, y, here)
 
     walk(doc["objects"], 0, 0, True)
@@ -186,14 +188,17 @@ def difference(game, shot, obj, sprite=None):
     return total / weight if weight else 255.0
 
 
-def shows(game, obj, what, sprite=None, seconds=15, limit=20.0):
-    """Waits (screenshot after screenshot) until the object's sprite shows; records the last."""
+def shows(game, obj, what, sprite=None, seconds=15, limit=20.0, rivals=()):
+    """Waits (screenshot after screenshot) until the object's sprite shows, and matches it at
+    least twice as well as any of the rival sprites (the die's other faces); records the last."""
     end = time.time() + seconds
     while True:
         shot = game.screenshot(what.replace(" ", "-"))
         d = difference(game, shot, obj, sprite)
-        if d < limit or time.time() > end:
-            check(d < limit, "%s (difference %.1f)" % (what, d))
+        nearest = min([difference(game, shot, obj, r) for r in rivals] or [255.0])
+        ok = d < limit and d * 2 < nearest
+        if ok or time.time() > end:
+            check(ok, "%s (difference %.1f, nearest rival %.1f)" % (what, d, nearest))
             return shot
         os.remove(shot)
         game.shots -= 1
@@ -233,18 +238,14 @@ def case_match(data):
         game = Game(display, data, "--seed", "7", "--dice", "6,6,6", opengl=True)
         menu = menu_screens(game)
         game.click_scene(menu["two_player"]["x"], menu["two_player"]["y"])
-        if not os.path.exists(os.path.join(ASSETS, "scenes", "ludo.json")):
-            game.quit()
-            print("skipped: the rest needs the board scene, which this tree does not have yet")
-            raise SystemExit(77)
         board = scene_objects("ludo.json")
         shows(game, board["Board"], "the board shows", seconds=20)
-        roll = board["DiceRoll"]
-        shows(game, board["redDiceRollPos"] | {"size": roll["size"]}, "the roll prompt in red's corner",
-              sprite=roll["sprite"])
-        game.click_scene(roll["x"], roll["y"])
-        shows(game, board["redDiceRollPos"] | {"size": roll["size"]}, "the die shows 6 in red's corner",
-              sprite="dice_6")
+        # The die waits in red's corner, with the prompt for a person to roll.
+        corner = dict(board["redDiceRollPos"], size=board["Dice Face"]["size"])
+        shows(game, corner, "the roll prompt in red's corner", sprite="roll_prompt_person")
+        game.click_scene(board["DiceRoll"]["x"], board["DiceRoll"]["y"])
+        shows(game, corner, "the die shows the 6 it rolled in red's corner", sprite="dice_6",
+              rivals=["dice_%d" % n for n in range(1, 6)] + ["roll_prompt_person"])
         check(game.quit() == 0, "closing the window ends the game cleanly")
     finally:
         display.close()

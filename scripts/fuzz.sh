@@ -2,7 +2,9 @@
 # Builds the fuzz targets with clang and runs each for a while on its corpus.
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET ...]   (default 10 s, every target)
 # Inputs that ever crashed a target are kept in fuzz/regressions/<target>/ and replayed first;
-# a new crash fails the run and leaves its input in build-fuzz/crashes/<target>/.
+# a new crash fails the run and leaves its input in build-fuzz/crashes/<target>/. Each target
+# starts from its seeds (fuzz/seeds/<target>/, and the game's real files of that kind), with the
+# words of its format from fuzz/dicts/<target>.dict; what it learns stays in build-fuzz/corpus/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
@@ -25,9 +27,17 @@ for t in "${targets[@]}"; do
     "$build/fuzz/$t" -runs=0 "$root/fuzz/regressions/$t" >/dev/null 2>"$build/$t.regressions.log" ||
       { cat "$build/$t.regressions.log"; echo "fuzz: $t fails on a kept regression input" >&2; exit 1; }
   fi
+  # The real files of the kind are seeds too, so the fuzzer starts from whole scenes and configs.
+  seeds=("$root/fuzz/seeds/$t")
+  case "$t" in
+    fuzz_scene_file) seeds+=("$root/assets/scenes") ;;
+    fuzz_service_config) seeds+=("$root/assets/config") ;;
+  esac
+  dict=()
+  [ -f "$root/fuzz/dicts/$t.dict" ] && dict=(-dict="$root/fuzz/dicts/$t.dict")
   echo "fuzz: $t for ${seconds}s"
   "$build/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" "$root/fuzz/seeds/$t" \
+    "${dict[@]}" -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" "${seeds[@]}" \
     >"$build/$t.log" 2>&1 || { tail -40 "$build/$t.log"; echo "fuzz: $t crashed; input kept in $crashes" >&2; exit 1; }
   grep -E 'stat::number_of_executed_units|stat::new_units_added' "$build/$t.log" | sed "s/^/  $t /"
   echo "  $t corpus: $(ls "$corpus" | wc -l) inputs"

@@ -1,12 +1,16 @@
 #include "headless_run.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "../paths.hpp"
 #include "../run_options.hpp"
@@ -78,17 +82,39 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// A script is a file of short command lines; one larger than this is not a script, and held
+// whole (with its parsed commands) it would take the memory of the machine.
+constexpr std::size_t kMaxScriptSize = 16 * 1024 * 1024;
+
+// Reads the script from a file, a pipe or standard input; a folder, an unreadable file or one
+// over the limit is refused.
 bool readScript(const std::string& name, std::string& text, std::string& error) {
-    std::stringstream ss;
-    if (name == "-") {
-        ss << std::cin.rdbuf();
-    } else {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) return (error = name + ": cannot be read", false);
-        ss << in.rdbuf();
+    const bool fromStdin = name == "-";
+    const std::string what = fromStdin ? "standard input" : name;
+    int fd = fromStdin ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return (error = what + ": cannot be read: " + std::strerror(errno), false);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) error = what + ": cannot be read: " + std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) ok = (error = what + ": is a folder, not a script", false);
+    text.clear();
+    char buf[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = (error = what + ": cannot be read: " + std::strerror(errno), false);
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<std::size_t>(n) > kMaxScriptSize) {
+            ok = (error = what + ": larger than " + std::to_string(kMaxScriptSize / (1024 * 1024)) +
+                          " MiB, not a script", false);
+        } else {
+            text.append(buf, static_cast<std::size_t>(n));
+        }
     }
-    text = ss.str();
-    return true;
+    if (!fromStdin) ::close(fd);
+    return ok;
 }
 
 }  // namespace

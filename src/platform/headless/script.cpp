@@ -21,6 +21,14 @@ bool parseSeconds(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return end == s.c_str() + s.size() && std::isfinite(out) && out >= 0 && out <= 86400 * 7;
 }
+// A word of the script as an error message can quote it: control characters (a binary file
+// given as the script) become '?', and a long word is cut.
+std::string quotable(const std::string& word) {
+    std::string out = word.substr(0, 40);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return word.size() > 40 ? out + "..." : out;
+}
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
@@ -53,7 +61,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                        : word == "state" ? ScriptCommand::Kind::State
                                          : ScriptCommand::Kind::Quit;
         } else {
-            return fail("unknown command '" + word + "'");
+            return fail("unknown command '" + quotable(word) + "'");
         }
         out.push_back(cmd);
     }

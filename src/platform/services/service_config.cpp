@@ -3,7 +3,6 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "../dev_log.hpp"
 
@@ -67,10 +66,13 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
     if (!in) {
         error = "cannot be read";
     } else {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
-        if (text.size() > kMaxConfigSize)
+        // Never more than one byte past the limit: a runaway file (or a device) is not read whole.
+        std::string text(kMaxConfigSize + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            error = "cannot be read";
+        else if (text.size() > kMaxConfigSize)
             error = "larger than 64 KiB";
         else if (parseServiceConfig(text, config, error))
             return config;

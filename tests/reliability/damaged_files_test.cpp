@@ -199,6 +199,7 @@ TEST(DamagedFiles, DamagedPushMessagesAreRejectedWithOneLineEachWhileTheGamePlay
         put(inbox + "/" + names.back(), d.make(good));
     }
     Session s(withData(data.path()));
+    s.wait(1.5);  // the inbox is looked into once a second
     playsOn(s);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -1,0 +1,202 @@
+#include "match_invariants.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "game/board_slots.hpp"
+#include "game/game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+
+namespace {
+bool has(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+
+GameScript* findBoard(Runtime& runtime) {
+    for (SceneObject* o : runtime.objects())
+        if (!o->destroyed)
+            if (GameScript* g = o->getComponent<GameScript>()) return g;
+    return nullptr;
+}
+
+int pathLength(const GameScript& g, Side side) { return static_cast<int>((g.*slotOf(side).path).size()); }
+}  // namespace
+
+void MatchInvariants::onLine(std::string_view line) {
+    if (has(line, "\"kind\":\"sound\"")) {
+        if (has(line, "\"cue\":\"dice\"")) ++rollsThisFrame_;
+        if (has(line, "\"cue\":\"dismissal\"")) ++capturesThisFrame_;
+    } else if (has(line, "\"kind\":\"scene\"")) {
+        sceneLoaded_ = true;
+    } else if (has(line, "\"kind\":\"event\"") && has(line, "\"name\":\"Winner\"")) {
+        ++winnerEvents_;
+    } else if (has(line, "\"kind\":\"log\",\"text\":\"error: ")) {
+        fail("loud runtime error: " + std::string(line));
+    }
+}
+
+void MatchInvariants::fail(const std::string& what) {
+    if (failure_.empty()) failure_ = what + " (at t=" + std::to_string(now_) + ")";
+}
+
+void MatchInvariants::afterFrame(Runtime& runtime) {
+    now_ = runtime.now();
+    ++counts_.frames;
+    if (sceneLoaded_) {
+        // Whatever the old scene left is gone; the cues of its last frame went with it.
+        board_ = nullptr;
+        sceneLoaded_ = false;
+        rollsThisFrame_ = capturesThisFrame_ = winnerEvents_ = 0;
+    }
+    if (!board_ && runtime.sceneName() == "Ludo")
+        if (GameScript* g = findBoard(runtime)) newBoard(*g);
+    if (board_) checkBoard(runtime, *board_);
+    rollsThisFrame_ = capturesThisFrame_ = winnerEvents_ = 0;
+}
+
+void MatchInvariants::newBoard(GameScript& g) {
+    board_ = &g;
+    ++counts_.boardsStarted;
+    winnerReported_ = false;
+    ended_ = false;
+    finishOrder_.clear();
+    movesSinceRoll_ = 0;
+    rolledSinceHandOver_ = false;
+    lastDie_ = 0;
+    // The first roll of a match follows the board's start, not a hand-over: it is offered too.
+    promptShown_ = g.RollImageObjectRef->activeSelf();
+    rollOffered_ = true;
+    // Every match starts from a fresh record, a replay too.
+    for (std::size_t i = 0; i < pawnSlots().size(); ++i) {
+        const PawnSlot& p = pawnSlots()[i];
+        steps_[i] = g.*p.steps;
+        if (steps_[i] != 0) fail(std::string(p.pawnName) + " starts with " + std::to_string(steps_[i]) + " steps");
+        if (*p.currentSquare != "none") fail(std::string(p.pawnName) + " starts recorded on " + *p.currentSquare);
+    }
+    for (const SideSlot& s : sideSlots())
+        if (g.*s.inHouse != 0) fail(std::string(s.tag) + " starts with pawns in house");
+    if (!g.winnersList.empty()) fail("a match starts with winners");
+    if (g.playerTurn != "RED") fail("a match starts with " + g.playerTurn);
+}
+
+void MatchInvariants::checkBoard(Runtime& /*runtime*/, GameScript& g) {
+    const int players = MainMenuScript::howManyPlayers;
+    const bool computer = MainMenuScript::isAIActive;
+
+    // A roll, and what the roll was allowed to be.
+    if (rollsThisFrame_ > 1) fail("two rolls in one frame");
+    if (rollsThisFrame_ == 1) {
+        ++counts_.rolls;
+        if (ended_) fail("a roll after the match ended");
+        else if (!rollOffered_) fail("a roll that no hand-over offered");
+        rollOffered_ = false;
+        rolledSinceHandOver_ = true;
+        movesSinceRoll_ = 0;
+        lastDie_ = g.selectDiceNumAnimation;
+        if (lastDie_ < 1 || lastDie_ > 6) fail("a roll of " + std::to_string(lastDie_));
+    }
+
+    // Step counters, finished pawns and what moved.
+    int sentHome = 0;
+    for (const SideSlot& s : sideSlots()) {
+        const int length = pathLength(g, s.side);
+        int finished = 0;
+        const PawnSlot* pawns = pawnsOf(s.side);
+        for (int k = 0; k < 4; ++k) {
+            const PawnSlot& p = pawns[k];
+            const std::size_t i = static_cast<std::size_t>(&p - pawnSlots().data());
+            const int steps = g.*p.steps, before = steps_[i];
+            const std::string name = p.pawnName;
+            if (steps < 0 || steps > length) fail(name + " has " + std::to_string(steps) + " steps");
+            finished += steps == length;
+            if ((g.*p.button)->enabled != (steps != length)) fail(name + "'s button disagrees with its steps");
+            if (!isInPlay(s.side, players) && steps != 0) fail(name + " moved, its side not in play");
+            if (steps > before) {
+                ++counts_.moves;
+                if (!rolledSinceHandOver_) fail(name + " moved without a roll");
+                if (++movesSinceRoll_ > 1) fail(name + " moved as a second pawn for one roll");
+                const bool fair = before == 0 ? lastDie_ == 6 && steps == 1 : steps - before == lastDie_;
+                if (!fair)
+                    fail(name + " went from " + std::to_string(before) + " to " + std::to_string(steps) +
+                         " on a roll of " + std::to_string(lastDie_));
+            } else if (steps < before) {
+                ++sentHome;
+                if (steps != 0) fail(name + " went back to " + std::to_string(steps) + ", not to its base");
+                if (before == length) fail(name + " was sent home from its house");
+            }
+            steps_[i] = steps;
+        }
+        if (g.*s.inHouse != finished) fail(std::string(s.tag) + " has " + std::to_string(g.*s.inHouse) +
+                                            " in house but " + std::to_string(finished) + " finished pawns");
+        if (finished == 4 && std::find(finishOrder_.begin(), finishOrder_.end(), s.tag) == finishOrder_.end())
+            finishOrder_.push_back(s.tag);
+    }
+    counts_.captures += static_cast<std::uint64_t>(sentHome);
+    if (sentHome != capturesThisFrame_)
+        fail(std::to_string(sentHome) + " pawns sent home with " + std::to_string(capturesThisFrame_) +
+             " dismissal cues");
+
+    // The roll is with one side at a time.
+    if (g.aiRolling && g.DiceRollButton->interactable) fail("the roll button and a computer roll at once");
+    const std::optional<Side> turn = sideOfTag(g.playerTurn);
+    if (g.playerTurn == "NONE") {
+        ended_ = true;
+    } else if (!turn || !isInPlay(*turn, players)) {
+        fail("the turn is with '" + g.playerTurn + "'");
+    } else if (ended_) {
+        fail("the turn went back to " + g.playerTurn + " after the match ended");
+    } else if (computer && *turn != Side::Red && g.DiceRollButton->interactable) {
+        fail("the roll button offered on the computer's turn (" + g.playerTurn + ")");
+    }
+    const bool shown = g.RollImageObjectRef->activeSelf();
+    if (shown && !promptShown_) {
+        ++counts_.handOvers;
+        rollOffered_ = true;
+        rolledSinceHandOver_ = false;
+        movesSinceRoll_ = 0;
+        checkHandOver(g);
+    }
+    promptShown_ = shown;
+    if (shown && turn && isInPlay(*turn, players)) {
+        if (g.diceRoll->position() != (g.*slotOf(*turn).diceCorner)->position())
+            fail("the die is not at " + g.playerTurn + "'s corner");
+        for (const SideSlot& s : sideSlots())
+            if ((g.*s.frame)->activeSelf() != (s.side == *turn)) fail(std::string("the turn frame of ") + s.tag);
+    }
+
+    // Winners.
+    const std::vector<std::string>& winners = g.winnersList;
+    for (std::size_t i = 0; i < winners.size(); ++i) {
+        const std::optional<Side> w = sideOfTag(winners[i]);
+        if (!w || !isInPlay(*w, players)) fail("winner '" + winners[i] + "' is not a side in play");
+        else if (g.*slotOf(*w).inHouse != 4) fail("winner " + winners[i] + " has not 4 in house");
+        if (std::count(winners.begin(), winners.end(), winners[i]) > 1) fail(winners[i] + " is listed twice");
+        if (i >= finishOrder_.size() || finishOrder_[i] != winners[i]) fail("winners out of finishing order");
+    }
+    const bool panel = g.gameCompletedScreen && g.gameCompletedScreen->activeInHierarchy();
+    const std::size_t expectedWinners = static_cast<std::size_t>(players - 1);
+    if (panel && (!ended_ || winners.size() != expectedWinners)) fail("the winners panel before the end");
+    if (winnerEvents_ > 0) {
+        if (winnerReported_ || winnerEvents_ > 1) fail("the winners reported twice");
+        if (!ended_ || !panel) fail("the winners reported without the end and its panel");
+        if (winners.size() != expectedWinners) fail("the match ended with " + std::to_string(winners.size()) + " winners");
+        winnerReported_ = true;
+        ++counts_.matchesEnded;
+    }
+}
+
+void MatchInvariants::checkHandOver(GameScript& g) {
+    if (!checkMatchEnd) return;
+    const int players = MainMenuScript::howManyPlayers;
+    int unfinished = 0;
+    for (Side s : sidesInPlay(players)) unfinished += g.*slotOf(s).inHouse < 4;
+    if (g.winnersList != finishOrder_) fail("a hand-over with a finished side not yet listed");
+    if (g.playerTurn == "NONE") {
+        if (unfinished != 1) fail("the match ended with " + std::to_string(unfinished) + " sides unfinished");
+    } else {
+        if (unfinished < 2) fail("the match went on with one side unfinished");
+        const std::optional<Side> turn = sideOfTag(g.playerTurn);
+        if (turn && g.*slotOf(*turn).inHouse == 4) fail("the roll offered to " + g.playerTurn + ", finished");
+    }
+}

@@ -1,0 +1,196 @@
+// ludo_soak: long runs of the whole game with every invariant checked.
+//
+//   ludo_soak matches N [--first-seed S] [--jobs J]
+//       N seeded --autoplay matches, the kinds in turn (2, 3, 4 players; friends, computer),
+//       each to its winners panel and replay; J worker processes (default: one per core).
+//   ludo_soak storm HOURS [--seed S] [--jobs J]
+//       tap storms over the menu, the board, the panels and the advertisements: HOURS of virtual
+//       time in all, shared out over J workers with seeds S, S+1, ...
+//
+// Prints one line per failure and a summary; exits 1 when anything broke. Built with the
+// sanitizers (scripts/soak.sh), a worker that trips one dies and fails the run too.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "checked_match.hpp"
+#include "platform/paths.hpp"
+#include "storm.hpp"
+
+namespace {
+struct Args {
+    std::string mode;
+    double amount = 0;
+    std::uint64_t seed = 1;
+    unsigned jobs = 0;
+};
+
+bool parse(int argc, char** argv, Args& a) {
+    if (argc < 3) return false;
+    a.mode = argv[1];
+    char* end = nullptr;
+    a.amount = std::strtod(argv[2], &end);
+    if (*end || a.amount <= 0 || (a.mode != "matches" && a.mode != "storm")) return false;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i];
+        const unsigned long long v = std::strtoull(argv[i + 1], &end, 10);
+        if (*end) return false;
+        if (opt == "--first-seed" || opt == "--seed") a.seed = v;
+        else if (opt == "--jobs") a.jobs = static_cast<unsigned>(v);
+        else return false;
+    }
+    if (argc % 2 == 0) return false;
+    if (a.jobs == 0) a.jobs = std::max(1u, static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    return true;
+}
+
+// What one worker reports, a line at a time, through its pipe.
+void report(int fd, const std::string& line) {
+    std::string l = line + "\n";
+    const char* p = l.data();
+    std::size_t left = l.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+std::string workDir(unsigned worker) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("ludo-soak-" + std::to_string(::getpid()) + "-" + std::to_string(worker));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// Worker `k` of `jobs`: its share of the run. Lines: "ok KIND SECONDS ROLLS MOVES CAPTURES" or
+// "FAIL what".
+void work(const Args& a, unsigned k, int fd) {
+    const std::string assets = paths::assetDir(nullptr);
+    const std::string data = workDir(k);
+    if (a.mode == "matches") {
+        const auto n = static_cast<std::uint64_t>(a.amount);
+        for (std::uint64_t i = k; i < n; i += a.jobs) {
+            const MatchPlan plan = soakPlan(i, a.seed);
+            const MatchOutcome r = playCheckedMatch(assets, data, plan);
+            if (!r.failure.empty()) {
+                report(fd, "FAIL " + plan.name() + ": " + r.failure);
+                continue;
+            }
+            report(fd, "ok " + std::to_string(plan.players) + (plan.computer ? "C " : "F ") +
+                           std::to_string(r.virtualSeconds) + " " + std::to_string(r.counts.rolls) + " " +
+                           std::to_string(r.counts.moves) + " " + std::to_string(r.counts.captures));
+        }
+    } else {
+        StormPlan plan;
+        plan.seed = a.seed + k;
+        plan.virtualSeconds = a.amount * 3600 / a.jobs;
+        const StormOutcome r = runStorm(assets, data, plan);
+        if (!r.failure.empty()) report(fd, "FAIL storm seed " + std::to_string(plan.seed) + ": " + r.failure);
+        report(fd, "storm " + std::to_string(r.virtualSeconds) + " " + std::to_string(r.taps) + " " +
+                       std::to_string(r.pressed) + " " + std::to_string(r.backKeys) + " " +
+                       std::to_string(r.counts.moves) + " " + std::to_string(r.counts.matchesEnded) + " " +
+                       std::to_string(r.scenes) + " " + std::to_string(r.interstitials));
+    }
+    std::filesystem::remove_all(data);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    if (!parse(argc, argv, a)) {
+        std::fprintf(stderr, "usage: ludo_soak matches N [--first-seed S] [--jobs J]\n"
+                             "       ludo_soak storm HOURS [--seed S] [--jobs J]\n");
+        return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<pid_t> workers;
+    std::vector<FILE*> pipes;
+    for (unsigned k = 0; k < a.jobs; ++k) {
+        int fds[2];
+        if (::pipe(fds) != 0) return 1;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            work(a, k, fds[1]);
+            ::close(fds[1]);
+            // A normal exit, so the leak check of a sanitizer build runs in every worker.
+            std::exit(0);
+        }
+        ::close(fds[1]);
+        workers.push_back(pid);
+        pipes.push_back(::fdopen(fds[0], "r"));
+    }
+    std::uint64_t ok = 0, failed = 0, rolls = 0, moves = 0, captures = 0;
+    double virtualSeconds = 0, taps = 0, pressed = 0, backs = 0, ended = 0, scenes = 0, ads = 0;
+    std::vector<std::string> failures;
+    for (FILE* f : pipes) {
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, f)) {
+            std::string line(buf);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            if (line.rfind("FAIL ", 0) == 0) {
+                ++failed;
+                std::printf("%s\n", line.c_str());
+            } else if (line.rfind("ok ", 0) == 0) {
+                char kind[8];
+                double s = 0;
+                unsigned long long r = 0, m = 0, c = 0;
+                if (std::sscanf(line.c_str(), "ok %7s %lf %llu %llu %llu", kind, &s, &r, &m, &c) == 5) {
+                    ++ok;
+                    virtualSeconds += s;
+                    rolls += r;
+                    moves += m;
+                    captures += c;
+                }
+            } else if (line.rfind("storm ", 0) == 0) {
+                double s, t, p, b, mv, e, sc, ad;
+                if (std::sscanf(line.c_str(), "storm %lf %lf %lf %lf %lf %lf %lf %lf", &s, &t, &p, &b, &mv, &e,
+                                &sc, &ad) == 8) {
+                    virtualSeconds += s;
+                    taps += t;
+                    pressed += p;
+                    backs += b;
+                    moves += static_cast<std::uint64_t>(mv);
+                    ended += e;
+                    scenes += sc;
+                    ads += ad;
+                }
+            }
+        }
+        std::fclose(f);
+    }
+    int crashed = 0;
+    for (pid_t pid : workers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++crashed;
+            std::printf("FAIL a worker died (%s %d)\n", WIFSIGNALED(status) ? "signal" : "status",
+                        WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (a.mode == "matches") {
+        std::printf("soak: %llu matches ended with their winners panel and replay, %llu failed; %llu rolls, "
+                    "%llu moves, %llu captures, %.1f virtual hours; %.0f s on %u workers\n",
+                    static_cast<unsigned long long>(ok), static_cast<unsigned long long>(failed),
+                    static_cast<unsigned long long>(rolls), static_cast<unsigned long long>(moves),
+                    static_cast<unsigned long long>(captures), virtualSeconds / 3600, wall, a.jobs);
+        if (ok + failed != static_cast<std::uint64_t>(a.amount)) ++crashed;
+    } else {
+        std::printf("storm: %.2f virtual hours, %.0f taps (%.0f pressed something), %.0f back keys, %llu moves, "
+                    "%.0f matches ended, %.0f scene loads, %.0f interstitials; %llu failed; %.0f s on %u workers\n",
+                    virtualSeconds / 3600, taps, pressed, backs, static_cast<unsigned long long>(moves), ended,
+                    scenes, ads, static_cast<unsigned long long>(failed), wall, a.jobs);
+    }
+    return failed == 0 && crashed == 0 ? 0 : 1;
+}

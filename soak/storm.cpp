@@ -1,0 +1,127 @@
+#include "storm.hpp"
+
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "game_components.hpp"
+#include "platform/headless/headless_session.hpp"
+#include "platform/parts.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+#include "transcript_tap.hpp"
+
+namespace {
+// Names a player cannot see or that exist nowhere: each must be a plain tap-ignored.
+const char* kStrayNames[] = {"", " ", "RED PLAYER V", "red player i", "DiceRoll ", "Star", "blocks",
+                             "yesMethod", "noMethod", "yesGameCompleted", "noGameCompleted", "ExitMethod",
+                             "AdClose", "AdSplash", "AdClick", "two_player_AI", "quit", "\xff\xfe",
+                             "GREEN PLAYER IV", "YELLOW PLAYER II", "MorePlaystoreApps", "BackButtonHit"};
+
+// The names of every shown object a tap would press now.
+std::vector<std::string> pressableNames(Runtime& rt) {
+    std::vector<std::string> out;
+    for (SceneObject* o : rt.objects())
+        if (!o->destroyed && o->button && o->activeInHierarchy() && o->button->pressable()) out.push_back(o->name);
+    return out;
+}
+
+bool has(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
+}  // namespace
+
+StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, const StormPlan& plan) {
+    StormOutcome r;
+    std::mt19937_64 rng(plan.seed * 0x9e3779b97f4a7c15ULL + 1);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    std::uint64_t sessionIndex = 0;
+    while (r.virtualSeconds < plan.virtualSeconds && r.failure.empty()) {
+        MatchInvariants checks;
+        TranscriptTap tap;
+        tap.onLine = [&](std::string_view line) {
+            checks.onLine(line);
+            if (has(line, "\"kind\":\"scene\"")) ++r.scenes;
+            if (has(line, "\"kind\":\"ad\"") && has(line, "\"call\":\"show\"")) ++r.interstitials;
+            if (has(line, "\"kind\":\"ad\"") && has(line, "\"call\":\"splash\"")) ++r.splashes;
+        };
+        std::ostream out(&tap);
+        HeadlessOptions o;
+        o.assetDir = assetDir;
+        o.dataDir = dataDir;
+        o.seed = plan.seed * 1000 + sessionIndex++;
+        o.autoplay = true;
+        HeadlessSession session(o, gameHooks(), out);
+        Runtime& rt = session.runtime();
+        rt.devLog().toStderr = false;
+        rt.onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
+        // A held back key is down in every frame until it is let go.
+        double holdUntil = -1;
+        session.afterFrame = [&](Runtime& runtime) {
+            checks.afterFrame(runtime);
+            if (holdUntil < 0) return;
+            if (runtime.now() < holdUntil) {
+                runtime.setBackKey(true, false);
+            } else {
+                runtime.setBackKey(false, true);
+                holdUntil = -1;
+            }
+        };
+        std::string error;
+        if (!session.start(error)) {
+            r.failure = "the first scene was refused: " + error;
+            return r;
+        }
+        const double length = std::min(plan.sessionSeconds, plan.virtualSeconds - r.virtualSeconds);
+        // Calm spells (autoplay plays on) and storms, a few virtual seconds each.
+        bool storming = true;
+        double spellEnds = 0;
+        // A tap on the menu's quit ends the process early; the next one starts.
+        while (session.time() < length && !session.finished() && r.failure.empty() && checks.failure().empty()) {
+            if (session.time() >= spellEnds) {
+                storming = chance(0.6);
+                spellEnds = session.time() + std::uniform_real_distribution<double>(1, 20)(rng);
+            }
+            if (!storming) {
+                session.wait(0.5);
+                continue;
+            }
+            // Up to a few taps in one frame, then a pause of a frame to a quarter second.
+            const int burst = 1 + static_cast<int>(pick(3));
+            for (int b = 0; b < burst; ++b) {
+                const double what = std::uniform_real_distribution<double>(0, 1)(rng);
+                ++r.taps;
+                if (what < 0.70) {
+                    const auto names = pressableNames(rt);
+                    if (!names.empty()) r.pressed += session.tap(names[pick(names.size())]);
+                } else if (what < 0.80) {
+                    r.pressed += session.tap(kStrayNames[pick(std::size(kStrayNames))]);
+                } else if (what < 0.93) {
+                    const float x = std::uniform_real_distribution<float>(-20, 560)(rng);
+                    const float y = std::uniform_real_distribution<float>(-20, 980)(rng);
+                    r.pressed += rt.pressAt(x, y);
+                } else if (what < 0.98) {
+                    --r.taps;
+                    ++r.backKeys;
+                    session.back();
+                } else if (holdUntil < 0) {
+                    --r.taps;
+                    ++r.backKeys;
+                    holdUntil = rt.now() + std::uniform_real_distribution<double>(0.1, 3)(rng);
+                    rt.setBackKey(true, false);
+                }
+            }
+            session.wait(std::uniform_real_distribution<double>(1.0 / 60, 0.25)(rng));
+        }
+        r.virtualSeconds += session.time();
+        if (r.failure.empty()) r.failure = checks.failure();
+        const MatchCounts& c = checks.counts();
+        r.counts.rolls += c.rolls;
+        r.counts.moves += c.moves;
+        r.counts.captures += c.captures;
+        r.counts.handOvers += c.handOvers;
+        r.counts.frames += c.frames;
+        r.counts.matchesEnded += c.matchesEnded;
+        r.counts.boardsStarted += c.boardsStarted;
+    }
+    return r;
+}

@@ -37,6 +37,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
     std::uint64_t sessionIndex = 0;
     while (r.virtualSeconds < plan.virtualSeconds && r.failure.empty()) {
         MatchInvariants checks;
+        checks.checkMatchEnd = plan.checkMatchEnd;
         TranscriptTap tap;
         tap.onLine = [&](std::string_view line) {
             checks.onLine(line);

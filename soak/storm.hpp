@@ -14,6 +14,7 @@ struct StormPlan {
     std::uint64_t seed = 1;
     double virtualSeconds = 3600;
     double sessionSeconds = 600;  // a fresh process this often
+    bool checkMatchEnd = true;    // see MatchInvariants::checkMatchEnd
 };
 
 struct StormOutcome {

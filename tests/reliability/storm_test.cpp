@@ -1,0 +1,31 @@
+// An hour of virtual time of tap storms over the whole game (see soak/storm.hpp): no crash, no
+// pawn moved twice for one roll, every invariant of a match held. Longer storms:
+// scripts/soak.sh storm HOURS.
+#include <gtest/gtest.h>
+
+#include "storm.hpp"
+#include "support/session.hpp"
+
+namespace test {
+namespace {
+
+TEST(TapStorm, AnHourOfStormsKeepsEveryInvariant) {
+    TempDir data;
+    StormPlan plan;
+    plan.seed = 2024;
+    plan.virtualSeconds = 3600;
+    // The board has no win detection yet: finished sides are not passed over.
+    plan.checkMatchEnd = false;
+    const StormOutcome r = runStorm(LUDO_SOURCE_ASSETS, data.path(), plan);
+    EXPECT_EQ(r.failure, "");
+    EXPECT_GE(r.virtualSeconds, 3600);
+    // It did reach everything: the board and back, pawns moving, the splash of each process.
+    EXPECT_GT(r.taps, 20000u);
+    EXPECT_GT(r.backKeys, 1000u);
+    EXPECT_GT(r.scenes, 10u);
+    EXPECT_GT(r.counts.moves, 500u);
+    EXPECT_GE(r.splashes, 6u);
+}
+
+}  // namespace
+}  // namespace test

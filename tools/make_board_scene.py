@@ -195,6 +195,8 @@ def scene():
             "buttonAudioClip": "button", "dismissalAudioClip": "dismissal",
             "diceAudioClip": "dice", "winAudioClip": "win",
             "safeHouseAudioClip": "safe-house", "playerAudioClip": "player"}}]},
+        # Push messages are handled wherever the player is: on the board too.
+        {"name": "GlobalNotificationHandler", "components": [{"type": "GlobalNotificationHandler"}]},
         {"name": "Background", "position": SCREEN_CENTRE, "size": [540, 960],
          "image": image("board_background", True)},
         {"name": "Board", "position": xy((bl.BOARD_LEFT + bl.BOARD_SIZE / 2,

@@ -61,7 +61,8 @@ void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) 
 
 void GameAutoplayer::afterFrame(Runtime& runtime) {
     // An interstitial covers everything: closed first, the pause counted from when it appeared.
-    if (std::optional<double> shownAt = runtime.ads().interstitialShownAt()) {
+    HouseAds* ads = runtime.existingAds();
+    if (std::optional<double> shownAt = ads ? ads->interstitialShownAt() : std::nullopt) {
         pending_ = HouseAds::kCloseButton;
         since_ = *shownAt;
         pause_ = MainMenuScript::aiRollDiceWaitTime;

@@ -72,6 +72,8 @@ public:
     // on kept objects of their own until the runtime goes.
     HouseAds& ads();
     PushClient& push();
+    // The advertising library if something has used it (nothing is made by asking).
+    HouseAds* existingAds() const { return ads_.get(); }
     // Opens an address outside the game (the backend decides how).
     std::function<void(const std::string&)> urlOpener;
     void OpenURL(const std::string& url);

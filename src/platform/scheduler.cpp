@@ -52,6 +52,14 @@ void Scheduler::resume(std::uint64_t id) {
     }
 }
 
+bool Scheduler::hasPending(OwnerId owner) const {
+    for (const auto& [id, call] : calls_)
+        if (call.owner == owner) return true;
+    for (const auto& [id, slot] : routines_)
+        if (slot.owner == owner && !slot.cancelled) return true;
+    return false;
+}
+
 void Scheduler::cancelOwner(OwnerId owner) {
     for (auto it = calls_.begin(); it != calls_.end();) {
         it = it->second.owner == owner ? calls_.erase(it) : std::next(it);

@@ -36,6 +36,8 @@ public:
     // The earliest due time of anything pending, or infinity.
     double nextDue() const;
     bool idle() const { return calls_.empty() && routines_.empty(); }
+    // Whether the owner has a delayed call or a routine waiting.
+    bool hasPending(OwnerId owner) const;
     std::size_t pendingRoutines() const { return routines_.size(); }
     std::size_t pendingCalls() const { return calls_.size(); }
 

@@ -83,7 +83,12 @@ std::vector<std::string> BoardMatch::highlighted() {
 }
 
 bool BoardMatch::idle() {
-    return runtime().tweens().idle() && runtime().scheduler().idle();
+    if (!runtime().tweens().idle()) return false;
+    // Only the scene's own: the services' timers on kept objects (the push client's look into
+    // its inbox, an advertisement's reload) are not the match's.
+    for (SceneObject* o : runtime().objects())
+        if (!o->kept && runtime().scheduler().hasPending(o->id())) return false;
+    return true;
 }
 
 std::vector<double> BoardMatch::cueTimes(const std::string& cue) {

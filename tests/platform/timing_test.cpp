@@ -64,6 +64,22 @@ TEST_F(Timing, RoutineEndsWithItsDestroyedObject) {
     EXPECT_EQ(rt.scheduler().pendingRoutines(), 0u);
 }
 
+TEST_F(Timing, PendingWorkIsToldPerOwner) {
+    load("T", kScene);
+    auto* r = object("R").getComponent<Recorder>();
+    const auto id = object("R").id();
+    EXPECT_FALSE(rt.scheduler().hasPending(id));
+    r->invokeLater("Ping", 0.5);
+    EXPECT_TRUE(rt.scheduler().hasPending(id));
+    EXPECT_FALSE(rt.scheduler().hasPending(id + 1000));
+    runTo(0.6);
+    EXPECT_FALSE(rt.scheduler().hasPending(id));
+    r->startRoutine(std::string_view("Waiter"));
+    EXPECT_TRUE(rt.scheduler().hasPending(id));
+    runTo(2);
+    EXPECT_FALSE(rt.scheduler().hasPending(id));
+}
+
 TEST_F(Timing, StraightTweenTakesDistanceOverSpeed) {
     load("T", kScene);
     TweenRequest r;

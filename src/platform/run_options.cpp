@@ -91,7 +91,8 @@ bool parsePageQuery(const std::string& query, PageOptions& out, std::string& err
             // The name becomes a file name under the scenes folder: from an address, only plain
             // names are taken, never a path.
             for (char c : value)
-                if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_')
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' &&
+                    c != '_')
                     return (error = "scene: '" + value + "' is not a scene name", false);
             o.scene = value;
         } else if (name == "autoplay") {

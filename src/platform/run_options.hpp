@@ -18,9 +18,9 @@ struct PageOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
     std::vector<int> dice;
-    std::string scene;       // empty: the game's first scene
-    bool autoplay = false;   // stand in for every person, as the headless run's --autoplay
-    bool transcript = false; // keep the headless run's records for the page to read
+    std::string scene;        // empty: the game's first scene
+    bool autoplay = false;    // stand in for every person, as the headless run's --autoplay
+    bool transcript = false;  // keep the headless run's records for the page to read
 };
 
 // Reads a query string (with or without its leading '?'); false with `error` naming the

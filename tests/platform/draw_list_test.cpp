@@ -52,7 +52,9 @@ TEST_F(DrawListTest, ShownImagesAndLabelsInSceneOrderWithInheritedOpacity) {
 }
 
 TEST_F(DrawListTest, AnAdvertisementPictureNamesItsOwnFolder) {
-    load("Draw", R"({"scene": "Draw", "objects": [{"name": "Token", "size": [30, 30], "image": {"sprite": "token_red"}}]})");
+    load(
+        "Draw",
+        R"({"scene": "Draw", "objects": [{"name": "Token", "size": [30, 30], "image": {"sprite": "token_red"}}]})");
     object("Token").image->sprite = Sprite{"splash", "ads"};
     DrawList list = buildDrawList(rt);
     ASSERT_EQ(list.size(), 1u);

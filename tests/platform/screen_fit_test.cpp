@@ -11,8 +11,10 @@ TEST(ScreenFit, FitsThePortraitSceneWholeAndCentred) {
         float scale, x, y;
     } cases[] = {
         {"exact size", 540, 960, 1, 0, 0},
-        {"phone taller than 9:16: bars above and below", 390, 844, 390.0f / 540, 0, (844 - 960 * 390.0f / 540) / 2},
-        {"landscape screen: bars left and right", 1920, 1080, 1080.0f / 960, (1920 - 540 * 1080.0f / 960) / 2, 0},
+        {"phone taller than 9:16: bars above and below", 390, 844, 390.0f / 540, 0,
+         (844 - 960 * 390.0f / 540) / 2},
+        {"landscape screen: bars left and right", 1920, 1080, 1080.0f / 960,
+         (1920 - 540 * 1080.0f / 960) / 2, 0},
         {"twice the size", 1080, 1920, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -30,10 +32,10 @@ TEST(ScreenFit, MapsScreenPointsToSceneAndRefusesTheBars) {
         bool inside;
         float sx, sy;
     } cases[] = {
-        {195, 422, true, 270, 480},   // the centre is the centre
-        {195, 10, false, 0, 0},       // the top bar
-        {195, 835, false, 0, 0},      // the bottom bar
-        {0, box.offsetY, true, 0, 0}, // the scene's top-left corner
+        {195, 422, true, 270, 480},    // the centre is the centre
+        {195, 10, false, 0, 0},        // the top bar
+        {195, 835, false, 0, 0},       // the bottom bar
+        {0, box.offsetY, true, 0, 0},  // the scene's top-left corner
         {389.9f, 422, true, 539.86f, 480},
     };
     for (const Case& c : cases) {

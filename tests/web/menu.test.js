@@ -100,3 +100,19 @@ test('the quit button leaves the game as a phone leaves an app: back to the page
   assert.ok(page.consoleLines.some((l) => l.startsWith('analytics: {"name":"Game_Quit"')), 'the quit was reported');
   await context.close();
 });
+
+test('the store link opens in a new tab and the game stays', async () => {
+  const context = await env.browser.newContext(h.phone);
+  // Nothing leaves this machine: every address outside the test's server gets a stand-in page.
+  await context.route((url) => !url.href.startsWith(env.base), (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<title>store</title>' }));
+  const page = await h.openGame(context, env.base, '?transcript=1');
+  const [tab] = await Promise.all([context.waitForEvent('page'), h.tapObject(page, 'MorePlaystoreApps')]);
+  const opened = (await h.records(page)).filter((r) => r.kind === 'open').map((r) => r.url);
+  assert.equal(opened.length, 1);
+  assert.match(opened[0], /^https:\/\//);
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), opened[0]);
+  assert.equal((await h.state(page)).scene, 'Main Menu', 'the game is still there');
+  await context.close();
+});

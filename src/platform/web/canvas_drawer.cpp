@@ -19,7 +19,8 @@ void CanvasDrawer::draw(const DrawList& list, const ScreenFit& box, double pixel
     for (const DrawItem& item : list) {
         if (item.kind == DrawItem::Kind::Image) {
             int id = spriteId(item.sprite);
-            if (id >= 0) ludo_js_image(id, item.x, item.y, item.w, item.h, item.alpha, packRgb(item.rgb));
+            if (id >= 0)
+                ludo_js_image(id, item.x, item.y, item.w, item.h, item.alpha, packRgb(item.rgb));
         } else {
             ludo_js_text(item.text.c_str(), item.x, item.y, item.w, item.h, item.fontSize,
                          packRgb(item.rgb), item.align, item.alpha);

@@ -7,10 +7,10 @@
 
 // Draws a frame's list onto the page's canvas, letterboxed, at the screen's pixel density.
 class CanvasDrawer {
-public:
+  public:
     void draw(const DrawList& list, const ScreenFit& box, double pixelRatio);
 
-private:
+  private:
     int spriteId(const std::string& key);
     std::unordered_map<std::string, int> ids_;
 };

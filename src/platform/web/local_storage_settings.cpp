@@ -19,14 +19,14 @@ bool take(char* text, std::string& out) {
 LocalStorageSettingsStore::LocalStorageSettingsStore(DevLog& log) : log_(log) {
     std::string stored;
     if (!take(ludo_js_storage_get(kKey), stored)) return;  // nothing stored yet
-    if (stored.size() <= FileSettingsStore::kMaxFileSize && FileSettingsStore::parse(stored, values_))
+    if (stored.size() <= FileSettingsStore::kMaxFileSize &&
+        FileSettingsStore::parse(stored, values_))
         return;
     values_.clear();
     // Kept aside for a person to look at, as the file store moves a damaged file aside.
     std::string ignored;
     bool kept = !take(ludo_js_storage_set("ludo.settings.corrupt", stored.c_str()), ignored);
-    log_.Log(std::string("settings: local storage '") + kKey +
-             "' is not a JSON object of texts; " +
+    log_.Log(std::string("settings: local storage '") + kKey + "' is not a JSON object of texts; " +
              (kept ? "kept aside as 'ludo.settings.corrupt'" : "it could not be kept aside") +
              "; starting with empty settings");
 }

@@ -13,11 +13,11 @@
 
 #include "../demo_components.hpp"
 #include "../draw_list.hpp"
-#include "../screen_fit.hpp"
 #include "../parts.hpp"
 #include "../run_options.hpp"
 #include "../runtime.hpp"
 #include "../scene_object.hpp"
+#include "../screen_fit.hpp"
 #include "../tap_filter.hpp"
 #include "../transcript.hpp"
 #include "canvas_drawer.hpp"
@@ -43,7 +43,7 @@ std::string takeText(char* text) {
 // One game in one page: the runtime on the virtual clock that the page's animation frames
 // advance, the page's input turned into the runtime's, and each frame drawn onto the canvas.
 class WebGame {
-public:
+  public:
     explicit WebGame(const GameHooks& hooks) : hooks_(hooks), transcript_(transcriptOut_) {}
 
     // Reads the page address and builds the runtime; false (with the page showing why) when the
@@ -54,7 +54,8 @@ public:
             ludo_js_fail(("This address is refused: " + error).c_str());
             return false;
         }
-        if (!page_.seeded) page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+        if (!page_.seeded)
+            page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
         runtime_ = std::make_unique<Runtime>(RuntimeOptions{kAssetDir, "", page_.seed}, audio_);
         Runtime& rt = *runtime_;
         audio_.runtime = &rt;
@@ -139,7 +140,8 @@ public:
         if (runtime_) {
             const auto& order = runtime_->objects();
             for (auto it = order.rbegin(); it != order.rend() && !pick; ++it)
-                if (!(*it)->destroyed && (*it)->name == name && (*it)->button && (*it)->activeInHierarchy())
+                if (!(*it)->destroyed && (*it)->name == name && (*it)->button &&
+                    (*it)->activeInHierarchy())
                     pick = *it;
             for (auto it = order.rbegin(); it != order.rend() && !pick; ++it)
                 if (!(*it)->destroyed && (*it)->name == name) pick = *it;
@@ -148,7 +150,10 @@ public:
             Vec3 p = pick->position();
             out = {{"found", true},
                    {"shown", pick->activeInHierarchy()},
-                   {"x", p.x}, {"y", p.y}, {"w", pick->size.w}, {"h", pick->size.h},
+                   {"x", p.x},
+                   {"y", p.y},
+                   {"w", pick->size.w},
+                   {"h", pick->size.h},
                    {"pageX", box_.offsetX + p.x * box_.scale},
                    {"pageY", box_.offsetY + p.y * box_.scale},
                    {"pressable", pick->button != nullptr && pick->button->pressable()}};
@@ -158,11 +163,12 @@ public:
     }
 
     const char* letterbox() {
-        scratch_ = nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
+        scratch_ =
+            nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
         return scratch_.c_str();
     }
 
-private:
+  private:
     // One animation frame of the page, at `ms` on its clock. False ends the loop.
     bool frame(double ms) {
         Runtime& rt = *runtime_;

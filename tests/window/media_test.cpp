@@ -43,6 +43,14 @@ public:
         ASSERT_EQ(IMG_SavePNG(s, (dir + "/sprites/" + name + ".png").c_str()), 0) << IMG_GetError();
         SDL_FreeSurface(s);
     }
+    // A picture with a palette, as the generator writes the large backgrounds.
+    void paletteSprite(const std::string& name, int w, int h, SDL_Color colour) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+        SDL_SetPaletteColors(s->format->palette, &colour, 1, 1);
+        SDL_FillRect(s, nullptr, 1);
+        ASSERT_EQ(IMG_SavePNG(s, (dir + "/sprites/" + name + ".png").c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
     std::string dir;
 };
 
@@ -211,6 +219,7 @@ protected:
         a.sprite("red", 30, 30, 255, 0, 0, 255);
         a.sprite("white", 90, 90, 255, 255, 255, 255);
         a.sprite("clear", 8, 8, 0, 0, 0, 0);
+        a.paletteSprite("teal", 60, 60, SDL_Color{0, 128, 128, 255});
         window = SDL_CreateWindow("test", 0, 0, 600, 960, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -277,7 +286,8 @@ TEST_F(Painting, TintOpacityGroupsAndHiddenParents) {
                 {"name": "More faded", "position": [250, 50], "size": [20, 20], "image": {"sprite": "red"}}]}]},
             {"name": "Hidden", "active": false, "children": [
               {"name": "Child", "position": [350, 50], "size": [20, 20], "image": {"sprite": "red"}}]},
-            {"name": "Half", "position": [450, 50], "size": [20, 20], "image": {"sprite": "red", "tint": "#ffffff80"}})");
+            {"name": "Half", "position": [450, 50], "size": [20, 20], "image": {"sprite": "red", "tint": "#ffffff80"}},
+            {"name": "Palette", "position": [50, 150], "size": [20, 20], "image": {"sprite": "teal"}})");
     paint();
     EXPECT_EQ(scenePixel(50, 50), (std::vector<int>{0, 255, 0})) << "tinted";
     std::vector<int> faded = scenePixel(150, 50);
@@ -287,6 +297,7 @@ TEST_F(Painting, TintOpacityGroupsAndHiddenParents) {
     EXPECT_NEAR(more[1], 191, 2) << "groups multiply: a quarter red";
     EXPECT_EQ(scenePixel(350, 50), (std::vector<int>{255, 255, 255})) << "a hidden parent hides its child";
     EXPECT_NEAR(scenePixel(450, 50)[1], 127, 2) << "a tint's alpha";
+    EXPECT_EQ(scenePixel(50, 150), (std::vector<int>{0, 128, 128})) << "a picture with a palette";
 }
 
 TEST_F(Painting, LabelsAreDrawnAndRenderedAgainOnlyWhenTheirTextChanges) {

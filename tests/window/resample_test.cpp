@@ -17,7 +17,7 @@ struct Picture {
     }
     Picture resized(int tw, int th) {
         Picture out(tw, th);
-        resampleRgba({px.data(), w, h, w * 4}, {out.px.data(), tw, th, tw * 4});
+        resampleRgba({px.data(), w, h, w * 4, {}}, {out.px.data(), tw, th, tw * 4});
         return out;
     }
 };
@@ -48,6 +48,21 @@ TEST(Resample, ShrinkingByThreeAveragesEachBlock) {
         int expected = x % 2 ? 0 : 255;
         EXPECT_EQ(out.at(x, 0)[0], expected) << x;
     }
+}
+
+TEST(Resample, RowsGivenOneAtATimeGiveTheSamePicture) {
+    Picture src(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            src.set(x, y, static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 50), 90,
+                    static_cast<std::uint8_t>(255 - x * 20));
+    Picture direct = src.resized(3, 2);
+    Picture byRows(3, 2);
+    RgbaView view{nullptr, 7, 5, 0, [&](int y, std::uint8_t* out) {
+                      std::copy(src.at(0, y), src.at(0, y) + 7 * 4, out);
+                  }};
+    resampleRgba(view, {byRows.px.data(), 3, 2, 3 * 4});
+    EXPECT_EQ(byRows.px, direct.px);
 }
 
 TEST(Resample, TransparentPixelsLeaveNoDarkFringe) {

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "resample.hpp"
 
 PictureCache::~PictureCache() { clear(); }
@@ -22,26 +24,48 @@ const PictureCache::Picture* PictureCache::get(const std::string& sprite, int wi
         error = file + ": cannot be decoded (" + IMG_GetError() + ")";
         return nullptr;
     }
-    SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? decoded
-                            : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != decoded) SDL_FreeSurface(decoded);
-    if (!rgba) {
-        error = file + ": cannot be converted (" + SDL_GetError() + ")";
-        return nullptr;
-    }
-    SDL_Surface* sized = rgba;
-    if (rgba->w != width || rgba->h != height) {
-        sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!sized) {
-            SDL_FreeSurface(rgba);
-            error = file + ": no memory for the picture";
+    const bool rowsReadable = decoded->format->format == SDL_PIXELFORMAT_RGBA32 ||
+                              decoded->format->format == SDL_PIXELFORMAT_INDEX8 ||
+                              !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format);
+    if (!rowsReadable) {
+        // Palettes of fewer than eight bits a pixel: unpacked whole, they are small.
+        SDL_Surface* whole = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        decoded = whole;
+        if (!decoded) {
+            error = file + ": cannot be converted (" + SDL_GetError() + ")";
             return nullptr;
         }
-        resampleRgba({static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch},
-                     {static_cast<std::uint8_t*>(sized->pixels), width, height, sized->pitch});
-        SDL_FreeSurface(rgba);
     }
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!sized) {
+        SDL_FreeSurface(decoded);
+        error = file + ": no memory for the picture";
+        return nullptr;
+    }
+    // The decoded picture is read a row at a time in whatever form it came (a palette, RGB,
+    // RGBA): the large backgrounds are never held unpacked at full size.
+    RgbaView source{nullptr, decoded->w, decoded->h, 0, {}};
+    SDL_LockSurface(decoded);
+    source.row = [decoded](int y, std::uint8_t* out) {
+        const auto* in = static_cast<const std::uint8_t*>(decoded->pixels) + y * decoded->pitch;
+        SDL_PixelFormat* f = decoded->format;
+        if (f->format == SDL_PIXELFORMAT_RGBA32) {
+            std::memcpy(out, in, static_cast<std::size_t>(decoded->w) * 4);
+        } else if (f->format == SDL_PIXELFORMAT_INDEX8) {
+            for (int x = 0; x < decoded->w; ++x) {
+                const SDL_Color& c = f->palette->colors[in[x] < f->palette->ncolors ? in[x] : 0];
+                out[x * 4 + 0] = c.r, out[x * 4 + 1] = c.g, out[x * 4 + 2] = c.b, out[x * 4 + 3] = c.a;
+            }
+        } else {
+            SDL_ConvertPixels(decoded->w, 1, f->format, in, decoded->pitch, SDL_PIXELFORMAT_RGBA32,
+                              out, decoded->w * 4);
+        }
+    };
+    resampleRgba(source, {static_cast<std::uint8_t*>(sized->pixels), width, height, sized->pitch});
+    SDL_UnlockSurface(decoded);
+    SDL_FreeSurface(decoded);
+
     Picture picture;
     picture.width = width;
     picture.height = height;

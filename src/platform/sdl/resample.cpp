@@ -57,11 +57,18 @@ void resampleRgba(const RgbaView& src, const RgbaTarget& dst) {
     const int rowFloats = dst.width * 4;
     std::vector<std::vector<float>> cache;
     std::vector<int> cachedRow;
+    std::vector<std::uint8_t> unpacked(src.row ? static_cast<std::size_t>(src.width) * 4 : 0);
     auto row = [&](int s) -> const std::vector<float>& {
         for (std::size_t i = 0; i < cachedRow.size(); ++i)
             if (cachedRow[i] == s) return cache[i];
         std::vector<float> out(static_cast<std::size_t>(rowFloats), 0.0f);
-        const std::uint8_t* in = src.pixels + static_cast<std::ptrdiff_t>(s) * src.pitch;
+        const std::uint8_t* in;
+        if (src.row) {
+            src.row(s, unpacked.data());
+            in = unpacked.data();
+        } else {
+            in = src.pixels + static_cast<std::ptrdiff_t>(s) * src.pitch;
+        }
         for (int d = 0; d < dst.width; ++d) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int k = 0; k < across.count[d]; ++k) {

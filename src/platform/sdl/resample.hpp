@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 // Pixels of a picture: RGBA, one byte a channel, straight (not premultiplied) alpha.
 struct RgbaView {
     const std::uint8_t* pixels = nullptr;
     int width = 0, height = 0;
     int pitch = 0;  // bytes from one row to the next
+    // Instead of `pixels`: writes row y as RGBA into a buffer of width * 4 bytes, so a picture
+    // kept in another form (a palette) is never unpacked whole.
+    std::function<void(int y, std::uint8_t* rgba)> row;
 };
 struct RgbaTarget {
     std::uint8_t* pixels = nullptr;

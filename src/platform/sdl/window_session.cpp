@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -77,6 +78,13 @@ bool WindowSession::start(std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to drawing nowhere; a game nobody can see is no start.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         error = std::string("cannot draw text: ") + TTF_GetError();
@@ -253,6 +261,7 @@ bool WindowSession::runFrame(std::string& error) {
     back_.takeFrame(held, released);
     rt.setBackKey(held, released);
     rt.runFrame(t);
+    ++framesRun_;
     pacer_.frameRan(t);
     inputWaiting_ = false;
     if (autoplay_ && !rt.quitRequested()) autoplay_->afterFrame(rt);
@@ -270,6 +279,7 @@ bool WindowSession::draw(std::string& error) {
     if (!exposed_ && list == drawn_) return true;
     if (!painter_->paint(list, letterbox(), error)) return false;
     SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
     drawn_ = std::move(list);
     exposed_ = false;
     return true;
@@ -291,6 +301,7 @@ bool WindowSession::run(std::string& error) {
             // Between frames: bring the picture up to date if the window asks, then sleep in the
             // event queue until input or the next frame.
             if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
+            // SDL waits on the display's connection (X11, Wayland): no time passes in here.
             bool got = wait == std::numeric_limits<double>::infinity()
                            ? SDL_WaitEvent(&event) != 0
                            : SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000))) != 0;
@@ -302,5 +313,11 @@ bool WindowSession::run(std::string& error) {
         if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
     }
     if (!rt.quitRequested()) rt.Quit();
+    // For whoever measures the window: how much of the time it worked.
+    char line[128];
+    std::snprintf(line, sizeof line, "window: %llu frames run, %llu drawn in %.1f s",
+                  static_cast<unsigned long long>(framesRun_),
+                  static_cast<unsigned long long>(framesDrawn_), now());
+    rt.Log(line);
     return true;
 }

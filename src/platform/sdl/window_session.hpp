@@ -73,4 +73,5 @@ private:
     DrawList drawn_;              // what the window shows now
     std::string preparedScene_;
     int vsync_ = -1;
+    std::uint64_t framesRun_ = 0, framesDrawn_ = 0;
 };

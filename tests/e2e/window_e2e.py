@@ -237,6 +237,11 @@ def case_match(data):
     try:
         game = Game(display, data, "--seed", "7", "--dice", "6,6,6", opengl=True)
         menu = menu_screens(game)
+        # Escape is the phone's back key: back to the first screen, and forward again.
+        game.tool("xdotool", "key", "--window", game.window, "Escape")
+        shows(game, menu["vsFriendsSelect"], "Escape goes back to the first screen")
+        game.click_scene(menu["vsFriendsSelect"]["x"], menu["vsFriendsSelect"]["y"])
+        shows(game, menu["two_player"], "the friends screen again")
         game.click_scene(menu["two_player"]["x"], menu["two_player"]["y"])
         board = scene_objects("ludo.json")
         shows(game, board["Board"], "the board shows", seconds=20)
@@ -260,6 +265,67 @@ def case_started(data, env, log_says, *display_args, opengl=False):
         check(log_says in log, "the log says %r" % log_says)
         check(game.quit() == 0, "closing the window ends the game cleanly")
         return game.log()
+    finally:
+        display.close()
+
+
+def pixel(shot, x, y):
+    return tuple(shot_pixels(shot, x, y, 1, 1) or b"???")
+
+
+def case_resized(data):
+    """A landscape window: the scene scaled down to its height, bars left and right; clicks land
+    where the scene is drawn, and clicks in the bars do nothing."""
+    display = Display()
+    try:
+        game = Game(display, data, env={"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"})
+        menu = scene_objects("main_menu.json")
+        check(game.find_window(), "the window opens")
+        # Wholly on the screen, so the screenshot shows both bars.
+        game.tool("xdotool", "windowmove", game.window, "0", "0")
+        game.tool("xdotool", "windowsize", game.window, "1000", "600")
+        time.sleep(0.5)
+        check(game.geometry() == (1000, 600), "the window takes the new size (%s)" % (game.geometry(),))
+        scale, ox, oy = game.letterbox()
+        shot = shows(game, menu["vsFriendsSelect"], "vs friends drawn at the smaller scale")
+        check(pixel(shot, 5, 300) == (0, 0, 0) and pixel(shot, 994, 300) == (0, 0, 0), "black bars on both sides")
+        check(pixel(shot, ox + 5, 300) != (0, 0, 0), "the scene starts where the bar ends")
+        # A click in the left bar, level with the button: nothing there.
+        game.tool("xdotool", "mousemove", "--window", game.window, "10",
+                  str(int(oy + menu["vsFriendsSelect"]["y"] * scale)), "click", "1")
+        time.sleep(0.5)
+        shows(game, menu["vsFriendsSelect"], "a click in the bar changes nothing")
+        game.click_scene(menu["vsFriendsSelect"]["x"], menu["vsFriendsSelect"]["y"])
+        shows(game, menu["two_player"], "a click on the button, scaled, goes to the friends screen")
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+    finally:
+        display.close()
+
+
+def case_sound(data):
+    """The button cue reaches the sound device (SDL's disk driver writes what it plays to a
+    file): silence before the click, sound after it."""
+    out = os.path.join(data, "sound.raw")
+    display = Display()
+    try:
+        game = Game(display, data, env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": out,
+                                        "SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"})
+        menu = scene_objects("main_menu.json")
+        check(game.find_window(), "the window opens")
+        shows(game, menu["vsFriendsSelect"], "the first screen shows vs friends")
+        time.sleep(0.5)
+        before = os.path.getsize(out)
+        with open(out, "rb") as f:
+            f.seek(max(0, before - 44100))
+            check(not any(f.read()), "silence while nothing happens")
+        game.click_scene(menu["vsFriendsSelect"]["x"], menu["vsFriendsSelect"]["y"])
+        time.sleep(1.0)
+        with open(out, "rb") as f:
+            f.seek(before)
+            after = f.read()
+        loud = sum(1 for b in after if b not in (0, 255))
+        check(loud > 1000, "the button cue sounds after the click (%d non-silent bytes)" % loud)
+        check(game.quit() == 0, "closing the window ends the game cleanly")
     finally:
         display.close()
 
@@ -291,6 +357,8 @@ def halve(path):
 
 CASES = {
     "match": case_match,
+    "resized": case_resized,
+    "sound": case_sound,
     "no-sound-device": lambda d: (lambda log: check(log.count("plays silent") == 1, "said once"))(
         case_started(d, {"SDL_AUDIODRIVER": "no-such-device"}, "plays silent", opengl=True)),
     "software-rendering": lambda d: case_started(

@@ -33,46 +33,171 @@ bool Contacts::sweepHits(const Box& m, const Box& o) {
     return true;
 }
 
-void Contacts::update(const std::vector<SceneObject*>& objects) {
-    std::vector<Box> boxes;
+// Everywhere the box has been since the last pass: where it stood then, where this frame's move
+// started and where it ended. Two boxes that touched then, touch now or met on the way reach
+// into a common cell of the grid.
+Rect Contacts::reach(const Box& box, Vec3 last) {
+    auto around = [&](Vec3 c) {
+        return Rect{c.x - box.half.w, c.y - box.half.h, c.x + box.half.w, c.y + box.half.h};
+    };
+    return around(last).united(around(box.from)).united(around(box.to));
+}
+
+bool Contacts::touches(const Track& t, std::uint64_t id) {
+    return std::find(t.touching.begin(), t.touching.end(), id) != t.touching.end();
+}
+
+void Contacts::setTouching(Box& a, Box& b, bool now) {
+    const std::uint64_t ia = a.object->id(), ib = b.object->id();
+    if (now) {
+        a.track->touching.push_back(ib);
+        b.track->touching.push_back(ia);
+        return;
+    }
+    auto drop = [](std::vector<std::uint64_t>& list, std::uint64_t id) {
+        list.erase(std::find(list.begin(), list.end(), id));
+    };
+    drop(a.track->touching, ib);
+    drop(b.track->touching, ia);
+}
+
+void Contacts::noteMoved(SceneObject& object) {
+    auto note = [this](SceneObject& o) {
+        if (!o.trigger || o.contactsMoved) return;
+        o.contactsMoved = true;
+        movedObjects_.push_back(&o);
+    };
+    if (object.children().empty()) return note(object);
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        note(*o);
+        stack.insert(stack.end(), o->children().begin(), o->children().end());
+    }
+}
+
+void Contacts::dropMoved(const SceneObject& object) {
+    if (!object.contactsMoved) return;
+    movedObjects_.erase(std::find(movedObjects_.begin(), movedObjects_.end(), &object));
+}
+
+void Contacts::rescan(const std::vector<SceneObject*>& objects) {
+    rescan_ = false;
+    ++passOfBoxes_;
+    for (SceneObject* o : movedObjects_) o->contactsMoved = false;
+    movedObjects_.clear();
+    boxes_.clear();
+    moved_.clear();
     for (SceneObject* o : objects) {
         if (!o->trigger || o->destroyed || !o->activeInHierarchy()) continue;
-        Vec3 now = o->position();
-        auto it = last_.find(o->id());
-        bool seen = it != last_.end();
-        Vec3 before = o->sweptThisFrame ? o->sweepFrom : now;
-        bool moved = !seen || it->second != now || o->sweptThisFrame;
-        Size2 half{o->trigger->size.w / 2, o->trigger->size.h / 2};
-        boxes.push_back(Box{o, before, now, half, moved});
-        last_[o->id()] = now;
+        Track& t = tracks_[o->id()];
+        const Vec3 now = o->position();
+        const Vec3 before = o->sweptThisFrame ? o->sweepFrom : now;
+        const bool moved = !t.seen || t.last != now || o->sweptThisFrame;
         o->sweptThisFrame = false;
+        t.present = passOfBoxes_;
+        t.index = static_cast<std::uint32_t>(boxes_.size());
+        if (moved) moved_.push_back(t.index);
+        boxes_.push_back(Box{o, &t, before, now, {o->trigger->size.w / 2, o->trigger->size.h / 2}, moved, {}});
     }
     // A hidden or removed box stops touching: shown again, it begins anew.
-    if (!touching_.empty()) {
-        std::set<std::uint64_t> present;
-        for (const Box& b : boxes) present.insert(b.object->id());
-        for (auto it = touching_.begin(); it != touching_.end();)
-            it = present.count(it->first) && present.count(it->second) ? std::next(it)
-                                                                       : touching_.erase(it);
-    }
-    std::vector<std::pair<SceneObject*, SceneObject*>> began;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Box& a = boxes[i];
-        for (std::size_t j = 0; j < boxes.size(); ++j) {
-            const Box& b = boxes[j];
-            // Each pair is looked at once: by its moved box, or by the lower index when both moved.
-            if (i == j || !a.moved || (b.moved && j < i)) continue;
-            const std::uint64_t ia = a.object->id(), ib = b.object->id();
-            const std::pair<std::uint64_t, std::uint64_t> key{std::min(ia, ib), std::max(ia, ib)};
-            bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
-            bool wasTouching = touching_.count(key) > 0;
-            bool hit = touchingNow || (a.from != a.to && sweepHits(a, b));
-            if (hit && !wasTouching) began.emplace_back(a.object, b.object);
-            if (touchingNow)
-                touching_.insert(key);
-            else
-                touching_.erase(key);
+    for (auto& [id, t] : tracks_) {
+        if (t.present == passOfBoxes_ || t.touching.empty()) continue;
+        for (std::uint64_t other : t.touching) {
+            auto partner = tracks_.find(other);
+            if (partner == tracks_.end()) continue;
+            auto& list = partner->second.touching;
+            list.erase(std::remove(list.begin(), list.end(), id), list.end());
         }
+        t.touching.clear();
+    }
+    seenStamp_.assign(boxes_.size(), 0);
+    if (boxes_.empty()) return;
+
+    // Cells about as big as a typical box: a box then lies in a few cells and a cell holds few.
+    std::vector<Rect> reaches;
+    std::vector<float> sizes;
+    Rect area;
+    for (const Box& b : boxes_) {
+        reaches.push_back(reach(b, b.track->seen ? b.track->last : b.to));
+        area = reaches.size() == 1 ? reaches.back() : area.united(reaches.back());
+        sizes.push_back(2 * std::max(b.half.w, b.half.h));
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    grid_.reset(area, sizes[sizes.size() / 2]);
+    for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
+        Box& b = boxes_[i];
+        b.cells = grid_.cellsOf(reaches[i]);
+        grid_.insert(i, b.cells);
+        b.track->last = b.to;
+        b.track->seen = true;
+    }
+}
+
+void Contacts::takeMoves() {
+    moved_.clear();
+    for (SceneObject* o : movedObjects_) {
+        o->contactsMoved = false;
+        auto it = tracks_.find(o->id());
+        // A hidden box is compared with where it was when it is shown again.
+        if (it == tracks_.end() || it->second.present != passOfBoxes_) continue;
+        Track& t = it->second;
+        const Vec3 now = o->position();
+        const bool swept = o->sweptThisFrame;
+        o->sweptThisFrame = false;
+        if (!swept && now == t.last) continue;
+        Box& b = boxes_[t.index];
+        b.from = swept ? o->sweepFrom : now;
+        b.to = now;
+        b.half = {o->trigger->size.w / 2, o->trigger->size.h / 2};
+        b.moved = true;
+        grid_.remove(t.index, b.cells);
+        b.cells = grid_.cellsOf(reach(b, t.last));
+        grid_.insert(t.index, b.cells);
+        t.last = now;
+        moved_.push_back(t.index);
+    }
+    movedObjects_.clear();
+    std::sort(moved_.begin(), moved_.end());
+}
+
+void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& began) {
+    for (std::uint32_t i : moved_) {
+        Box& a = boxes_[i];
+        near_.clear();
+        ++stamp_;
+        grid_.forEachIn(a.cells, [&](std::uint32_t j) {
+            if (j == i || seenStamp_[j] == stamp_) return;
+            seenStamp_[j] = stamp_;
+            // Each pair is looked at once: by its moved box, or by the earlier one when both moved.
+            if (boxes_[j].moved && j < i) return;
+            near_.push_back(j);
+        });
+        std::sort(near_.begin(), near_.end());
+        for (std::uint32_t j : near_) {
+            Box& b = boxes_[j];
+            const bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
+            const bool wasTouching = touches(*a.track, b.object->id());
+            const bool hit = touchingNow || (a.from != a.to && sweepHits(a, b));
+            if (hit && !wasTouching) began.emplace_back(a.object, b.object);
+            if (touchingNow != wasTouching) setTouching(a, b, touchingNow);
+        }
+    }
+}
+
+void Contacts::update(const std::vector<SceneObject*>& objects) {
+    if (rescan_)
+        rescan(objects);
+    else
+        takeMoves();
+    if (moved_.empty()) return;
+    std::vector<std::pair<SceneObject*, SceneObject*>> began;
+    testPairs(began);
+    // Until they move again, the boxes stand where this frame left them.
+    for (std::uint32_t i : moved_) {
+        boxes_[i].from = boxes_[i].to;
+        boxes_[i].moved = false;
     }
     for (auto [a, b] : began) {
         for (auto& c : a->components())
@@ -83,7 +208,20 @@ void Contacts::update(const std::vector<SceneObject*>& objects) {
 }
 
 void Contacts::forget(std::uint64_t objectId) {
-    last_.erase(objectId);
-    for (auto it = touching_.begin(); it != touching_.end();)
-        it = (it->first == objectId || it->second == objectId) ? touching_.erase(it) : std::next(it);
+    rescan_ = true;
+    auto it = tracks_.find(objectId);
+    if (it == tracks_.end()) return;
+    for (std::uint64_t other : it->second.touching) {
+        auto partner = tracks_.find(other);
+        if (partner == tracks_.end()) continue;
+        auto& list = partner->second.touching;
+        list.erase(std::remove(list.begin(), list.end(), objectId), list.end());
+    }
+    tracks_.erase(it);
+}
+
+std::size_t Contacts::touchingPairs() const {
+    std::size_t n = 0;
+    for (const auto& [id, t] : tracks_) n += t.touching.size();
+    return n / 2;
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "box_grid.hpp"
 #include "vec.hpp"
 
 class SceneObject;
@@ -13,23 +13,62 @@ class SceneObject;
 // begins to touch another box (touching edges do not count). A box carried by a tween is swept
 // from where it stood before the frame, so a fast move across a box within one frame still
 // reports the contact; a box put somewhere at once is tested where it lands.
+//
+// Only boxes that moved are tested, each against the boxes near it in a uniform grid, so a
+// frame in which one pawn glides over the board costs a few tests rather than every box
+// against every box. The runtime says which boxes may have moved (noteMoved) and when the set
+// of shown boxes may have changed (noteBoxesChanged); a box's size is read then.
 class Contacts {
 public:
-    // Finds new contacts among the shown boxes of `objects` and tells both sides.
+    // Finds new contacts among the shown boxes of `objects` (in scene order) and tells both
+    // sides, in the order of the boxes.
     void update(const std::vector<SceneObject*>& objects);
+    // The object, or something above it, was put somewhere else.
+    void noteMoved(SceneObject& object);
+    // An object was shown, hidden, made, destroyed, moved in the tree or given a box: the
+    // next pass looks at every box again.
+    void noteBoxesChanged() { rescan_ = true; }
+    // The object is destroyed: it touches nothing any more.
     void forget(std::uint64_t objectId);
-    std::size_t touchingPairs() const { return touching_.size(); }
+    // The object is being freed: it must not be looked at again.
+    void dropMoved(const SceneObject& object);
+    std::size_t touchingPairs() const;
 
 private:
+    // What is kept of a box from one pass to the next, also while it is hidden.
+    struct Track {
+        Vec3 last;           // centre at the last pass it was shown in
+        bool seen = false;   // shown in some pass already
+        std::uint32_t index = 0;     // in boxes_, valid when present == passOfBoxes_
+        std::uint64_t present = 0;   // the box list this box was put in
+        std::vector<std::uint64_t> touching;  // ids of the boxes it overlaps
+    };
     struct Box {
         SceneObject* object;
+        Track* track;
         Vec3 from, to;  // centre before and after this frame
         Size2 half;
         bool moved;
+        BoxGrid::Cells cells;  // where it is listed in the grid
     };
     static bool overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb);
     static bool sweepHits(const Box& moving, const Box& other);
+    static Rect reach(const Box& box, Vec3 last);
+    static bool touches(const Track& t, std::uint64_t id);
+    void setTouching(Box& a, Box& b, bool now);
+    void rescan(const std::vector<SceneObject*>& objects);
+    void takeMoves();
+    void place(std::uint32_t index, Vec3 last);
+    void testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& began);
 
-    std::unordered_map<std::uint64_t, Vec3> last_;          // where each box was last frame
-    std::set<std::pair<std::uint64_t, std::uint64_t>> touching_;
+    std::unordered_map<std::uint64_t, Track> tracks_;
+    std::vector<Box> boxes_;
+    BoxGrid grid_;
+    bool rescan_ = true;
+    std::uint64_t passOfBoxes_ = 0;
+    std::vector<SceneObject*> movedObjects_;  // noted since the last pass
+    std::vector<std::uint32_t> moved_;        // boxes that moved this pass, in box order
+    std::vector<std::uint32_t> near_;         // scratch: candidates of one box
+    std::vector<std::uint64_t> seenStamp_;    // scratch: per box, the pair test that saw it
+    std::uint64_t stamp_ = 0;
 };

@@ -211,6 +211,7 @@ void Runtime::wakeAndStart(const std::vector<SceneObject*>& fresh) {
 void Runtime::rebuildOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
+    contacts_.noteBoxesChanged();
     // By layer; within one, kept trees first (they were made first and live on), then the
     // scene's, each in pre-order.
     std::vector<SceneObject*> roots;

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "parts.hpp"
+#include "runtime.hpp"
 
 SceneObject::SceneObject(Runtime& runtime, std::uint64_t id, std::string n)
     : name(std::move(n)), runtime_(&runtime), id_(id) {}
+
+SceneObject::~SceneObject() { runtime_->contacts().dropMoved(*this); }
 
 Vec3 SceneObject::position() const {
     return parent_ ? parent_->position() + local_ : local_;
@@ -13,6 +16,18 @@ Vec3 SceneObject::position() const {
 
 void SceneObject::setPosition(Vec3 p) {
     local_ = parent_ ? p - parent_->position() : p;
+    runtime_->contacts().noteMoved(*this);
+}
+
+void SceneObject::setLocalPosition(Vec3 p) {
+    local_ = p;
+    runtime_->contacts().noteMoved(*this);
+}
+
+void SceneObject::SetActive(bool shown) {
+    if (shown == activeSelf_) return;
+    activeSelf_ = shown;
+    runtime_->contacts().noteBoxesChanged();
 }
 
 void SceneObject::setParent(SceneObject* parent) {
@@ -22,6 +37,7 @@ void SceneObject::setParent(SceneObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    runtime_->contacts().noteBoxesChanged();
 }
 
 bool SceneObject::activeInHierarchy() const {
@@ -37,6 +53,9 @@ void SceneObject::adopt(std::unique_ptr<Component> c) {
     if (auto* p = dynamic_cast<Label*>(raw)) label = p;
     if (auto* p = dynamic_cast<Button*>(raw)) button = p;
     if (auto* p = dynamic_cast<OpacityGroup*>(raw)) opacity = p;
-    if (auto* p = dynamic_cast<TriggerBox*>(raw)) trigger = p;
+    if (auto* p = dynamic_cast<TriggerBox*>(raw)) {
+        trigger = p;
+        runtime_->contacts().noteBoxesChanged();
+    }
     components_.push_back(std::move(c));
 }

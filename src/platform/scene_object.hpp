@@ -20,6 +20,7 @@ class TriggerBox;
 class SceneObject {
 public:
     SceneObject(Runtime& runtime, std::uint64_t id, std::string name);
+    ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
@@ -33,7 +34,7 @@ public:
 
     // Position in scene units: local is relative to the parent, position is the world one.
     Vec3 localPosition() const { return local_; }
-    void setLocalPosition(Vec3 p) { local_ = p; }
+    void setLocalPosition(Vec3 p);
     Vec3 position() const;
     void setPosition(Vec3 p);
 
@@ -42,7 +43,7 @@ public:
     void setParent(SceneObject* parent);
 
     // Shown or hidden ("active"): shown in the scene only when it and all its ancestors are.
-    void SetActive(bool shown) { activeSelf_ = shown; }
+    void SetActive(bool shown);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
 
@@ -82,6 +83,8 @@ public:
     // Moved by a tween in the current frame, from this position (trigger contacts sweep it).
     bool sweptThisFrame = false;
     Vec3 sweepFrom;
+    // Waiting for the next contact pass to compare its position (kept by Contacts).
+    bool contactsMoved = false;
 
 private:
     Runtime* runtime_;

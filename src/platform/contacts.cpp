@@ -84,13 +84,27 @@ void Contacts::dropMoved(const SceneObject& object) {
 
 void Contacts::rescan(const std::vector<SceneObject*>& objects) {
     rescan_ = false;
-    ++passOfBoxes_;
     for (SceneObject* o : movedObjects_) o->contactsMoved = false;
     movedObjects_.clear();
+    shown_.clear();
+    for (SceneObject* o : objects)
+        if (o->trigger && !o->destroyed && o->activeInHierarchy()) shown_.push_back(o);
+    // Most often something without a box was shown or hidden: the same boxes, looked over again.
+    bool same = shown_.size() == boxes_.size();
+    for (std::size_t i = 0; same && i < shown_.size(); ++i) same = boxes_[i].id == shown_[i]->id();
+    if (same) {
+        moved_.clear();
+        for (std::uint32_t i = 0; i < boxes_.size(); ++i) settle(i);
+        return;
+    }
+    rebuild();
+}
+
+void Contacts::rebuild() {
+    ++passOfBoxes_;
     boxes_.clear();
     moved_.clear();
-    for (SceneObject* o : objects) {
-        if (!o->trigger || o->destroyed || !o->activeInHierarchy()) continue;
+    for (SceneObject* o : shown_) {
         Track& t = tracks_[o->id()];
         const Vec3 now = o->position();
         const Vec3 before = o->sweptThisFrame ? o->sweepFrom : now;
@@ -99,7 +113,7 @@ void Contacts::rescan(const std::vector<SceneObject*>& objects) {
         t.present = passOfBoxes_;
         t.index = static_cast<std::uint32_t>(boxes_.size());
         if (moved) moved_.push_back(t.index);
-        boxes_.push_back(Box{o, &t, before, now, {o->trigger->size.w / 2, o->trigger->size.h / 2}, moved, {}});
+        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}});
     }
     // A hidden or removed box stops touching: shown again, it begins anew.
     for (auto& [id, t] : tracks_) {
@@ -135,6 +149,29 @@ void Contacts::rescan(const std::vector<SceneObject*>& objects) {
     }
 }
 
+Size2 Contacts::halfOf(const SceneObject& o) {
+    return {o.trigger->size.w / 2, o.trigger->size.h / 2};
+}
+
+void Contacts::settle(std::uint32_t index) {
+    Box& b = boxes_[index];
+    SceneObject& o = *b.object;
+    const Vec3 now = o.position();
+    const bool swept = o.sweptThisFrame;
+    o.sweptThisFrame = false;
+    Track& t = *b.track;
+    if (!swept && now == t.last) return;
+    b.from = swept ? o.sweepFrom : now;
+    b.to = now;
+    b.half = halfOf(o);
+    b.moved = true;
+    grid_.remove(index, b.cells);
+    b.cells = grid_.cellsOf(reach(b, t.last));
+    grid_.insert(index, b.cells);
+    t.last = now;
+    moved_.push_back(index);
+}
+
 void Contacts::takeMoves() {
     moved_.clear();
     for (SceneObject* o : movedObjects_) {
@@ -142,21 +179,7 @@ void Contacts::takeMoves() {
         auto it = tracks_.find(o->id());
         // A hidden box is compared with where it was when it is shown again.
         if (it == tracks_.end() || it->second.present != passOfBoxes_) continue;
-        Track& t = it->second;
-        const Vec3 now = o->position();
-        const bool swept = o->sweptThisFrame;
-        o->sweptThisFrame = false;
-        if (!swept && now == t.last) continue;
-        Box& b = boxes_[t.index];
-        b.from = swept ? o->sweepFrom : now;
-        b.to = now;
-        b.half = {o->trigger->size.w / 2, o->trigger->size.h / 2};
-        b.moved = true;
-        grid_.remove(t.index, b.cells);
-        b.cells = grid_.cellsOf(reach(b, t.last));
-        grid_.insert(t.index, b.cells);
-        t.last = now;
-        moved_.push_back(t.index);
+        settle(it->second.index);
     }
     movedObjects_.clear();
     std::sort(moved_.begin(), moved_.end());

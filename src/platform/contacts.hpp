@@ -45,6 +45,7 @@ private:
     };
     struct Box {
         SceneObject* object;
+        std::uint64_t id;
         Track* track;
         Vec3 from, to;  // centre before and after this frame
         Size2 half;
@@ -56,9 +57,12 @@ private:
     static Rect reach(const Box& box, Vec3 last);
     static bool touches(const Track& t, std::uint64_t id);
     void setTouching(Box& a, Box& b, bool now);
+    static Size2 halfOf(const SceneObject& o);
     void rescan(const std::vector<SceneObject*>& objects);
+    void rebuild();
+    // Compares the box with where it stood; a box that moved is listed again in the grid.
+    void settle(std::uint32_t index);
     void takeMoves();
-    void place(std::uint32_t index, Vec3 last);
     void testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& began);
 
     std::unordered_map<std::uint64_t, Track> tracks_;
@@ -67,6 +71,7 @@ private:
     bool rescan_ = true;
     std::uint64_t passOfBoxes_ = 0;
     std::vector<SceneObject*> movedObjects_;  // noted since the last pass
+    std::vector<SceneObject*> shown_;         // scratch: the shown boxes' objects
     std::vector<std::uint32_t> moved_;        // boxes that moved this pass, in box order
     std::vector<std::uint32_t> near_;         // scratch: candidates of one box
     std::vector<std::uint64_t> seenStamp_;    // scratch: per box, the pair test that saw it

@@ -206,12 +206,18 @@ void Runtime::wakeAndStart(const std::vector<SceneObject*>& fresh) {
         }
     }
     rebuildOrder();
+    // Whatever was added meanwhile elsewhere still starts before the next frame.
+    unstarted_ = false;
+    for (SceneObject* o : order_)
+        for (auto& c : o->components())
+            if (!c->started) unstarted_ = true;
 }
 
 void Runtime::rebuildOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
     contacts_.noteBoxesChanged();
+    scriptsDirty_ = true;
     // By layer; within one, kept trees first (they were made first and live on), then the
     // scene's, each in pre-order.
     std::vector<SceneObject*> roots;
@@ -246,9 +252,28 @@ void Runtime::freeDestroyed() {
     rebuildOrder();
 }
 
-void Runtime::runFrame(double time) {
-    ++frames_;
-    scheduler_.setNow(time);
+void Runtime::componentAttached() {
+    unstarted_ = true;
+    scriptsDirty_ = true;
+}
+
+const std::vector<Component*>& Runtime::scripts() const {
+    if (scriptsDirty_) {
+        scriptsDirty_ = false;
+        scripts_.clear();
+        for (SceneObject* o : order_)
+            for (auto& c : o->components()) {
+                const Component* p = c.get();
+                if (p == o->image || p == o->label || p == o->button || p == o->opacity || p == o->trigger) continue;
+                scripts_.push_back(c.get());
+            }
+    }
+    return scripts_;
+}
+
+void Runtime::startNewComponents() {
+    if (!unstarted_) return;
+    unstarted_ = false;
     // Components added since the last frame start before their first frame.
     for (std::size_t i = 0; i < order_.size(); ++i) {
         SceneObject* o = order_[i];
@@ -261,17 +286,21 @@ void Runtime::runFrame(double time) {
             }
         }
     }
-    const std::vector<SceneObject*> snapshot = order_;
+}
+
+void Runtime::runFrame(double time) {
+    ++frames_;
+    scheduler_.setNow(time);
+    startNewComponents();
+    // Components made during the callbacks get theirs from the next frame on.
+    frameScripts_ = scripts();
     const bool input = backHeld_ || backReleased_;
-    for (SceneObject* o : snapshot) {
-        if (o->destroyed || !o->activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < o->components().size() && !o->destroyed; ++k) {
-            Component* c = o->components()[k].get();
-            if (!c->wantsUpdate()) continue;
-            // A callback that only reacts to input changes nothing in a frame without any.
-            if (input || !c->updatesOnlyOnInput()) ++changes_;
-            c->Update();
-        }
+    for (Component* c : frameScripts_) {
+        const SceneObject& o = c->gameObject();
+        if (o.destroyed || !c->started || !c->wantsUpdate() || !o.activeInHierarchy()) continue;
+        // A callback that only reacts to input changes nothing in a frame without any.
+        if (input || !c->updatesOnlyOnInput()) ++changes_;
+        c->Update();
     }
     if (scheduler_.runDue() > 0) ++changes_;
     if (!tweens_.idle()) {
@@ -303,13 +332,11 @@ bool Runtime::busy() const {
 }
 
 bool Runtime::canSkipFrames() const {
-    if (busy() || backHeld_ || backReleased_) return false;
-    for (SceneObject* o : order_) {
-        if (o->destroyed || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (!c->started) return false;
-            if (c->wantsUpdate() && !c->updatesOnlyOnInput()) return false;
-        }
+    if (busy() || backHeld_ || backReleased_ || unstarted_) return false;
+    for (const Component* c : scripts()) {
+        const SceneObject& o = c->gameObject();
+        if (o.destroyed || !c->wantsUpdate() || c->updatesOnlyOnInput()) continue;
+        if (o.activeInHierarchy()) return false;
     }
     return true;
 }

@@ -99,6 +99,9 @@ public:
     const std::vector<SceneObject*>& objects() const { return order_; }
     SceneObject* find(std::string_view name) const;
     std::uint64_t takeObjectId() { return nextObjectId_++; }
+    // A component was attached to an object (SceneObject::adopt tells): it starts before its
+    // next frame.
+    void componentAttached();
 
     // --- scenes
     // Loads a scene at once (the first one); false with the reason when its file is refused.
@@ -161,6 +164,10 @@ private:
     void endOfFrame();
     void rebuildOrder();
     void freeDestroyed();
+    void startNewComponents();
+    // The components other than the built-in parts, in scene order: the only ones with frame
+    // callbacks, so each frame looks at these rather than at every object.
+    const std::vector<Component*>& scripts() const;
 
     RuntimeOptions options_;
     AudioBackend& audio_;
@@ -188,5 +195,8 @@ private:
     std::uint64_t frames_ = 0;
     bool backHeld_ = false, backReleased_ = false;
     std::uint64_t changes_ = 0;
-
+    bool unstarted_ = false;  // a component may be waiting for its Start
+    mutable bool scriptsDirty_ = true;
+    mutable std::vector<Component*> scripts_;
+    std::vector<Component*> frameScripts_;  // the ones this frame calls, kept to reuse its room
 };

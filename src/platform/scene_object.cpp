@@ -58,4 +58,5 @@ void SceneObject::adopt(std::unique_ptr<Component> c) {
         runtime_->contacts().noteBoxesChanged();
     }
     components_.push_back(std::move(c));
+    runtime_->componentAttached();
 }

@@ -17,9 +17,11 @@ void Tweens::start(const TweenRequest& r, double now) {
 
 void Tweens::advance(double now) {
     // Completions may start new moves, so walk a snapshot and keep what is still running.
-    std::vector<Active> running;
+    std::vector<Active>& running = advancing_;
+    running.clear();
     running.swap(active_);
-    std::vector<Active*> finished;
+    std::vector<Active*>& finished = finished_;
+    finished.clear();
     for (Active& a : running) {
         if (a.cancelled || a.target->destroyed) continue;
         double u = a.duration > 0 ? (now - a.start) / a.duration : 1.0;

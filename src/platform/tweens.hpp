@@ -46,4 +46,7 @@ private:
         bool cancelled = false;
     };
     std::vector<Active> active_;
+    // Room reused from frame to frame by advance().
+    std::vector<Active> advancing_;
+    std::vector<Active*> finished_;
 };

@@ -62,6 +62,8 @@ MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::u
     std::string error;
     MatchResult r;
     if (!session.start(error)) return r;
+    // The studio's splash covers the menu at start: tapped away, as a player would.
+    session.tap("AdSplash");
     session.wait(0.1);
     session.tap(kind.computer ? "vsAISelect" : "vsFriendsSelect");
     static const char* names[] = {"two_player", "three_player", "four_player"};

@@ -85,6 +85,10 @@ bool WindowSession::start(std::string& error) {
         error = "no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
         return false;
     }
+    // Taps are judged by where a contact comes down and lifts; motion would only wake the
+    // idle loop for nothing.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         error = std::string("cannot draw text: ") + TTF_GetError();

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     images: [],       // decoded pictures by id
     imageIds: {},     // "sprites/board" -> id
-    tinted: new Map(),
+    tinted: {},       // "id:rgb" -> canvas: a picture with a colour multiplied in
     audio: null,      // the AudioContext, once made
     sounds: {},       // clip name -> AudioBuffer
     voices: {},       // source id -> playing node
@@ -181,7 +181,7 @@ mergeInto(LibraryManager.library, {
     // A picture with a colour multiplied in, made once per picture and colour.
     tintedImage: function(id, rgb) {
       var key = id + ':' + rgb;
-      var made = LudoPage.tinted.get(key);
+      var made = LudoPage.tinted[key];
       if (made) return made;
       var img = LudoPage.images[id];
       var off = document.createElement('canvas');
@@ -194,7 +194,7 @@ mergeInto(LibraryManager.library, {
       g.fillRect(0, 0, off.width, off.height);
       g.globalCompositeOperation = 'destination-in';
       g.drawImage(img, 0, 0);
-      LudoPage.tinted.set(key, off);
+      LudoPage.tinted[key] = off;
       return off;
     },
 

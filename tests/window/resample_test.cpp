@@ -65,6 +65,30 @@ TEST(Resample, RowsGivenOneAtATimeGiveTheSamePicture) {
     EXPECT_EQ(byRows.px, direct.px);
 }
 
+TEST(Resample, WholeNumberShrinksAgreeWithTheGeneralFilter) {
+    // Shrinking by 2 or 3 (the fast path) gives each block's alpha-weighted average colour and
+    // its mean alpha, as the general filter does.
+    Picture src(12, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x)
+            src.set(x, y, static_cast<std::uint8_t>(20 * x), static_cast<std::uint8_t>(40 * y),
+                    static_cast<std::uint8_t>((x * y) % 256), static_cast<std::uint8_t>(x % 3 ? 255 : 60));
+    Picture byTwo = src.resized(6, 3), byThree = src.resized(4, 2);
+    for (auto [out, k] : {std::pair{&byTwo, 2}, {&byThree, 3}})
+        for (int y = 0; y < out->h; ++y)
+            for (int x = 0; x < out->w; ++x) {
+                double r = 0, a = 0;
+                for (int j = 0; j < k; ++j)
+                    for (int i = 0; i < k; ++i) {
+                        const std::uint8_t* p = src.at(x * k + i, y * k + j);
+                        r += p[0] * p[3];
+                        a += p[3];
+                    }
+                EXPECT_NEAR(out->at(x, y)[0], r / a, 0.5) << "by " << k << " at " << x << "," << y;
+                EXPECT_NEAR(out->at(x, y)[3], a / (k * k), 0.5) << "by " << k << " at " << x << "," << y;
+            }
+}
+
 TEST(Resample, TransparentPixelsLeaveNoDarkFringe) {
     // White, opaque on the left half, fully transparent black on the right: the edge pixel comes
     // out partly transparent but still white, not grey.

@@ -47,8 +47,65 @@ Taps taps(int sourceSize, int targetSize) {
 int clampIndex(int i, int size) { return std::clamp(i, 0, size - 1); }
 }  // namespace
 
+namespace {
+// Shrinking by a whole number k both ways (the pictures are painted at two or three times the
+// scene's density): each target pixel is the alpha-weighted average of a k x k block, in whole
+// numbers, several times faster than the general filter.
+void shrinkByWholeNumber(const RgbaView& src, const RgbaTarget& dst, int k) {
+    std::vector<std::uint8_t> unpacked(src.row ? static_cast<std::size_t>(src.width) * 4 : 0);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(dst.width) * 4);
+    for (int d = 0; d < dst.height; ++d) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int r = 0; r < k; ++r) {
+            const int s = d * k + r;
+            const std::uint8_t* in;
+            if (src.row) {
+                src.row(s, unpacked.data());
+                in = unpacked.data();
+            } else {
+                in = src.pixels + static_cast<std::ptrdiff_t>(s) * src.pitch;
+            }
+            for (int x = 0; x < dst.width; ++x) {
+                std::uint32_t* acc = &sums[static_cast<std::size_t>(x) * 4];
+                const std::uint8_t* p = in + static_cast<std::ptrdiff_t>(x) * k * 4;
+                for (int c = 0; c < k; ++c, p += 4) {
+                    const std::uint32_t a = p[3];
+                    acc[0] += p[0] * a;
+                    acc[1] += p[1] * a;
+                    acc[2] += p[2] * a;
+                    acc[3] += a;
+                }
+            }
+        }
+        std::uint8_t* out = dst.pixels + static_cast<std::ptrdiff_t>(d) * dst.pitch;
+        const float inverseArea = 1.0f / static_cast<float>(k * k);
+        for (int x = 0; x < dst.width; ++x) {
+            const std::uint32_t* acc = &sums[static_cast<std::size_t>(x) * 4];
+            std::uint8_t* o = out + x * 4;
+            const std::uint32_t a = acc[3];
+            if (a == 0) {
+                o[0] = o[1] = o[2] = o[3] = 0;
+                continue;
+            }
+            // One division a pixel, not four: they cost more than all the sums.
+            const float inverse = 1.0f / static_cast<float>(a);
+            o[0] = static_cast<std::uint8_t>(static_cast<float>(acc[0]) * inverse + 0.5f);
+            o[1] = static_cast<std::uint8_t>(static_cast<float>(acc[1]) * inverse + 0.5f);
+            o[2] = static_cast<std::uint8_t>(static_cast<float>(acc[2]) * inverse + 0.5f);
+            o[3] = static_cast<std::uint8_t>(static_cast<float>(a) * inverseArea + 0.5f);
+        }
+    }
+}
+}  // namespace
+
 void resampleRgba(const RgbaView& src, const RgbaTarget& dst) {
     if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    const int k = src.width / dst.width;
+    // Up to 16 the block's sums fit in 32 bits (255 * 255 * 256).
+    if (k >= 2 && k <= 16 && src.width == dst.width * k && src.height == dst.height * k) {
+        shrinkByWholeNumber(src, dst, k);
+        return;
+    }
     const Taps across = taps(src.width, dst.width);
     const Taps down = taps(src.height, dst.height);
 

@@ -72,6 +72,7 @@ bool WindowSession::checkScenes(std::string& error) {
 }
 
 bool WindowSession::start(std::string& error) {
+    startedAt_ = SDL_GetPerformanceCounter();
     if (!checkPictures(error)) return false;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -132,10 +133,19 @@ bool WindowSession::start(std::string& error) {
     const std::string first = options_.scene.empty() ? hooks_.firstScene : options_.scene;
     if (!rt.loadSceneNow(first, error)) return false;
     preparedScene_ = rt.sceneName();
-    if (!painter_->prepare(rt, letterbox(), error)) return false;
-    // Shown only now, with every picture of its first frame ready: never a half-drawn window.
+    // Every file has passed its check. The first frame is drawn while the window is hidden (that
+    // decodes what it shows), then the window appears with it complete: never blank or half
+    // drawn. The scene's hidden pictures follow at once, before any input is read.
+    if (!draw(error)) return false;
     SDL_ShowWindow(window_);
-    return draw(error);
+    exposed_ = true;
+    if (!draw(error)) return false;
+    char line[96];
+    std::snprintf(line, sizeof line, "window: first frame presented %.0f ms after start",
+                  static_cast<double>(SDL_GetPerformanceCounter() - startedAt_) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency()));
+    rt.Log(line);
+    return painter_->prepare(rt, letterbox(), error);
 }
 
 bool WindowSession::openWindow(std::string& error) {

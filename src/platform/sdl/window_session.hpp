@@ -63,6 +63,7 @@ private:
     std::unique_ptr<ScenePainter> painter_;
 
     Uint64 clockStart_ = 0;
+    Uint64 startedAt_ = 0;  // when start() began: the first frame's delay is counted from it
     FramePacer pacer_;
     BackKey back_;
     TapFilter taps_;

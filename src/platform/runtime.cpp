@@ -86,6 +86,10 @@ void Runtime::record(const char* kind, const nlohmann::ordered_json& fields) {
     if (transcript) transcript->record(now(), kind, fields);
 }
 
+void Runtime::recordText(const char* kind, const char* key, std::string_view value) {
+    if (transcript) transcript->recordText(now(), kind, key, value);
+}
+
 void Runtime::loudError(const std::string& message) {
     Log("error: " + message);
     if (onLoudError) onLoudError(message);
@@ -186,7 +190,8 @@ void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built,
     rebuildOrder();
     sceneName_ = name;
     ++changes_;
-    record("scene", {{"name", name}});
+    ++objectsVersion_;
+    recordText("scene", "name", name);
     wakeAndStart(fresh);
 }
 
@@ -217,7 +222,7 @@ void Runtime::rebuildOrder() {
     if (!orderDirty_) return;
     orderDirty_ = false;
     contacts_.noteBoxesChanged();
-    scriptsDirty_ = true;
+    updatersDirty_ = true;
     // By layer; within one, kept trees first (they were made first and live on), then the
     // scene's, each in pre-order.
     std::vector<SceneObject*> roots;
@@ -243,6 +248,7 @@ void Runtime::rebuildOrder() {
 void Runtime::freeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
+    ++objectsVersion_;
     for (auto& o : owned_)
         if (o->destroyed && o->parent() && !o->parent()->destroyed) o->setParent(nullptr);
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
@@ -254,21 +260,19 @@ void Runtime::freeDestroyed() {
 
 void Runtime::componentAttached() {
     unstarted_ = true;
-    scriptsDirty_ = true;
+    updatersDirty_ = true;
 }
 
-const std::vector<Component*>& Runtime::scripts() const {
-    if (scriptsDirty_) {
-        scriptsDirty_ = false;
-        scripts_.clear();
+const std::vector<Component*>& Runtime::updaters() const {
+    if (updatersDirty_) {
+        updatersDirty_ = false;
+        updaters_.clear();
         for (SceneObject* o : order_)
             for (auto& c : o->components()) {
-                const Component* p = c.get();
-                if (p == o->image || p == o->label || p == o->button || p == o->opacity || p == o->trigger) continue;
-                scripts_.push_back(c.get());
+                if (c->hasUpdate) updaters_.push_back(c.get());
             }
     }
-    return scripts_;
+    return updaters_;
 }
 
 void Runtime::startNewComponents() {
@@ -293,9 +297,9 @@ void Runtime::runFrame(double time) {
     scheduler_.setNow(time);
     startNewComponents();
     // Components made during the callbacks get theirs from the next frame on.
-    frameScripts_ = scripts();
+    frameUpdaters_ = updaters();
     const bool input = backHeld_ || backReleased_;
-    for (Component* c : frameScripts_) {
+    for (Component* c : frameUpdaters_) {
         const SceneObject& o = c->gameObject();
         if (o.destroyed || !c->started || !c->wantsUpdate() || !o.activeInHierarchy()) continue;
         // A callback that only reacts to input changes nothing in a frame without any.
@@ -333,7 +337,7 @@ bool Runtime::busy() const {
 
 bool Runtime::canSkipFrames() const {
     if (busy() || backHeld_ || backReleased_ || unstarted_) return false;
-    for (const Component* c : scripts()) {
+    for (const Component* c : updaters()) {
         const SceneObject& o = c->gameObject();
         if (o.destroyed || !c->wantsUpdate() || c->updatesOnlyOnInput()) continue;
         if (o.activeInHierarchy()) return false;
@@ -368,7 +372,7 @@ bool Runtime::tapByName(std::string_view name) {
         // While something covers the scene, only what it shows can be tapped.
         if (std::optional<bool> took = overlayTap(name)) {
             if (*took) ++changes_;
-            if (!*took) record("tap-ignored", {{"name", std::string(name)}});
+            if (!*took) recordText("tap-ignored", "name", name);
             return *took;
         }
     }
@@ -380,7 +384,7 @@ bool Runtime::tapByName(std::string_view name) {
         o->button->press();
         return true;
     }
-    record("tap-ignored", {{"name", std::string(name)}});
+    recordText("tap-ignored", "name", name);
     return false;
 }
 

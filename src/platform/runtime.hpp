@@ -81,6 +81,8 @@ public:
     // The transcript of a headless run, if any.
     Transcript* transcript = nullptr;
     void record(const char* kind, const nlohmann::ordered_json& fields = {});
+    // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
+    void recordText(const char* kind, const char* key, std::string_view value);
 
     // A name that resolves to nothing, and the like: a log line, then the handler (tests fail).
     void loudError(const std::string& message);
@@ -98,6 +100,9 @@ public:
     // children): the order of drawing and of frame callbacks.
     const std::vector<SceneObject*>& objects() const { return order_; }
     SceneObject* find(std::string_view name) const;
+    // A count that moves whenever a scene is loaded or objects are freed: a pointer to an object
+    // or component found while it had some value stays good as long as it keeps it.
+    std::uint64_t objectsVersion() const { return objectsVersion_; }
     std::uint64_t takeObjectId() { return nextObjectId_++; }
     // A component was attached to an object (SceneObject::adopt tells): it starts before its
     // next frame.
@@ -165,9 +170,9 @@ private:
     void rebuildOrder();
     void freeDestroyed();
     void startNewComponents();
-    // The components other than the built-in parts, in scene order: the only ones with frame
-    // callbacks, so each frame looks at these rather than at every object.
-    const std::vector<Component*>& scripts() const;
+    // The components with an Update of their own, in scene order: each frame looks at these
+    // rather than at every object.
+    const std::vector<Component*>& updaters() const;
 
     RuntimeOptions options_;
     AudioBackend& audio_;
@@ -195,8 +200,9 @@ private:
     std::uint64_t frames_ = 0;
     bool backHeld_ = false, backReleased_ = false;
     std::uint64_t changes_ = 0;
-    bool unstarted_ = false;  // a component may be waiting for its Start
-    mutable bool scriptsDirty_ = true;
-    mutable std::vector<Component*> scripts_;
-    std::vector<Component*> frameScripts_;  // the ones this frame calls, kept to reuse its room
+    bool unstarted_ = false;
+    std::uint64_t objectsVersion_ = 0;  // a component may be waiting for its Start
+    mutable bool updatersDirty_ = true;
+    mutable std::vector<Component*> updaters_;
+    std::vector<Component*> frameUpdaters_;  // the ones this frame calls, kept to reuse its room
 };

@@ -3,5 +3,5 @@
 #include "../runtime.hpp"
 
 void HeadlessAudio::play(const AudioSource& source) {
-    if (runtime) runtime->record("sound", {{"cue", source.clip.name}});
+    if (runtime) runtime->recordText("sound", "cue", source.clip.name);
 }

@@ -17,9 +17,9 @@ HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks
     rt.transcript = &transcript_;
     audio_.runtime = &rt;
     rt.devLog().listener = [&rt](std::string_view line) {
-        rt.record("log", {{"text", std::string(line)}});
+        rt.recordText("log", "text", line);
     };
-    rt.urlOpener = [&rt](const std::string& url) { rt.record("open", {{"url", url}}); };
+    rt.urlOpener = [&rt](const std::string& url) { rt.recordText("open", "url", url); };
     rt.setSettings(std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", rt.devLog()));
     for (int v : options_.dice) rt.random().scripted->push_back(v);
     registerDemoComponents(rt);

@@ -93,7 +93,7 @@ void HouseAds::notify(Interstitial& ad, double delay, std::function<void(Interst
 }
 
 void HouseAds::ShowSplash() {
-    runtime_.record("ad", {{"call", "splash"}});
+    runtime_.recordText("ad", "call", "splash");
     if (splashAsked_ || coversScreen() || !runtime_.serviceConfig().adsEnabled ||
         !picturesPresent(kSplashPictures))
         return;
@@ -115,7 +115,7 @@ std::shared_ptr<Interstitial> HouseAds::CreateInterstitial() {
 }
 
 void HouseAds::load(Interstitial& ad) {
-    runtime_.record("ad", {{"call", "load"}});
+    runtime_.recordText("ad", "call", "load");
     if (ad.state_ != Interstitial::State::Fresh && ad.state_ != Interstitial::State::Failed) return;
     ad.state_ = Interstitial::State::Loading;
     notify(ad, kLoadLatency, [this](Interstitial& a) {
@@ -135,7 +135,7 @@ void HouseAds::load(Interstitial& ad) {
 }
 
 bool HouseAds::show(Interstitial& ad) {
-    runtime_.record("ad", {{"call", "show"}});
+    runtime_.recordText("ad", "call", "show");
     if (ad.state_ != Interstitial::State::Loaded || coversScreen()) return false;
     if (!picture_) {
         picture_ = &overlayObject(kPicture, "interstitial", kScreenW, kScreenH, kScreenW / 2,
@@ -194,7 +194,7 @@ void HouseAds::ShowBanner(BannerPosition position, const std::string& placementT
 }
 
 void HouseAds::BackPressed() {
-    runtime_.record("ad", {{"call", "back"}});
+    runtime_.recordText("ad", "call", "back");
     if (!coversScreen()) return;
     if (!backArmed_) {
         backArmed_ = true;

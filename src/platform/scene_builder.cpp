@@ -468,20 +468,21 @@ bool Build::bindObject(Pending& p) {
 }
 }  // namespace
 
-bool SceneBuilder::buildFromText(const std::string& text, const std::string& expectedName,
-                                 std::vector<std::unique_ptr<SceneObject>>& out,
-                                 std::string& error) {
+namespace {
+// Parses the text; on malformed JSON, says where with the parser's own message.
+bool parseScene(const std::string& text, json& doc, const std::string& path, std::string& error) {
+    doc = json::parse(text, nullptr, false);
+    if (!doc.is_discarded()) return true;
     ErrorSax sax;
-    if (!json::sax_parse(text, &sax)) {
-        error = path_ + ": malformed JSON: " + sax.message;
-        return false;
-    }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = path_ + ": malformed JSON";
-        return false;
-    }
-    Build build(runtime_, path_);
+    json::sax_parse(text, &sax);
+    error = path + ": malformed JSON" + (sax.message.empty() ? "" : ": " + sax.message);
+    return false;
+}
+
+bool buildFromDoc(Runtime& runtime, const std::string& path, const json& doc,
+                  const std::string& expectedName, std::vector<std::unique_ptr<SceneObject>>& out,
+                  std::string& error) {
+    Build build(runtime, path);
     if (!build.run(doc, expectedName)) {
         error = build.error;
         // Objects of a refused scene never woke; drop them without callbacks.
@@ -489,6 +490,27 @@ bool SceneBuilder::buildFromText(const std::string& text, const std::string& exp
     }
     out = std::move(build.objects);
     return true;
+}
+
+// Scene files already read in this process, as parsed: a scene loaded again (the board after
+// every match, each scene after the window's start-up check) is built from the parsed file
+// while its text is unchanged.
+struct ParsedFile {
+    std::string text;
+    json doc;
+};
+std::map<std::string, ParsedFile>& parsedFiles() {
+    static std::map<std::string, ParsedFile> files;
+    return files;
+}
+}  // namespace
+
+bool SceneBuilder::buildFromText(const std::string& text, const std::string& expectedName,
+                                 std::vector<std::unique_ptr<SceneObject>>& out,
+                                 std::string& error) {
+    json doc;
+    if (!parseScene(text, doc, path_, error)) return false;
+    return buildFromDoc(runtime_, path_, doc, expectedName, out, error);
 }
 
 bool SceneBuilder::build(const std::string& expectedName,
@@ -509,5 +531,16 @@ bool SceneBuilder::build(const std::string& expectedName,
         error = path_ + ": cannot be read";
         return false;
     }
-    return buildFromText(ss.str(), expectedName, out, error);
+    std::string text = ss.str();
+    ParsedFile& parsed = parsedFiles()[path_];
+    if (parsed.text != text || parsed.doc.is_null()) {
+        json doc;
+        if (!parseScene(text, doc, path_, error)) {
+            parsedFiles().erase(path_);
+            return false;
+        }
+        parsed.text = std::move(text);
+        parsed.doc = std::move(doc);
+    }
+    return buildFromDoc(runtime_, path_, parsed.doc, expectedName, out, error);
 }

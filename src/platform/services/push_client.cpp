@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -195,8 +196,23 @@ void PushClient::tick() {
     host_->after(kPollSeconds, [this] { tick(); });
 }
 
+bool PushClient::inboxUnchanged(const struct stat& now) const {
+    return sawInbox_ && now.st_dev == inboxSeen_.st_dev && now.st_ino == inboxSeen_.st_ino &&
+           now.st_mode == inboxSeen_.st_mode && now.st_mtim.tv_sec == inboxSeen_.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == inboxSeen_.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == inboxSeen_.st_ctim.tv_sec && now.st_ctim.tv_nsec == inboxSeen_.st_ctim.tv_nsec;
+}
+
 void PushClient::poll() {
     if (root_.empty() || messageHandlers_.empty()) return;
+    // Going through the folder takes a dozen system calls, once a second of the virtual clock
+    // (a thousand times a second in a simulated series of matches); one look at the folder
+    // itself says whether a file came, went or was renamed since it was last gone through.
+    const auto lookedAt = std::chrono::system_clock::now();
+    struct stat inboxNow {};
+    const bool haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &inboxNow, AT_SYMLINK_NOFOLLOW) == 0;
+    if (haveInbox && inboxUnchanged(inboxNow)) return;
+    sawInbox_ = false;
     Fd root(openFolder(AT_FDCWD, root_.c_str()));
     Fd inbox(root.fd < 0 ? -1 : openFolder(root.fd, "inbox"));
     if (inbox.fd < 0) return;
@@ -220,10 +236,25 @@ void PushClient::poll() {
         ::closedir(dir);
     }
     std::sort(entries.begin(), entries.end());
+    std::size_t handled = 0;
     for (const Entry& e : entries) {
         if (messageHandlers_.empty()) break;
         handle(inbox.fd, rejected.fd, e.name);
+        ++handled;
     }
+    // The folder as it was before this look stands for it from now on, but only when its last
+    // change is older than the file system's clock tick: a file dropped within the same tick
+    // would leave its times as they are. Until then, and while files wait for a listener, the
+    // folder is gone through every time.
+    if (!haveInbox || handled < entries.size()) return;
+    auto changedAt = [](const struct timespec& t) {
+        return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+    };
+    const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
+    if (lookedAt - changed < std::chrono::milliseconds(100)) return;
+    inboxSeen_ = inboxNow;
+    sawInbox_ = true;
 }
 
 void PushClient::handle(int inboxFd, int rejectedFd, const std::string& name) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -49,6 +51,7 @@ private:
     void deliverToken();
     std::string loadOrMakeToken();
     void readTopics();
+    bool inboxUnchanged(const struct stat& now) const;
 
     Runtime& runtime_;
     ServiceHost* host_;
@@ -60,4 +63,7 @@ private:
     std::vector<std::string> topics_;
     // Files that could neither be removed nor moved aside: left alone from then on.
     std::set<std::string> stuck_;
+    // The inbox folder as it was after it was last gone through with nothing left to do.
+    bool sawInbox_ = false;
+    struct stat inboxSeen_ {};
 };

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "services_fixture.hpp"
 
@@ -60,6 +61,27 @@ TEST_F(PushClientTest, HandsEachMessageOverOldestFirstAboutOnceASecondAndRemoves
     s.runTo(2.05);
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[3].data[0].second, "v");
+}
+
+// Between looks the client only glances at the inbox folder itself once it has been quiet for a
+// moment: a message dropped into a long-quiet folder still arrives at the next second.
+TEST_F(PushClientTest, AMessageDroppedIntoAQuietInboxStillArrivesAtTheNextSecond) {
+    listen();
+    s.runTo(1.05);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the folder's last change is old now
+    s.runTo(2.05);
+    s.runTo(3.05);
+    EXPECT_TRUE(got.empty());
+    drop("late.json", R"({"from": "late"})");
+    s.runTo(3.9);
+    EXPECT_TRUE(got.empty());
+    s.runTo(4.05);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].from, "late");
+    // And the folder's own changes (the file removed) do not hide the next one.
+    drop("later.json", R"({"from": "later"})");
+    s.runTo(5.05);
+    ASSERT_EQ(got.size(), 2u);
 }
 
 TEST_F(PushClientTest, WhatIsNotAMessageGoesToRejectedWithOneLineAndTheRestIsStillHandled) {

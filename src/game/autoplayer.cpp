@@ -13,9 +13,8 @@
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
 
-// The board controller of the current scene, if it is the board scene. The scene file puts it
-// first, so the search is short.
-GameScript* findBoard(Runtime& runtime) {
+// The board controller of the current scene, if it is the board scene.
+GameScript* searchBoard(Runtime& runtime) {
     for (SceneObject* o : runtime.objects())
         if (!o->destroyed)
             if (GameScript* g = o->getComponent<GameScript>()) return g;
@@ -71,7 +70,12 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
         runtime.tapByName(HouseAds::kCloseButton);
         return;
     }
-    GameScript* board = findBoard(runtime);
+    // Looked for again only when objects came or went: this runs after every frame.
+    if (boardFoundAt_ != runtime.objectsVersion() + 1) {
+        board_ = searchBoard(runtime);
+        boardFoundAt_ = runtime.objectsVersion() + 1;
+    }
+    GameScript* board = board_;
     Want want;
     if (!board || !wanted(runtime, *board, want)) {
         pending_.clear();

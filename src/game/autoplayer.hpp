@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ private:
     static bool wanted(Runtime& runtime, GameScript& board, Want& want);
     static void act(Runtime& runtime, GameScript& board, const Want& want);
 
+    GameScript* board_ = nullptr;
+    std::uint64_t boardFoundAt_ = 0;  // objectsVersion() + 1 when board_ was found; 0: never
     // The action waiting for its pause, and since when it has been possible.
     std::string pending_;
     double since_ = 0;

@@ -14,6 +14,7 @@ void BoxGrid::reset(const Rect& area, float cellSize) {
     area_ = area;
     const float w = std::max(area.maxX - area.minX, 1.0f), h = std::max(area.maxY - area.minY, 1.0f);
     cell_ = std::max({cellSize, w / kMaxPerSide, h / kMaxPerSide, 1.0f});
+    perCell_ = 1 / cell_;
     columns_ = std::max(1, static_cast<int>(std::ceil(w / cell_)));
     rows_ = std::max(1, static_cast<int>(std::ceil(h / cell_)));
     cells_.resize(static_cast<std::size_t>(columns_ * rows_));
@@ -21,14 +22,14 @@ void BoxGrid::reset(const Rect& area, float cellSize) {
 }
 
 int BoxGrid::clampColumn(float x) const {
-    const float f = std::floor((x - area_.minX) / cell_);
-    // NaN and far-away values land on the edges too.
+    const float f = (x - area_.minX) * perCell_;
+    // NaN and far-away values land on the edges too; within, truncating is flooring.
     if (!(f > 0)) return 0;
     return f >= static_cast<float>(columns_ - 1) ? columns_ - 1 : static_cast<int>(f);
 }
 
 int BoxGrid::clampRow(float y) const {
-    const float f = std::floor((y - area_.minY) / cell_);
+    const float f = (y - area_.minY) * perCell_;
     if (!(f > 0)) return 0;
     return f >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(f);
 }

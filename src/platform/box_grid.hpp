@@ -17,6 +17,7 @@ class BoxGrid {
 public:
     struct Cells {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        friend bool operator==(const Cells&, const Cells&) = default;
     };
 
     // Empties the grid and lays cells of about `cellSize` units over `area`.
@@ -38,7 +39,7 @@ private:
     int clampRow(float y) const;
 
     Rect area_;
-    float cell_ = 1;
+    float cell_ = 1, perCell_ = 1;
     int columns_ = 0, rows_ = 0;
     std::vector<std::vector<std::uint32_t>> cells_;
 };

@@ -81,10 +81,17 @@ public:
     // Set by the runtime when the component is attached.
     void attach(SceneObject* object) { object_ = object; }
     bool started = false;
+    // Whether the component's type has an Update of its own; those without are never looked at
+    // per frame. Set where the type is known (the registry, addComponent); true otherwise.
+    bool hasUpdate = true;
 
 private:
     SceneObject* object_ = nullptr;
 };
+
+// Whether T, or a base of it below Component, declares Update.
+template <class T>
+constexpr bool declaresUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
 
 template <auto Method>
 void callOperation(Component& c) {

@@ -12,7 +12,11 @@ public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     template <class T>
     void add(const std::string& name) {
-        factories_[name] = [] { return std::make_unique<T>(); };
+        factories_[name] = [] {
+            auto c = std::make_unique<T>();
+            c->hasUpdate = declaresUpdate<T>;
+            return c;
+        };
     }
     std::unique_ptr<Component> make(const std::string& name) const {
         auto it = factories_.find(name);

@@ -37,10 +37,9 @@ bool Contacts::sweepHits(const Box& m, const Box& o) {
 // started and where it ended. Two boxes that touched then, touch now or met on the way reach
 // into a common cell of the grid.
 Rect Contacts::reach(const Box& box, Vec3 last) {
-    auto around = [&](Vec3 c) {
-        return Rect{c.x - box.half.w, c.y - box.half.h, c.x + box.half.w, c.y + box.half.h};
-    };
-    return around(last).united(around(box.from)).united(around(box.to));
+    const float minX = std::min({last.x, box.from.x, box.to.x}), maxX = std::max({last.x, box.from.x, box.to.x});
+    const float minY = std::min({last.y, box.from.y, box.to.y}), maxY = std::max({last.y, box.from.y, box.to.y});
+    return {minX - box.half.w, minY - box.half.h, maxX + box.half.w, maxY + box.half.h};
 }
 
 bool Contacts::touches(const Track& t, std::uint64_t id) {
@@ -62,19 +61,12 @@ void Contacts::setTouching(Box& a, Box& b, bool now) {
 }
 
 void Contacts::noteMoved(SceneObject& object) {
-    auto note = [this](SceneObject& o) {
-        if (!o.trigger || o.contactsMoved) return;
-        o.contactsMoved = true;
-        movedObjects_.push_back(&o);
-    };
-    if (object.children().empty()) return note(object);
-    std::vector<SceneObject*> stack{&object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        note(*o);
-        stack.insert(stack.end(), o->children().begin(), o->children().end());
+    if (object.trigger && !object.contactsMoved) {
+        object.contactsMoved = true;
+        movedObjects_.push_back(&object);
     }
+    // What hangs below it moved with it.
+    for (SceneObject* child : object.children()) noteMoved(*child);
 }
 
 void Contacts::dropMoved(const SceneObject& object) {
@@ -165,9 +157,13 @@ void Contacts::settle(std::uint32_t index) {
     b.to = now;
     b.half = halfOf(o);
     b.moved = true;
-    grid_.remove(index, b.cells);
-    b.cells = grid_.cellsOf(reach(b, t.last));
-    grid_.insert(index, b.cells);
+    // Mostly a move stays within the cells it was listed in.
+    const BoxGrid::Cells cells = grid_.cellsOf(reach(b, t.last));
+    if (!(cells == b.cells)) {
+        grid_.remove(index, b.cells);
+        b.cells = cells;
+        grid_.insert(index, b.cells);
+    }
     t.last = now;
     moved_.push_back(index);
 }

@@ -27,7 +27,8 @@ void SceneObject::setLocalPosition(Vec3 p) {
 void SceneObject::SetActive(bool shown) {
     if (shown == activeSelf_) return;
     activeSelf_ = shown;
-    runtime_->contacts().noteBoxesChanged();
+    // Only a box, or what may hold one, changes which boxes are shown.
+    if (trigger || !children_.empty()) runtime_->contacts().noteBoxesChanged();
 }
 
 void SceneObject::setParent(SceneObject* parent) {

@@ -56,6 +56,7 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->hasUpdate = declaresUpdate<T>;
         T& ref = *c;
         adopt(std::move(c));
         return ref;

@@ -76,11 +76,16 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
         boardFoundAt_ = runtime.objectsVersion() + 1;
     }
     GameScript* board = board_;
-    Want want;
-    if (!board || !wanted(runtime, *board, want)) {
+    // What a person could do only changes when game code ran; in between, moves glide on.
+    if (wantSeenAt_ != runtime.eventCount() + 1) {
+        hasWant_ = board && wanted(runtime, *board, want_);
+        wantSeenAt_ = runtime.eventCount() + 1;
+    }
+    if (!hasWant_) {
         pending_.clear();
         return;
     }
+    const Want& want = want_;
     if (want.action != pending_) {
         pending_ = want.action;
         since_ = runtime.now();

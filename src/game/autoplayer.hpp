@@ -28,6 +28,10 @@ private:
 
     GameScript* board_ = nullptr;
     std::uint64_t boardFoundAt_ = 0;  // objectsVersion() + 1 when board_ was found; 0: never
+    // What a person could do, as of eventCount() + 1 == wantSeenAt_.
+    Want want_;
+    bool hasWant_ = false;
+    std::uint64_t wantSeenAt_ = 0;
     // The action waiting for its pause, and since when it has been possible.
     std::string pending_;
     double since_ = 0;

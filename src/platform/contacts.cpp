@@ -198,19 +198,20 @@ void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& beg
             Box& b = boxes_[j];
             const bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
             const bool wasTouching = touches(*a.track, b.object->id());
-            const bool hit = touchingNow || (a.from != a.to && sweepHits(a, b));
-            if (hit && !wasTouching) began.emplace_back(a.object, b.object);
+            // Only a pair that did not touch can begin to; the sweep is looked at only then.
+            if (!wasTouching && (touchingNow || (a.from != a.to && sweepHits(a, b))))
+                began.emplace_back(a.object, b.object);
             if (touchingNow != wasTouching) setTouching(a, b, touchingNow);
         }
     }
 }
 
-void Contacts::update(const std::vector<SceneObject*>& objects) {
+std::size_t Contacts::update(const std::vector<SceneObject*>& objects) {
     if (rescan_)
         rescan(objects);
     else
         takeMoves();
-    if (moved_.empty()) return;
+    if (moved_.empty()) return 0;
     std::vector<std::pair<SceneObject*, SceneObject*>> began;
     testPairs(began);
     // Until they move again, the boxes stand where this frame left them.
@@ -224,6 +225,7 @@ void Contacts::update(const std::vector<SceneObject*>& objects) {
         for (auto& c : b->components())
             if (!a->destroyed && !b->destroyed) c->OnTriggerEnter2D(*a);
     }
+    return began.size();
 }
 
 void Contacts::forget(std::uint64_t objectId) {

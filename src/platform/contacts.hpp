@@ -21,8 +21,8 @@ class SceneObject;
 class Contacts {
 public:
     // Finds new contacts among the shown boxes of `objects` (in scene order) and tells both
-    // sides, in the order of the boxes.
-    void update(const std::vector<SceneObject*>& objects);
+    // sides, in the order of the boxes. Answers how many contacts began.
+    std::size_t update(const std::vector<SceneObject*>& objects);
     // The object, or something above it, was put somewhere else.
     void noteMoved(SceneObject& object);
     // An object was shown, hidden, made, destroyed, moved in the tree or given a box: the

@@ -103,6 +103,7 @@ SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
     o.kept = parent && parent->kept;
     orderDirty_ = true;
     ++changes_;
+    ++events_;
     rebuildOrder();
     return o;
 }
@@ -112,6 +113,7 @@ void Runtime::Destroy(SceneObject& object) {
     object.destroyed = true;
     anyDestroyed_ = true;
     ++changes_;
+    ++events_;
     scheduler_.cancelOwner(object.id());
     tweens_.cancelOwner(object.id());
     contacts_.forget(object.id());
@@ -190,6 +192,7 @@ void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built,
     rebuildOrder();
     sceneName_ = name;
     ++changes_;
+    ++events_;
     ++objectsVersion_;
     recordText("scene", "name", name);
     wakeAndStart(fresh);
@@ -286,6 +289,7 @@ void Runtime::startNewComponents() {
             if (!c->started) {
                 c->started = true;
                 ++changes_;
+                ++events_;
                 c->Start();
             }
         }
@@ -303,15 +307,21 @@ void Runtime::runFrame(double time) {
         const SceneObject& o = c->gameObject();
         if (o.destroyed || !c->started || !c->wantsUpdate() || !o.activeInHierarchy()) continue;
         // A callback that only reacts to input changes nothing in a frame without any.
-        if (input || !c->updatesOnlyOnInput()) ++changes_;
+        if (input || !c->updatesOnlyOnInput()) {
+            ++changes_;
+            ++events_;
+        }
         c->Update();
     }
-    if (scheduler_.runDue() > 0) ++changes_;
+    if (scheduler_.runDue() > 0) {
+        ++changes_;
+        ++events_;
+    }
     if (!tweens_.idle()) {
         ++changes_;
-        tweens_.advance(time);
+        if (tweens_.advance(time) > 0) ++events_;
     }
-    contacts_.update(order_);
+    if (contacts_.update(order_) > 0) ++events_;
     endOfFrame();
 }
 
@@ -348,6 +358,7 @@ bool Runtime::canSkipFrames() const {
 bool Runtime::pressAt(float x, float y) {
     if (overlayPress && overlayPress(x, y)) {
         ++changes_;
+        ++events_;
         return true;
     }
     // Topmost first: the reverse of drawing order.
@@ -359,6 +370,7 @@ bool Runtime::pressAt(float x, float y) {
         if (std::abs(x - p.x) * 2 > o->size.w || std::abs(y - p.y) * 2 > o->size.h) continue;
         if (o->button && o->button->pressable()) {
             ++changes_;
+            ++events_;
             o->button->press();
             return true;
         }
@@ -371,7 +383,10 @@ bool Runtime::tapByName(std::string_view name) {
     if (overlayTap) {
         // While something covers the scene, only what it shows can be tapped.
         if (std::optional<bool> took = overlayTap(name)) {
-            if (*took) ++changes_;
+            if (*took) {
+                ++changes_;
+                ++events_;
+            }
             if (!*took) recordText("tap-ignored", "name", name);
             return *took;
         }
@@ -381,6 +396,7 @@ bool Runtime::tapByName(std::string_view name) {
         if (o->destroyed || o->name != name || !o->button || !o->activeInHierarchy()) continue;
         if (!o->button->pressable()) break;
         ++changes_;
+        ++events_;
         o->button->press();
         return true;
     }

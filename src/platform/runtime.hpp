@@ -139,6 +139,11 @@ public:
     // handler, a due call or routine step, a tween or a frame callback; a scene load; an object
     // made or destroyed; a press that reached a button. The window redraws only when it moved.
     std::uint64_t changeCount() const { return changes_; }
+    // A count that moves whenever game code may have run: a frame callback, a due call or
+    // routine step, a completed move, a contact, a press, a scene load, an object made or
+    // destroyed. While it stands still, only moves along their paths have happened, so what
+    // the game shows and allows is as it was.
+    std::uint64_t eventCount() const { return events_; }
 
     // --- input
     // The back key for the coming frame: held down in it, released in it.
@@ -200,6 +205,7 @@ private:
     std::uint64_t frames_ = 0;
     bool backHeld_ = false, backReleased_ = false;
     std::uint64_t changes_ = 0;
+    std::uint64_t events_ = 0;
     bool unstarted_ = false;
     std::uint64_t objectsVersion_ = 0;  // a component may be waiting for its Start
     mutable bool updatersDirty_ = true;

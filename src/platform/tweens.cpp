@@ -15,7 +15,7 @@ void Tweens::start(const TweenRequest& r, double now) {
                              r.onCompleteTarget ? r.onCompleteTarget->id() : 0, r.onComplete});
 }
 
-void Tweens::advance(double now) {
+std::size_t Tweens::advance(double now) {
     // Completions may start new moves, so walk a snapshot and keep what is still running.
     std::vector<Active>& running = advancing_;
     running.clear();
@@ -50,6 +50,7 @@ void Tweens::advance(double now) {
                 a->completeTarget->components().front()->invoke(a->onComplete);  // loud error
         }
     }
+    return finished.size();
 }
 
 void Tweens::cancelOwner(std::uint64_t objectId) {

@@ -26,8 +26,9 @@ struct TweenRequest {
 class Tweens {
 public:
     void start(const TweenRequest& request, double now);
-    // Moves everything to where it is at `now`; finished moves call their completion.
-    void advance(double now);
+    // Moves everything to where it is at `now`; finished moves call their completion. Answers
+    // how many finished.
+    std::size_t advance(double now);
     // Moves of the object, or completing on it, end without completing.
     void cancelOwner(std::uint64_t objectId);
     bool idle() const { return active_.empty(); }

@@ -166,23 +166,55 @@ def game_fields(paths):
     return f
 
 
+INK = "#37474F"
+QUIET_INK = "#546E7A"
+
+
+def button(name, sprite, position, size=(170, 70)):
+    """A button object named after its handler on the board controller."""
+    return {"name": name, "id": name, "position": list(position), "size": list(size),
+            "image": image(sprite, True), "button": {"target": "game", "handler": name}}
+
+
 def end_of_game_panel():
+    """The end-of-game panel over a shade of the board: the title, one entry per side (dimmed
+    until the winners panel lights the sides that finished), and the replay question."""
+    entries = []
+    for k, side in enumerate(RECORD_ORDER):
+        entries.append({"name": "%s Winner" % CAP[side], "id": "%sWinner" % WORD[side],
+                        "position": [0, -100 + 56 * k], "size": [240, 52],
+                        "image": image("winner_%s" % WORD[side]), "opacity": 0.4})
+    panel = {"name": "Panel", "size": [440, 520], "image": image("panel", True), "children": [
+        {"name": "Winner Title", "id": "winnerText", "position": [0, -140], "size": [400, 40],
+         "label": {"text": "WINNERS", "size": 30, "color": INK}},
+    ] + entries + [
+        {"name": "Play Again", "position": [0, 118], "size": [400, 32],
+         "label": {"text": "PLAY AGAIN?", "size": 22, "color": QUIET_INK}},
+        button("yesGameCompleted", "button_yes", (-95, 175)),
+        button("noGameCompleted", "button_no", (95, 175)),
+    ]}
     return {"name": "Game Completed", "id": "gameCompletedScreen", "active": False,
             "position": SCREEN_CENTRE, "size": [540, 960],
             "image": image("board_background", blocks=True, tint=DIM),
-            "children": [{"name": "Panel", "size": [440, 520], "image": image("panel", True)}]}
+            "components": [{"type": "WinnerManager", "fields": {
+                "redWinner": "redWinner", "greenWinner": "greenWinner",
+                "blueWinner": "blueWinner", "yellowWinner": "yellowWinner",
+                "winnerTextRef": "winnerText"}}],
+            "children": [panel]}
 
 
 def exit_confirmation():
+    """The exit confirmation, drawn over everything else (also over the end-of-game panel)."""
+    panel = {"name": "Panel", "size": [440, 300], "image": image("confirm_panel", True),
+             "children": [button("yesMethod", "button_yes", (-95, 60)),
+                          button("noMethod", "button_no", (95, 60))]}
     return {"name": "Exit Confirmation", "id": "confirmScreen", "active": False,
             "position": SCREEN_CENTRE, "size": [540, 960],
-            "image": image("board_background", blocks=True, tint=DIM),
-            "children": [{"name": "Panel", "size": [440, 300], "image": image("confirm_panel", True)}]}
+            "image": image("board_background", blocks=True, tint=DIM), "children": [panel]}
 
 
 def exit_button():
-    return {"name": "ExitMethod", "id": "exitButton", "position": [496, 44], "size": [56, 56],
-            "image": image("exit_button", True), "button": {}}
+    return button("ExitMethod", "exit_button", (496, 44), (56, 56))
 
 
 def scene():

@@ -2,9 +2,11 @@
 
 #include "game_script.hpp"
 #include "pawn_token.hpp"
+#include "winner_manager.hpp"
 #include "platform/runtime.hpp"
 
 void registerBoardComponents(Runtime& runtime) {
     runtime.registry().add<GameScript>("GameScript");
+    runtime.registry().add<WinnerManager>("WinnerManager");
     registerPawnTokenComponents(runtime);
 }

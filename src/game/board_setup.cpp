@@ -71,6 +71,12 @@ const OperationTable& GameScript::operations() const {
         LUDO_OP(GameScript, yellowPlayerII_UI),
         LUDO_OP(GameScript, yellowPlayerIII_UI),
         LUDO_OP(GameScript, yellowPlayerIV_UI),
+        LUDO_OP(GameScript, GameCompletedRoutine),
+        LUDO_OP(GameScript, yesGameCompleted),
+        LUDO_OP(GameScript, noGameCompleted),
+        LUDO_OP(GameScript, ExitMethod),
+        LUDO_OP(GameScript, yesMethod),
+        LUDO_OP(GameScript, noMethod),
     };
     return ops;
 }

@@ -1,4 +1,31 @@
-// Hand-over step 3: the capture step.
+// Hand-over step 3: the capture step. The pawn of the latest entry move or walk (the mover)
+// sends every opposing pawn recorded on its square back to its base, unless the square is a
+// "Star"; the capturing side keeps the turn.
+#include "audio/sound_manager_script.hpp"
+#include "board_slots.hpp"
 #include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/scene_object.hpp"
 
-void GameScript::captureStep() {}
+void GameScript::captureStep() {
+    if (const PawnSlot* mover = pawnNamed(currentPlayerName)) currentPlayer = *mover->currentSquare;
+    if (currentPlayerName == "none") return;
+    std::optional<Side> moverSide;
+    for (Side s : kAllSides)
+        if (currentPlayerName.find(std::string(tagOf(s)) + " PLAYER") != std::string::npos) moverSide = s;
+    if (!moverSide || currentPlayer == "Star") return;
+
+    for (Side opponent : comparedSides(*moverSide, MainMenuScript::howManyPlayers)) {
+        const PawnSlot* pawns = pawnsOf(opponent);
+        for (int i = 0; i < 4; ++i) {
+            const PawnSlot& p = pawns[i];
+            // A captured pawn keeps the name of the square it was taken on while it waits in its
+            // base; a pawn in its base is never captured again.
+            if (*p.currentSquare != currentPlayer || this->*p.steps == 0) continue;
+            playCue(SoundManagerScript::dismissalAudioSource);
+            (this->*p.token)->setPosition(this->*p.basePos);
+            this->*p.steps = 0;
+            playerTurn = tagOf(*moverSide);
+        }
+    }
+}

@@ -151,6 +151,18 @@ public:
     void winDetection();
     void captureStep();
 
+    // --- end of match, replay and exit (end_of_game.cpp)
+    Routine GameCompletedRoutine();
+    void yesGameCompleted();
+    void noGameCompleted();
+    void ExitMethod();
+    void yesMethod();
+    void noMethod();
+    // The back-key check, once per frame.
+    void Update() override;
+    bool wantsUpdate() const override { return true; }
+    bool updatesOnlyOnInput() const override { return true; }
+
     // --- platform glue (board_setup.cpp, board_state.cpp)
     void bind(Binder& b) override;
     const OperationTable& operations() const override;

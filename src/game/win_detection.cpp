@@ -1,4 +1,46 @@
-// Hand-over step 2: win detection and the finishing order.
-#include "game_script.hpp"
+// Hand-over step 2: win detection. Records each side whose four pawns are home, in finishing
+// order, with its overlay and the win cue; passes the turn over finished sides; ends the match
+// when one side in play is left.
+#include <algorithm>
 
-void GameScript::winDetection() {}
+#include "audio/sound_manager_script.hpp"
+#include "board_slots.hpp"
+#include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+
+void GameScript::winDetection() {
+    const int players = MainMenuScript::howManyPlayers;
+    std::array<bool, 4> finished{};
+    for (const SideSlot& s : sideSlots()) finished[static_cast<int>(s.side)] = this->*s.inHouse > 3;
+    const WinOutcome outcome = decideWinners(finished, playerTurn, players);
+    if (outcome.record.empty()) return;
+
+    auto addToWinners = [this](Side side) {
+        if (std::find(winnersList.begin(), winnersList.end(), tagOf(side)) == winnersList.end())
+            winnersList.push_back(tagOf(side));
+    };
+    if (players == 2) {
+        // Each finished side ends the match by itself, with its cue whether or not shown.
+        for (Side side : outcome.record) {
+            playCue(SoundManagerScript::winAudioSource);
+            (this->*slotOf(side).finishedScreen)->SetActive(true);
+            addToWinners(side);
+            startRoutine("GameCompletedRoutine");
+            playerTurn = "NONE";
+        }
+        return;
+    }
+    for (Side side : outcome.record)
+        if (!(this->*slotOf(side).finishedScreen)->activeSelf())
+            playCue(SoundManagerScript::winAudioSource);
+    for (Side side : outcome.record) (this->*slotOf(side).finishedScreen)->SetActive(true);
+    for (Side side : outcome.record) addToWinners(side);
+    if (outcome.matchEnds) startRoutine("GameCompletedRoutine");
+    if (!outcome.logLine.empty()) runtime().Log(outcome.logLine);
+    if (outcome.matchEnds)
+        playerTurn = "NONE";
+    else if (outcome.nextTurn)
+        playerTurn = tagOf(*outcome.nextTurn);
+}

@@ -101,3 +101,102 @@ TEST(BoardRules, ComputerChoiceWithoutASixOrWithoutBaseOrPathPawns) {
 }
 
 }  // namespace
+
+namespace {
+
+std::array<bool, 4> finishedOf(std::initializer_list<Side> sides) {
+    std::array<bool, 4> f{};
+    for (Side s : sides) f[static_cast<std::size_t>(s)] = true;
+    return f;
+}
+
+TEST(BoardRules, ComparedSidesInTheCaptureStep) {
+    struct Case {
+        int players;
+        Side mover;
+        std::vector<Side> compared;
+    };
+    const Case cases[] = {
+        {4, S::Red, {S::Blue, S::Green, S::Yellow}},  {4, S::Green, {S::Red, S::Blue, S::Yellow}},
+        {3, S::Red, {S::Blue, S::Yellow}},            {3, S::Blue, {S::Red, S::Yellow}},
+        {3, S::Yellow, {S::Red, S::Blue}},            {3, S::Green, {}},
+        {2, S::Red, {S::Green}},                      {2, S::Green, {S::Red}},
+        {2, S::Blue, {}},                             {5, S::Red, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(comparedSides(c.mover, c.players), c.compared) << c.players << " " << tagOf(c.mover);
+}
+
+// Every case of win detection: who is recorded in which order, the log line, the next turn and
+// whether the match ends.
+TEST(BoardRules, WinDetectionTable) {
+    struct Case {
+        int players;
+        std::array<bool, 4> finished;
+        const char* turn;
+        std::vector<Side> record;
+        const char* log;
+        std::optional<Side> next;
+        bool ends;
+    };
+    using F = std::initializer_list<Side>;
+    auto fin = [](F f) { return finishedOf(f); };
+    const Case cases[] = {
+        // Two players: each finished side ends the match; blue and yellow are not looked at.
+        {2, fin({}), "RED", {}, "", {}, false},
+        {2, fin({S::Red}), "RED", {S::Red}, "", {}, true},
+        {2, fin({S::Green}), "RED", {S::Green}, "", {}, true},
+        {2, fin({S::Blue, S::Yellow}), "RED", {}, "", {}, false},
+        // Three players: one finished side is passed over on its turn; two end the match.
+        {3, fin({S::Red}), "RED", {S::Red}, "Red Player WON", S::Blue, false},
+        {3, fin({S::Blue}), "BLUE", {S::Blue}, "Blue Player WON", S::Yellow, false},
+        {3, fin({S::Yellow}), "YELLOW", {S::Yellow}, "Yellow Player WON", S::Red, false},
+        {3, fin({S::Yellow}), "RED", {}, "", {}, false},
+        {3, fin({S::Green}), "RED", {}, "", {}, false},
+        {3, fin({S::Red, S::Green}), "RED", {S::Red}, "Red Player WON", S::Blue, false},
+        {3, fin({S::Red, S::Blue}), "YELLOW", {S::Red, S::Blue}, "GAME ENDED", {}, true},
+        {3, fin({S::Red, S::Yellow}), "NONE", {S::Yellow, S::Red}, "GAME ENDED", {}, true},
+        {3, fin({S::Blue, S::Yellow}), "BLUE", {S::Yellow, S::Blue}, "GAME ENDED", {}, true},
+        // Four players: singles.
+        {4, fin({S::Red}), "RED", {S::Red}, "Red Player WON", S::Blue, false},
+        {4, fin({S::Blue}), "BLUE", {S::Blue}, "Blue Player WON", S::Green, false},
+        {4, fin({S::Green}), "GREEN", {S::Green}, "Green Player WON", S::Yellow, false},
+        {4, fin({S::Yellow}), "YELLOW", {S::Yellow}, "Yellow Player WON", S::Red, false},
+        {4, fin({S::Green}), "BLUE", {}, "", {}, false},
+        // Four players: pairs, from either side of the pair; nothing from a third side's turn.
+        {4, fin({S::Red, S::Green}), "RED", {S::Red, S::Green}, "RED & GREEN - ALREADY WON", S::Blue, false},
+        {4, fin({S::Red, S::Green}), "GREEN", {S::Red, S::Green}, "RED & GREEN - ALREADY WON", S::Yellow, false},
+        {4, fin({S::Red, S::Blue}), "RED", {S::Red, S::Blue}, "RED & BLUE - ALREADY WON", S::Green, false},
+        {4, fin({S::Red, S::Blue}), "BLUE", {S::Red, S::Blue}, "RED & BLUE - ALREADY WON", S::Green, false},
+        {4, fin({S::Red, S::Yellow}), "RED", {S::Red, S::Yellow}, "YELLOW & RED - ALREADY WON", S::Blue, false},
+        {4, fin({S::Red, S::Yellow}), "YELLOW", {S::Red, S::Yellow}, "YELLOW & RED - ALREADY WON", S::Blue, false},
+        {4, fin({S::Green, S::Blue}), "GREEN", {S::Blue, S::Green}, "GREEN & BLUE - ALREADY WON", S::Yellow, false},
+        {4, fin({S::Green, S::Blue}), "BLUE", {S::Blue, S::Green}, "GREEN & BLUE - ALREADY WON", S::Yellow, false},
+        {4, fin({S::Green, S::Yellow}), "GREEN", {S::Yellow, S::Green}, "GREEN & YELLOW - ALREADY WON", S::Red, false},
+        {4, fin({S::Green, S::Yellow}), "YELLOW", {S::Yellow, S::Green}, "GREEN & YELLOW - ALREADY WON", S::Red, false},
+        {4, fin({S::Blue, S::Yellow}), "BLUE", {S::Blue, S::Yellow}, "BLUE & YELLOW - ALREADY WON", S::Green, false},
+        {4, fin({S::Blue, S::Yellow}), "YELLOW", {S::Blue, S::Yellow}, "BLUE & YELLOW - ALREADY WON", S::Red, false},
+        {4, fin({S::Blue, S::Yellow}), "RED", {}, "", {}, false},
+        // Four players: triples end the match whatever the turn, without a log line.
+        {4, fin({S::Red, S::Green, S::Blue}), "YELLOW", {S::Red, S::Green, S::Blue}, "", {}, true},
+        {4, fin({S::Red, S::Green, S::Yellow}), "GREEN", {S::Red, S::Green, S::Yellow}, "", {}, true},
+        {4, fin({S::Red, S::Blue, S::Yellow}), "NONE", {S::Red, S::Blue, S::Yellow}, "", {}, true},
+        {4, fin({S::Green, S::Blue, S::Yellow}), "RED", {S::Blue, S::Green, S::Yellow}, "", {}, true},
+        // Does not arise: all four.
+        {4, fin({S::Red, S::Green, S::Blue, S::Yellow}), "RED", {}, "", {}, false},
+        // Other player counts: nothing.
+        {1, fin({S::Red}), "RED", {}, "", {}, false},
+    };
+    for (const Case& c : cases) {
+        const WinOutcome o = decideWinners(c.finished, c.turn, c.players);
+        std::string what = std::to_string(c.players) + " players, turn " + c.turn + ", finished";
+        for (Side s : kAllSides)
+            if (c.finished[static_cast<std::size_t>(s)]) what += std::string(" ") + tagOf(s);
+        EXPECT_EQ(o.record, c.record) << what;
+        EXPECT_EQ(o.logLine, c.log) << what;
+        EXPECT_EQ(o.nextTurn, c.next) << what;
+        EXPECT_EQ(o.matchEnds, c.ends) << what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The end of a match, replay and exit: the winners panel after the match, its two answers, and
+// the exit confirmation opened by the board's exit button or the back key at any time.
+#include "audio/sound_manager_script.hpp"
+#include "board_services.hpp"
+#include "game_script.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene_object.hpp"
+#include "winner_manager.hpp"
+
+Routine GameScript::GameCompletedRoutine() {
+    reportBoardEvent("Game_Completed", {{"Players", MainMenuScript::howManyPlayers}});
+    co_await Wait(1.5);
+    if (WinnerManager* winners = gameCompletedScreen->getComponent<WinnerManager>())
+        winners->setWinners(winnersList);
+    gameCompletedScreen->SetActive(true);
+}
+
+void GameScript::yesGameCompleted() {
+    showInterstitialIfAdsManager();
+    playCue(SoundManagerScript::buttonAudioSource);
+    reportBoardEvent("Replay_InGame_Action", {{"Action", std::string("Yes")}});
+    runtime().LoadScene("Ludo");
+}
+
+void GameScript::noGameCompleted() {
+    showInterstitialIfAdsManager();
+    playCue(SoundManagerScript::buttonAudioSource);
+    reportBoardEvent("Replay_InGame_Action", {{"Action", std::string("No")}});
+    runtime().LoadScene("Main Menu");
+}
+
+// The back key held down opens the confirmation once: it is then shown, so the check fails.
+void GameScript::Update() {
+    if (runtime().backKeyHeld() && !confirmScreen->activeSelf()) {
+        reportBoardEvent("Exit_From_InGame_Appear");
+        ExitMethod();
+    }
+}
+
+void GameScript::ExitMethod() {
+    playCue(SoundManagerScript::buttonAudioSource);
+    confirmScreen->SetActive(true);
+    exitOpen = true;
+    showInterstitialIfAdsManager();
+}
+
+void GameScript::yesMethod() {
+    playCue(SoundManagerScript::buttonAudioSource);
+    reportBoardEvent("Exit_From_InGame_Action", {{"Action", std::string("Yes")}});
+    runtime().LoadScene("Main Menu");
+}
+
+void GameScript::noMethod() {
+    playCue(SoundManagerScript::buttonAudioSource);
+    confirmScreen->SetActive(false);
+    exitOpen = false;
+    reportBoardEvent("Exit_From_InGame_Action", {{"Action", std::string("No")}});
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+
+class Label;
+
+// The winners panel on the end-of-game panel: the sides that finished stand out at full
+// opacity, the others stay dimmed, and the title says "WINNER" or "WINNERS".
+class WinnerManager : public Component {
+public:
+    SceneObject* redWinner = nullptr;
+    SceneObject* greenWinner = nullptr;
+    SceneObject* blueWinner = nullptr;
+    SceneObject* yellowWinner = nullptr;
+    Label* winnerTextRef = nullptr;
+
+    void bind(Binder& b) override;
+    // Fills the panel from the finishing order (colour tags; others are skipped).
+    void setWinners(const std::vector<std::string>& winnerList);
+};

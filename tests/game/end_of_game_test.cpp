@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "board_fixture.hpp"
+#include "game/pawn_token.hpp"
+#include "game/winner_manager.hpp"
+#include "menu/main_menu_script.hpp"
+#include "platform/parts.hpp"
+#include "platform/scene_object.hpp"
+
+namespace test {
+namespace {
+
+void finish(BoardMatch& m, Side side) {
+    for (int i = 0; i < 4; ++i) m.place(m.pawn(side, i), 57);
+    m.board().*slotOf(side).inHouse = 4;
+    m.board().playerTurn = tagOf(side);
+    m.handOver();
+}
+
+std::vector<nlohmann::json> events(BoardMatch& m, const std::string& name) {
+    return eventsNamed(m.session().records(), name);
+}
+nlohmann::json params(const char* text) { return nlohmann::json::parse(text); }
+
+// The opacity of a side's entry on the winners panel.
+float alpha(BoardMatch& m, Side side) {
+    WinnerManager* w = m.board().gameCompletedScreen->getComponent<WinnerManager>();
+    SceneObject* entries[] = {w->redWinner, w->greenWinner, w->blueWinner, w->yellowWinner};
+    return entries[static_cast<int>(side)]->opacity->alpha;
+}
+
+// The end: "Game_Completed" with the players, 1.5 s while the overlays show, then the panel with
+// its title, the sides that finished at full opacity, and "Winner" with their number.
+TEST(EndOfGame, WinnersPanelAfterTheMatch) {
+    struct Case {
+        int players;
+        std::vector<Side> finishing;
+        const char* title;
+    };
+    const Case cases[] = {
+        {2, {Side::Green}, "WINNER"},
+        {4, {Side::Blue, Side::Red, Side::Yellow}, "WINNERS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.players) + " players");
+        BoardMatch m({.players = c.players, .viaMenu = true});
+        GameScript& g = m.board();
+        for (Side s : c.finishing) finish(m, s);
+        const double ended = m.now();
+        ASSERT_EQ(g.playerTurn, "NONE");
+        EXPECT_EQ(events(m, "Game_Completed"),
+                  std::vector<nlohmann::json>{params(c.players == 2 ? R"([["Players","2"]])" : R"([["Players","4"]])")});
+        EXPECT_FALSE(g.gameCompletedScreen->activeSelf());
+        ASSERT_TRUE(m.runUntil([&] { return g.gameCompletedScreen->activeSelf(); }, 3));
+        EXPECT_NEAR(m.now() - ended, 1.5, m.frame());
+        WinnerManager* w = g.gameCompletedScreen->getComponent<WinnerManager>();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->winnerTextRef->text, c.title);
+        for (Side s : kAllSides) {
+            bool won = std::find(c.finishing.begin(), c.finishing.end(), s) != c.finishing.end();
+            EXPECT_FLOAT_EQ(alpha(m, s), won ? 1.0f : 0.4f) << tagOf(s);
+        }
+        const std::string count = std::to_string(c.finishing.size());
+        EXPECT_EQ(events(m, "Winner"), std::vector<nlohmann::json>{params(("[[\"winnerList\",\"" + count + "\"]]").c_str())});
+        EXPECT_EQ(m.session().state()["panel"], true);
+    }
+}
+
+TEST(EndOfGame, WinnersPanelSkipsUnknownEntries) {
+    BoardMatch m({.players = 4});
+    WinnerManager* w = m.board().gameCompletedScreen->getComponent<WinnerManager>();
+    w->setWinners({"red", "YELLOW", "NONE"});
+    EXPECT_EQ(w->winnerTextRef->text, "WINNERS");
+    EXPECT_FLOAT_EQ(alpha(m, Side::Red), 0.4f);
+    EXPECT_FLOAT_EQ(alpha(m, Side::Yellow), 1.0f);
+}
+
+// Yes plays again with the same settings on a fresh record; no returns to the menu. Both ask for
+// an interstitial and play the button cue.
+TEST(EndOfGame, ReplayAnswers) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        BoardMatch m({.players = 3, .computer = true, .viaMenu = true});
+        GameScript& g = m.board();
+        finish(m, Side::Blue);
+        m.place(m.pawn(Side::Red, 2), 30);
+        finish(m, Side::Yellow);
+        ASSERT_TRUE(m.runUntil([&] { return g.gameCompletedScreen->activeSelf(); }, 3));
+        const std::size_t showCalls = events(m, "AdShowCalled").size();
+        ASSERT_TRUE(m.tap(yes ? "yesGameCompleted" : "noGameCompleted"));
+        EXPECT_EQ(events(m, "AdShowCalled").size(), showCalls + 1);
+        EXPECT_EQ(m.session().sounds().back(), "button");
+        EXPECT_EQ(events(m, "Replay_InGame_Action").back(),
+                  params(yes ? R"([["Action","Yes"]])" : R"([["Action","No"]])"));
+        m.wait(m.frame());
+        EXPECT_EQ(m.runtime().sceneName(), yes ? "Ludo" : "Main Menu");
+        if (!yes) continue;
+        GameScript& fresh = m.board();
+        EXPECT_NE(&fresh, &g);
+        for (const PawnSlot& p : pawnSlots()) {
+            EXPECT_EQ(fresh.*p.steps, 0) << p.pawnName;
+            EXPECT_EQ(*p.currentSquare, "none") << p.pawnName;
+        }
+        EXPECT_TRUE(fresh.winnersList.empty());
+        EXPECT_EQ(fresh.playerTurn, "RED");
+        EXPECT_FALSE(m.token(m.pawn(Side::Green, 0)).activeSelf()) << "still three players";
+        EXPECT_EQ(MainMenuScript::howManyPlayers, 3);
+        EXPECT_TRUE(MainMenuScript::isAIActive);
+    }
+}
+
+// The exit button opens the confirmation without "Exit_From_InGame_Appear"; the back key with it;
+// the back key while it shows does nothing; no closes it; yes goes to the menu.
+TEST(Exit, ConfirmationFromTheButtonAndTheBackKey) {
+    BoardMatch m({.players = 4, .viaMenu = true});
+    GameScript& g = m.board();
+    const std::size_t showCalls = events(m, "AdShowCalled").size();
+    ASSERT_TRUE(m.tap("ExitMethod"));
+    EXPECT_TRUE(g.confirmScreen->activeSelf());
+    EXPECT_TRUE(g.exitOpen);
+    EXPECT_EQ(m.session().state()["exitOpen"], true);
+    EXPECT_TRUE(events(m, "Exit_From_InGame_Appear").empty());
+    EXPECT_EQ(m.session().sounds().back(), "button");
+    EXPECT_EQ(events(m, "AdShowCalled").size(), showCalls + 1);
+
+    const std::size_t sounds = m.session().sounds().size();
+    m.session().back();
+    EXPECT_EQ(m.session().sounds().size(), sounds) << "nothing while it shows";
+    EXPECT_TRUE(events(m, "Exit_From_InGame_Appear").empty());
+    EXPECT_TRUE(g.confirmScreen->activeSelf());
+
+    ASSERT_TRUE(m.tap("noMethod"));
+    EXPECT_FALSE(g.confirmScreen->activeSelf());
+    EXPECT_FALSE(g.exitOpen);
+    EXPECT_EQ(events(m, "Exit_From_InGame_Action").back(), params(R"([["Action","No"]])"));
+
+    m.session().back();
+    EXPECT_TRUE(g.confirmScreen->activeSelf());
+    EXPECT_EQ(events(m, "Exit_From_InGame_Appear").size(), 1u) << "once for a held key";
+    ASSERT_TRUE(m.tap("yesMethod"));
+    EXPECT_EQ(events(m, "Exit_From_InGame_Action").back(), params(R"([["Action","Yes"]])"));
+    m.wait(m.frame());
+    EXPECT_EQ(m.runtime().sceneName(), "Main Menu");
+}
+
+// The back key while the end-of-game panel shows opens the confirmation on top of it.
+TEST(Exit, BackKeyOverTheEndOfGamePanel) {
+    BoardMatch m({.players = 2});
+    GameScript& g = m.board();
+    finish(m, Side::Red);
+    ASSERT_TRUE(m.runUntil([&] { return g.gameCompletedScreen->activeSelf(); }, 3));
+    m.session().back();
+    EXPECT_TRUE(g.confirmScreen->activeSelf());
+    EXPECT_TRUE(g.gameCompletedScreen->activeSelf());
+    const auto& order = m.runtime().objects();
+    auto at = [&](SceneObject* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+    EXPECT_GT(at(g.confirmScreen), at(g.gameCompletedScreen)) << "drawn over the panel";
+}
+
+// While the confirmation is open the evaluation waits; a computer roll and a computer move
+// already chosen go ahead behind it.
+TEST(Exit, ComputerPlayGoesOnBehindTheConfirmation) {
+    BoardMatch m({.players = 2, .computer = true, .dice = {}});
+    GameScript& g = m.board();
+    const PawnSlot& green = m.pawn(Side::Green, 0);
+    m.place(green, 10);
+    g.playerTurn = "GREEN";
+    m.handOver();
+    m.queueDice({3, 4});
+    ASSERT_TRUE(m.tap("ExitMethod"));
+    m.wait(0.5);
+    EXPECT_EQ(m.cueTimes("dice").size(), 1u) << "the computer rolls behind the confirmation";
+    m.wait(3);
+    EXPECT_TRUE(m.highlighted().empty()) << "the evaluation waits";
+    EXPECT_EQ(m.steps(green), 10);
+    ASSERT_TRUE(m.tap("noMethod"));
+    ASSERT_TRUE(m.runUntil([&] { return !m.highlighted().empty(); }, 3));
+    // Opened again once the choice routine is pending: the move still goes ahead.
+    ASSERT_TRUE(m.tap("ExitMethod"));
+    ASSERT_TRUE(m.runUntil([&] { return m.steps(green) == 13; }, 1));
+    EXPECT_TRUE(g.exitOpen);
+}
+
+}  // namespace
+}  // namespace test

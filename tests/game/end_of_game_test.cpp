@@ -62,7 +62,12 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
         }
         const std::string count = std::to_string(c.finishing.size());
         EXPECT_EQ(events(m, "Winner"), std::vector<nlohmann::json>{params(("[[\"winnerList\",\"" + count + "\"]]").c_str())});
-        EXPECT_EQ(m.session().state()["panel"], true);
+        const nlohmann::json state = m.session().state();
+        EXPECT_EQ(state["panel"], true);
+        EXPECT_EQ(state["playerTurn"], "NONE");
+        nlohmann::json winners = nlohmann::json::array();
+        for (Side s : c.finishing) winners.push_back(tagOf(s));
+        EXPECT_EQ(state["winners"], winners) << "in finishing order";
     }
 }
 

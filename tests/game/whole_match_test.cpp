@@ -17,21 +17,22 @@ struct Kind {
 };
 
 constexpr int kMatchesPerKind = 200;
-constexpr int kChunks = 8;
+constexpr int kChunks = 10;
 constexpr int kMatchesPerChunk = kMatchesPerKind / kChunks;
 
 class WholeMatches : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(WholeMatches, EndWithTheWinnersPanelKeepingEveryInvariant) {
     const Kind k = GetParam();
-    // A coarse clock plays the same rules with fewer frames; contacts are swept, so nothing is
-    // missed between frames.
+    // A coarse clock (5 frames a second) plays the same rules with fewer frames: every wait falls
+    // due in the first frame at or after its time, and contacts are swept, so nothing is missed
+    // between frames.
     BoardMatch m({.players = k.players,
                   .computer = k.computer,
                   .seed = static_cast<std::uint64_t>(1000 * k.players + 100 * k.computer + k.chunk),
                   .autoplay = true,
                   .viaMenu = true,
-                  .fps = 10});
+                  .fps = 5});
     MatchInvariants inv(m);
     m.session().headless().afterFrame = [&](Runtime&) { inv.check(); };
     // A match of people choosing at random can run long; none takes two virtual hours.

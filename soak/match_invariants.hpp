@@ -41,8 +41,9 @@ public:
     // The first broken rule, with the virtual time; empty while all hold.
     const std::string& failure() const { return failure_; }
     const MatchCounts& counts() const { return counts_; }
-    // Whether the last board's match has ended with its winners panel ("Winner" reported).
-    bool ended() const { return winnerReported_; }
+    // Whether a match has ended with its winners panel ("Winner" reported). Counted, not taken
+    // from the current board: the autoplayer's yes opens the next board half a second later.
+    bool ended() const { return counts_.matchesEnded > 0; }
 
 private:
     void newBoard(GameScript& board);

@@ -26,6 +26,12 @@ std::vector<std::string> pressableNames(Runtime& rt) {
     return out;
 }
 
+// The taps that leave the match or the game: a careless player takes most of them back, so the
+// storm spends its time on the board rather than between scenes.
+bool leaves(const std::string& name) {
+    return name == "yesMethod" || name == "noGameCompleted" || name == "quit";
+}
+
 bool has(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
 }  // namespace
 
@@ -93,7 +99,10 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
                 ++r.taps;
                 if (what < 0.70) {
                     const auto names = pressableNames(rt);
-                    if (!names.empty()) r.pressed += session.tap(names[pick(names.size())]);
+                    if (names.empty()) continue;
+                    const std::string& name = names[pick(names.size())];
+                    if (leaves(name) && chance(0.95)) continue;
+                    r.pressed += session.tap(name);
                 } else if (what < 0.80) {
                     r.pressed += session.tap(kStrayNames[pick(std::size(kStrayNames))]);
                 } else if (what < 0.93) {

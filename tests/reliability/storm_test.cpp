@@ -14,8 +14,6 @@ TEST(TapStorm, AnHourOfStormsKeepsEveryInvariant) {
     StormPlan plan;
     plan.seed = 2024;
     plan.virtualSeconds = 3600;
-    // The board has no win detection yet: finished sides are not passed over.
-    plan.checkMatchEnd = false;
     const StormOutcome r = runStorm(LUDO_SOURCE_ASSETS, data.path(), plan);
     EXPECT_EQ(r.failure, "");
     EXPECT_GE(r.virtualSeconds, 3600);
@@ -23,7 +21,9 @@ TEST(TapStorm, AnHourOfStormsKeepsEveryInvariant) {
     EXPECT_GT(r.taps, 20000u);
     EXPECT_GT(r.backKeys, 1000u);
     EXPECT_GT(r.scenes, 10u);
-    EXPECT_GT(r.counts.moves, 500u);
+    // Fewer moves than taps: the exit confirmation, which storms open often, holds a person's
+    // match while it is open.
+    EXPECT_GT(r.counts.moves, 50u);
     EXPECT_GE(r.splashes, 6u);
 }
 

@@ -94,6 +94,7 @@ test('taps beside the pawns, outside the board or in the letterbox press nothing
   assert.deepEqual(s.steps.RED, [1, 0, 0, 0], 'the first finger\'s pawn moved, once');
   assert.equal((await h.records(page)).filter((r) => r.kind === 'sound' && r.cue === 'player').length, 1);
   await h.screenshot(page, 'match-letterboxed');
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
 
@@ -136,5 +137,35 @@ test('the same seeded match gives the same events and moves as the headless run'
   assert.equal(differs, -1, `record ${differs}: browser ${browser[differs]}, headless ${headless[differs]}`);
   assert.ok(positions.length > 10, `${positions.length} positions`);
   assert.deepEqual(positions, headlessPositions.slice(0, positions.length), 'the pawns went the same way');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('the back key and the exit button open the exit confirmation; its advertisement closes by back or by touch', async () => {
+  const context = await env.browser.newContext(h.phone);
+  const page = await h.openGame(context, env.base, '?transcript=1&seed=3');
+  await startMatch(page);
+  const adShown = async () => (await h.find(page, 'AdClose')).shown;
+
+  await page.keyboard.press('Escape');
+  await h.waitForState(page, (s) => s.exitOpen, 'the confirmation');
+  assert.ok(await adShown(), 'an interstitial over the confirmation');
+  await h.screenshot(page, 'exit-advertisement');
+  await page.goBack();
+  await h.waitFor(page, async () => !(await adShown()), 'the browser\'s back to close the advertisement');
+  assert.equal((await h.state(page)).exitOpen, true, 'the confirmation stays');
+  await h.screenshot(page, 'exit-confirmation');
+  await h.tapObject(page, 'noMethod');
+  await h.waitForState(page, (s) => !s.exitOpen && s.rollable, 'back in the match');
+
+  await h.tapObject(page, 'ExitMethod');
+  await h.waitFor(page, adShown, 'the advertisement again');
+  await h.tapObject(page, 'AdClose');
+  await h.waitFor(page, async () => !(await adShown()), 'a tap to close it');
+  await h.tapObject(page, 'yesMethod');
+  await h.waitForState(page, (s) => s.scene === 'Main Menu', 'the menu');
+  const events = (await h.records(page)).filter((r) => r.kind === 'event').map((r) => r.name);
+  assert.ok(events.includes('Exit_From_InGame_Appear'));
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

@@ -114,5 +114,6 @@ test('the store link opens in a new tab and the game stays', async () => {
   await tab.waitForLoadState();
   assert.equal(tab.url(), opened[0]);
   assert.equal((await h.state(page)).scene, 'Main Menu', 'the game is still there');
+  assert.deepEqual(page.errors, []);
   await context.close();
 });

@@ -146,7 +146,11 @@ test('the back key and the exit button open the exit confirmation; its advertise
   const page = await h.openGame(context, env.base, '?transcript=1&seed=3');
   await startMatch(page);
   const adShown = async () => (await h.find(page, 'AdClose')).shown;
+  // An interstitial takes a moment to load (after start, and again after one was shown); a
+  // player quicker than that sees none.
+  const adLoaded = () => h.waitGameTime(page, 1);
 
+  await adLoaded();
   await page.keyboard.press('Escape');
   await h.waitForState(page, (s) => s.exitOpen, 'the confirmation');
   assert.ok(await adShown(), 'an interstitial over the confirmation');
@@ -158,6 +162,7 @@ test('the back key and the exit button open the exit confirmation; its advertise
   await h.tapObject(page, 'noMethod');
   await h.waitForState(page, (s) => !s.exitOpen && s.rollable, 'back in the match');
 
+  await adLoaded();
   await h.tapObject(page, 'ExitMethod');
   await h.waitFor(page, adShown, 'the advertisement again');
   await h.tapObject(page, 'AdClose');

@@ -85,6 +85,12 @@ const state = (page) => page.evaluate(() => window.ludo.state());
 const find = (page, name) => page.evaluate((n) => window.ludo.find(n), name);
 const records = (page) => page.evaluate(() => window.ludo.records());
 
+// Lets `seconds` pass on the game's own clock, however slowly the machine draws frames.
+async function waitGameTime(page, seconds) {
+  const until = (await page.evaluate(() => window.ludo.time())) + seconds;
+  await page.waitForFunction((t) => window.ludo.time() >= t, until, { timeout: 60000, polling: 50 });
+}
+
 // Waits until the game's state record satisfies `test`; the last state is in the message.
 async function waitForState(page, test, what, timeout = 30000) {
   const end = Date.now() + timeout;
@@ -151,6 +157,6 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, phone, state, find, records, waitForState, waitFor, tapObject,
+  startBrowser, openGame, phone, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };

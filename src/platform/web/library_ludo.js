@@ -215,7 +215,7 @@ mergeInto(LibraryManager.library, {
     LudoPage.ctx = c.getContext('2d', {alpha: false});
     LudoPage.listen();
     LudoPage.resize();
-    // What tests read: the game's own state record, where an object is, and (with ?transcript)
+    // What tests read: the game's own state record and clock, where an object is, and (with ?transcript)
     // the records a headless run would write.
     window.ludo = {
       ready: false,
@@ -227,6 +227,8 @@ mergeInto(LibraryManager.library, {
         return out;
       },
       letterbox: function() { return JSON.parse(UTF8ToString(_ludo_letterbox())); },
+      // The game's own clock, in seconds.
+      time: function() { return _ludo_time(); },
       records: function() {
         return LudoPage.records.map(function(line) { return JSON.parse(line); });
       },

@@ -162,6 +162,8 @@ class WebGame {
         return scratch_.c_str();
     }
 
+    double time() const { return runtime_ ? runtime_->now() : 0; }
+
     const char* letterbox() {
         scratch_ =
             nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
@@ -280,4 +282,5 @@ EMSCRIPTEN_KEEPALIVE void ludo_back() { game->back(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }
+EMSCRIPTEN_KEEPALIVE double ludo_time() { return game->time(); }
 }

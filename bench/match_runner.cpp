@@ -40,7 +40,8 @@ private:
 }  // namespace
 
 std::string MatchKind::name() const {
-    return std::to_string(players) + "-player " + (computer ? "computer" : "friends");
+    return std::to_string(players) + "-player " + (computer ? "computer" : "friends") +
+           (frameByFrame ? ", frame by frame" : "");
 }
 
 MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::uint64_t seed,
@@ -57,6 +58,7 @@ MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::u
     o.dataDir = dataDir;
     o.seed = seed;
     o.autoplay = true;
+    o.frameByFrame = kind.frameByFrame;
     HeadlessSession session(o, gameHooks(), out);
     session.runtime().devLog().toStderr = false;
     std::string error;
@@ -70,10 +72,11 @@ MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::u
     std::string button = names[kind.players - 2];
     if (kind.computer) button += "_AI";
     session.tap(button);
-    // A minute of virtual time at a time, until the panel reports the winners.
-    while (!watcher.sawWinner && session.time() < limitSeconds && !session.finished()) session.wait(60);
+    // A second of virtual time at a time, until the panel reports the winners.
+    while (!watcher.sawWinner && session.time() < limitSeconds && !session.finished()) session.wait(1);
     r.finished = watcher.sawWinner;
     r.virtualSeconds = session.time();
     r.transcriptLines = watcher.lines;
+    r.framesRun = session.runtime().frameCount();
     return r;
 }

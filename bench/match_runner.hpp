@@ -8,6 +8,9 @@
 struct MatchKind {
     int players = 4;
     bool computer = true;
+    // Every frame run, as `--frame-by-frame` does: the reference the clock's passing over idle
+    // frames is measured against.
+    bool frameByFrame = false;
     std::string name() const;
 };
 
@@ -15,6 +18,7 @@ struct MatchResult {
     bool finished = false;
     double virtualSeconds = 0;  // how long the match took on the game's clock
     std::uint64_t transcriptLines = 0;
+    std::uint64_t framesRun = 0;
 };
 
 // One match with this seed; gives up after `limitSeconds` of virtual time.

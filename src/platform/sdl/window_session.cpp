@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -145,6 +146,16 @@ bool WindowSession::start(std::string& error) {
                   static_cast<double>(SDL_GetPerformanceCounter() - startedAt_) * 1000.0 /
                       static_cast<double>(SDL_GetPerformanceFrequency()));
     rt.Log(line);
+    // For benchmarks: the moment of the first present on the system's monotonic clock, so that
+    // it can be counted from the process's start.
+    if (const char* file = SDL_getenv("LUDO_FIRST_FRAME_FILE"); file && *file) {
+        if (FILE* f = std::fopen(file, "w")) {
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            std::fprintf(f, "%lld.%09ld\n", static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+            std::fclose(f);
+        }
+    }
     return painter_->prepare(rt, letterbox(), error);
 }
 
@@ -322,6 +333,7 @@ bool WindowSession::run(std::string& error) {
             if (got) handle(event);
             continue;
         }
+        movingFrames_.frameStarts(!rt.tweens().idle());
         if (!runFrame(error)) return false;
         if (rt.quitRequested()) break;
         if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
@@ -333,5 +345,10 @@ bool WindowSession::run(std::string& error) {
                   static_cast<unsigned long long>(framesRun_),
                   static_cast<unsigned long long>(framesDrawn_), now());
     rt.Log(line);
+    if (movingFrames_.count() > 0) {
+        std::snprintf(line, sizeof line, "window: %.2f ms of processor time per frame while something moved (median of %zu)",
+                      movingFrames_.medianMs(), movingFrames_.count());
+        rt.Log(line);
+    }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "../headless/headless_run.hpp"
 #include "../tap_filter.hpp"
 #include "back_key.hpp"
+#include "frame_costs.hpp"
 #include "frame_pacer.hpp"
 #include "letterbox.hpp"
 #include "mixer_audio.hpp"
@@ -75,4 +76,5 @@ private:
     std::string preparedScene_;
     int vsync_ = -1;
     std::uint64_t framesRun_ = 0, framesDrawn_ = 0;
+    FrameCosts movingFrames_;
 };

@@ -34,8 +34,8 @@ TEST(FastClock, WholeMatchesGiveTheTranscriptOfFrameByFrameStepping) {
             transcripts[mode] = r.out;
         }
         EXPECT_EQ(transcripts[0], transcripts[1]) << c.players << ", seed " << c.seed;
-        EXPECT_NE(transcripts[0].find("\"scene\",\"name\":\"Ludo\""), std::string::npos) << c.players;
-        EXPECT_GT(std::count(transcripts[0].begin(), transcripts[0].end(), '\n'), 500) << c.players;
+        // The match was played to its end.
+        EXPECT_NE(transcripts[0].find("\"name\":\"Winner\""), std::string::npos) << c.players;
     }
 }
 

@@ -36,10 +36,18 @@ bool Contacts::sweepHits(const Box& m, const Box& o) {
 // Everywhere the box has been since the last pass: where it stood then, where this frame's move
 // started and where it ended. Two boxes that touched then, touch now or met on the way reach
 // into a common cell of the grid.
+// The rectangle is a little larger than the boxes, so that rounding never hides a pair from the
+// exact tests.
 Rect Contacts::reach(const Box& box, Vec3 last) {
+    constexpr float kMargin = 0.01f;
     const float minX = std::min({last.x, box.from.x, box.to.x}), maxX = std::max({last.x, box.from.x, box.to.x});
     const float minY = std::min({last.y, box.from.y, box.to.y}), maxY = std::max({last.y, box.from.y, box.to.y});
-    return {minX - box.half.w, minY - box.half.h, maxX + box.half.w, maxY + box.half.h};
+    return {minX - box.half.w - kMargin, minY - box.half.h - kMargin, maxX + box.half.w + kMargin,
+            maxY + box.half.h + kMargin};
+}
+
+bool Contacts::meet(const Rect& a, const Rect& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
 bool Contacts::touches(const Track& t, std::uint64_t id) {
@@ -105,7 +113,7 @@ void Contacts::rebuild() {
         t.present = passOfBoxes_;
         t.index = static_cast<std::uint32_t>(boxes_.size());
         if (moved) moved_.push_back(t.index);
-        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}});
+        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}, {}});
     }
     // A hidden or removed box stops touching: shown again, it begins anew.
     for (auto& [id, t] : tracks_) {
@@ -122,19 +130,18 @@ void Contacts::rebuild() {
     if (boxes_.empty()) return;
 
     // Cells about as big as a typical box: a box then lies in a few cells and a cell holds few.
-    std::vector<Rect> reaches;
     std::vector<float> sizes;
-    Rect area;
-    for (const Box& b : boxes_) {
-        reaches.push_back(reach(b, b.track->seen ? b.track->last : b.to));
-        area = reaches.size() == 1 ? reaches.back() : area.united(reaches.back());
+    for (Box& b : boxes_) {
+        b.reach = reach(b, b.track->seen ? b.track->last : b.to);
         sizes.push_back(2 * std::max(b.half.w, b.half.h));
     }
+    Rect area = boxes_.front().reach;
+    for (const Box& b : boxes_) area = area.united(b.reach);
     std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
     grid_.reset(area, sizes[sizes.size() / 2]);
     for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
         Box& b = boxes_[i];
-        b.cells = grid_.cellsOf(reaches[i]);
+        b.cells = grid_.cellsOf(b.reach);
         grid_.insert(i, b.cells);
         b.track->last = b.to;
         b.track->seen = true;
@@ -158,10 +165,12 @@ void Contacts::settle(std::uint32_t index) {
     b.half = halfOf(o);
     b.moved = true;
     // Mostly a move stays within the cells it was listed in.
-    const BoxGrid::Cells cells = grid_.cellsOf(reach(b, t.last));
-    if (!(cells == b.cells)) {
+    b.reach = reach(b, t.last);
+    // Mostly a move stays within the cells the box is listed in; listed in a few more than it
+    // reaches is no harm.
+    if (!grid_.covers(b.cells, b.reach)) {
         grid_.remove(index, b.cells);
-        b.cells = cells;
+        b.cells = grid_.cellsOf(b.reach);
         grid_.insert(index, b.cells);
     }
     t.last = now;
@@ -191,6 +200,8 @@ void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& beg
             seenStamp_[j] = stamp_;
             // Each pair is looked at once: by its moved box, or by the earlier one when both moved.
             if (boxes_[j].moved && j < i) return;
+            // Listed in a common cell is not yet near: the cells are about a box wide.
+            if (!meet(a.reach, boxes_[j].reach)) return;
             near_.push_back(j);
         });
         std::sort(near_.begin(), near_.end());

@@ -50,11 +50,13 @@ private:
         Vec3 from, to;  // centre before and after this frame
         Size2 half;
         bool moved;
+        Rect reach;            // everywhere it has been since the last pass (see reach())
         BoxGrid::Cells cells;  // where it is listed in the grid
     };
     static bool overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb);
     static bool sweepHits(const Box& moving, const Box& other);
     static Rect reach(const Box& box, Vec3 last);
+    static bool meet(const Rect& a, const Rect& b);
     static bool touches(const Track& t, std::uint64_t id);
     void setTouching(Box& a, Box& b, bool now);
     static Size2 halfOf(const SceneObject& o);

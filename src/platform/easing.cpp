@@ -43,7 +43,7 @@ const std::pair<std::string_view, EasingFunction> kEasings[] = {
 };
 }  // namespace
 
-double easeOutExpo(double t) { return t >= 1 ? 1 : 1 - std::pow(2, -10 * t); }
+double easeOutExpo(double t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); }
 
 EasingFunction easingByName(std::string_view name) {
     for (auto& [n, f] : kEasings)

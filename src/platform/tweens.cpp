@@ -16,38 +16,47 @@ void Tweens::start(const TweenRequest& r, double now) {
 }
 
 std::size_t Tweens::advance(double now) {
-    // Completions may start new moves, so walk a snapshot and keep what is still running.
-    std::vector<Active>& running = advancing_;
-    running.clear();
-    running.swap(active_);
-    std::vector<Active*>& finished = finished_;
-    finished.clear();
-    for (Active& a : running) {
-        if (a.cancelled || a.target->destroyed) continue;
+    // Putting things where they are runs no game code, so the moves are walked in place; only
+    // the completions, which may start or cancel moves, run on a list of their own.
+    bool anyDone = false;
+    for (Active& a : active_) {
+        if (a.cancelled || a.target->destroyed) {
+            a.cancelled = true;
+            anyDone = true;
+            continue;
+        }
         double u = a.duration > 0 ? (now - a.start) / a.duration : 1.0;
         // Times are sums of frame steps; a hair short of the end counts as the end.
         if (u >= 1.0 - 1e-9) u = 1.0;
         a.target->sweptThisFrame = true;
         a.target->sweepFrom = a.target->position();
         a.target->setPosition(a.path.at(u >= 1 ? 1.0 : a.ease(u)));
-        if (u >= 1.0) finished.push_back(&a);
+        if (u >= 1.0) {
+            a.finished = true;
+            anyDone = true;
+        }
     }
-    for (Active& a : running)
-        if (!a.cancelled && !a.target->destroyed && std::find(finished.begin(), finished.end(), &a) == finished.end())
-            active_.push_back(std::move(a));
-    for (Active* a : finished) {
-        if (a->completeTarget && !a->completeTarget->destroyed && !a->onComplete.empty()) {
+    if (!anyDone) return 0;
+    std::vector<Active>& finished = finished_;
+    finished.clear();
+    for (Active& a : active_)
+        if (a.finished && !a.cancelled) finished.push_back(std::move(a));
+    active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                 [](const Active& a) { return a.finished || a.cancelled; }),
+                  active_.end());
+    for (Active& a : finished) {
+        if (a.completeTarget && !a.completeTarget->destroyed && !a.onComplete.empty()) {
             // Like a message sent to the object: the first component that has the operation.
             bool found = false;
-            for (auto& c : a->completeTarget->components()) {
-                if (c->hasOperation(a->onComplete)) {
-                    c->invoke(a->onComplete);
+            for (auto& c : a.completeTarget->components()) {
+                if (c->hasOperation(a.onComplete)) {
+                    c->invoke(a.onComplete);
                     found = true;
                     break;
                 }
             }
-            if (!found && !a->completeTarget->components().empty())
-                a->completeTarget->components().front()->invoke(a->onComplete);  // loud error
+            if (!found && !a.completeTarget->components().empty())
+                a.completeTarget->components().front()->invoke(a.onComplete);  // loud error
         }
     }
     return finished.size();

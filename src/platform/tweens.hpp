@@ -45,9 +45,9 @@ private:
         std::uint64_t completeId;
         std::string onComplete;
         bool cancelled = false;
+        bool finished = false;
     };
     std::vector<Active> active_;
     // Room reused from frame to frame by advance().
-    std::vector<Active> advancing_;
-    std::vector<Active*> finished_;
+    std::vector<Active> finished_;
 };

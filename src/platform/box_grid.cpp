@@ -38,14 +38,6 @@ BoxGrid::Cells BoxGrid::cellsOf(const Rect& r) const {
     return {clampColumn(r.minX), clampRow(r.minY), clampColumn(r.maxX), clampRow(r.maxY)};
 }
 
-bool BoxGrid::covers(const Cells& c, const Rect& r) const {
-    const float left = area_.minX + static_cast<float>(c.x0) * cell_, top = area_.minY + static_cast<float>(c.y0) * cell_;
-    const float right = area_.minX + static_cast<float>(c.x1 + 1) * cell_,
-                bottom = area_.minY + static_cast<float>(c.y1 + 1) * cell_;
-    return (c.x0 == 0 || r.minX >= left) && (c.y0 == 0 || r.minY >= top) &&
-           (c.x1 == columns_ - 1 || r.maxX < right) && (c.y1 == rows_ - 1 || r.maxY < bottom);
-}
-
 void BoxGrid::insert(std::uint32_t box, const Cells& c) {
     for (int y = c.y0; y <= c.y1; ++y)
         for (int x = c.x0; x <= c.x1; ++x) cells_[static_cast<std::size_t>(y * columns_ + x)].push_back(box);

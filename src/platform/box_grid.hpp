@@ -23,8 +23,6 @@ public:
     // Empties the grid and lays cells of about `cellSize` units over `area`.
     void reset(const Rect& area, float cellSize);
     Cells cellsOf(const Rect& r) const;
-    // Whether the rectangle lies within the cells (those on the edges reach out for ever).
-    bool covers(const Cells& c, const Rect& r) const;
     void insert(std::uint32_t box, const Cells& cells);
     void remove(std::uint32_t box, const Cells& cells);
     // Calls visit(box) for every box listed in the cells; a box in several of them comes

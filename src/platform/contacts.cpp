@@ -166,11 +166,11 @@ void Contacts::settle(std::uint32_t index) {
     b.moved = true;
     // Mostly a move stays within the cells it was listed in.
     b.reach = reach(b, t.last);
-    // Mostly a move stays within the cells the box is listed in; listed in a few more than it
-    // reaches is no harm.
-    if (!grid_.covers(b.cells, b.reach)) {
+    // Mostly a move stays within the cells it was listed in.
+    const BoxGrid::Cells cells = grid_.cellsOf(b.reach);
+    if (!(cells == b.cells)) {
         grid_.remove(index, b.cells);
-        b.cells = grid_.cellsOf(b.reach);
+        b.cells = cells;
         grid_.insert(index, b.cells);
     }
     t.last = now;

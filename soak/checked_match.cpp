@@ -21,7 +21,7 @@ MatchPlan soakPlan(std::uint64_t index, std::uint64_t firstSeed) {
 }
 
 MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& dataDir, const MatchPlan& plan) {
-    MatchInvariants checks;
+    MatchChecks checks;
     checks.checkMatchEnd = plan.checkMatchEnd;
     TranscriptTap tap;
     tap.keep = plan.keepTranscript;
@@ -32,6 +32,7 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
     o.dataDir = dataDir;
     o.seed = plan.seed;
     o.autoplay = true;
+    o.fps = plan.fps;
     MatchOutcome r;
     {
         HeadlessSession session(o, gameHooks(), out);
@@ -50,6 +51,7 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
         static const char* kButtons[] = {"two_player", "three_player", "four_player"};
         session.tap(std::string(kButtons[plan.players - 2]) + (plan.computer ? "_AI" : ""));
         auto stop = [&] { return !checks.failure().empty() || !r.failure.empty() || session.finished(); };
+        // Ten virtual seconds at a time: the end, the panel and autoplay's yes may all fall in one.
         while (!checks.ended() && session.time() < plan.limitSeconds && !stop()) session.wait(10);
         r.ended = checks.ended();
         r.virtualSeconds = session.time();

@@ -1,10 +1,10 @@
 #pragma once
 // Whole seeded --autoplay matches played in-process from the menu, with every invariant of
-// match_invariants.hpp checked after every frame, until the winners panel and the replay.
+// match_checks.hpp checked after every frame, until the winners panel and the replay.
 #include <cstdint>
 #include <string>
 
-#include "match_invariants.hpp"
+#include "match_checks.hpp"
 
 struct MatchPlan {
     int players = 4;
@@ -14,6 +14,9 @@ struct MatchPlan {
     double limitSeconds = 4 * 3600;
     bool keepTranscript = false;
     bool checkMatchEnd = true;
+    // Frames per second of the virtual clock. A coarse clock plays the same rules with fewer
+    // frames (contacts are swept between frames): the test command's short soak uses one.
+    int fps = 60;
     std::string name() const;
 };
 

@@ -1,8 +1,9 @@
 // ludo_soak: long runs of the whole game with every invariant checked.
 //
-//   ludo_soak matches N [--first-seed S] [--jobs J]
+//   ludo_soak matches N [--first-seed S] [--jobs J] [--fps F]
 //       N seeded --autoplay matches, the kinds in turn (2, 3, 4 players; friends, computer),
-//       each to its winners panel and replay; J worker processes (default: one per core).
+//       each to its winners panel and replay; J worker processes (default: one per core); the
+//       virtual clock at F frames a second (default 60).
 //   ludo_soak storm HOURS [--seed S] [--jobs J]
 //       tap storms over the menu, the board, the panels and the advertisements: HOURS of virtual
 //       time in all, shared out over J workers with seeds S, S+1, ...
@@ -30,6 +31,7 @@ struct Args {
     double amount = 0;
     std::uint64_t seed = 1;
     unsigned jobs = 0;
+    int fps = 60;
 };
 
 bool parse(int argc, char** argv, Args& a) {
@@ -44,6 +46,7 @@ bool parse(int argc, char** argv, Args& a) {
         if (*end) return false;
         if (opt == "--first-seed" || opt == "--seed") a.seed = v;
         else if (opt == "--jobs") a.jobs = static_cast<unsigned>(v);
+        else if (opt == "--fps" && v >= 1 && v <= 1000) a.fps = static_cast<int>(v);
         else return false;
     }
     if (argc % 2 == 0) return false;
@@ -79,7 +82,8 @@ void work(const Args& a, unsigned k, int fd) {
     if (a.mode == "matches") {
         const auto n = static_cast<std::uint64_t>(a.amount);
         for (std::uint64_t i = k; i < n; i += a.jobs) {
-            const MatchPlan plan = soakPlan(i, a.seed);
+            MatchPlan plan = soakPlan(i, a.seed);
+            plan.fps = a.fps;
             const MatchOutcome r = playCheckedMatch(assets, data, plan);
             if (!r.failure.empty()) {
                 report(fd, "FAIL " + plan.name() + ": " + r.failure);
@@ -107,7 +111,7 @@ void work(const Args& a, unsigned k, int fd) {
 int main(int argc, char** argv) {
     Args a;
     if (!parse(argc, argv, a)) {
-        std::fprintf(stderr, "usage: ludo_soak matches N [--first-seed S] [--jobs J]\n"
+        std::fprintf(stderr, "usage: ludo_soak matches N [--first-seed S] [--jobs J] [--fps F]\n"
                              "       ludo_soak storm HOURS [--seed S] [--jobs J]\n");
         return 2;
     }
@@ -188,7 +192,7 @@ int main(int argc, char** argv) {
         if (ok + failed != static_cast<std::uint64_t>(a.amount)) ++crashed;
     } else {
         std::printf("storm: %.2f virtual hours, %.0f taps (%.0f pressed something), %.0f back keys, %llu moves, "
-                    "%.0f matches ended, %.0f scene loads, %.0f interstitials; %llu failed; %.0f s on %u workers\n",
+                    "%.0f matches ended, %.0f scene loads, %.0f interstitials asked for; %llu failed; %.0f s on %u workers\n",
                     virtualSeconds / 3600, taps, pressed, backs, static_cast<unsigned long long>(moves), ended,
                     scenes, ads, static_cast<unsigned long long>(failed), wall, a.jobs);
     }

@@ -12,24 +12,31 @@
 #include "transcript_tap.hpp"
 
 namespace {
-// Names a player cannot see or that exist nowhere: each must be a plain tap-ignored.
+// Names that exist nowhere, or only on objects that carry no button: each a plain tap-ignored.
 const char* kStrayNames[] = {"", " ", "RED PLAYER V", "red player i", "DiceRoll ", "Star", "blocks",
-                             "yesMethod", "noMethod", "yesGameCompleted", "noGameCompleted", "ExitMethod",
-                             "AdClose", "AdSplash", "AdClick", "two_player_AI", "quit", "\xff\xfe",
-                             "GREEN PLAYER IV", "YELLOW PLAYER II", "MorePlaystoreApps", "BackButtonHit"};
+                             "Safe House", "\xff\xfe", "board", "DiceImage"};
 
-// The names of every shown object a tap would press now.
-std::vector<std::string> pressableNames(Runtime& rt) {
-    std::vector<std::string> out;
-    for (SceneObject* o : rt.objects())
-        if (!o->destroyed && o->button && o->activeInHierarchy() && o->button->pressable()) out.push_back(o->name);
-    return out;
+// Buttons that leave where the player is (or the game): pressed as often as the others, the
+// storm would hardly ever see a match through: impatient taps never press them, wild ones
+// one time in twenty.
+bool leaves(const std::string& name) {
+    for (const char* n : {"ExitMethod", "yesMethod", "noGameCompleted", "quit", "BackButtonHit", "MorePlaystoreApps"})
+        if (name == n) return true;
+    return false;
 }
 
-// The taps that leave the match or the game: a careless player takes most of them back, so the
-// storm spends its time on the board rather than between scenes.
-bool leaves(const std::string& name) {
-    return name == "yesMethod" || name == "noGameCompleted" || name == "quit";
+// The names of every shown object a tap would press now; the others with a button go to
+// `others` (a tap on a hidden or disabled button must do nothing).
+std::vector<std::string> pressableNames(Runtime& rt, std::vector<std::string>* others = nullptr) {
+    std::vector<std::string> out;
+    for (SceneObject* o : rt.objects()) {
+        if (o->destroyed || !o->button) continue;
+        if (o->activeInHierarchy() && o->button->pressable())
+            out.push_back(o->name);
+        else if (others && !leaves(o->name))
+            others->push_back(o->name);
+    }
+    return out;
 }
 
 bool has(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }
@@ -42,7 +49,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     std::uint64_t sessionIndex = 0;
     while (r.virtualSeconds < plan.virtualSeconds && r.failure.empty()) {
-        MatchInvariants checks;
+        MatchChecks checks;
         checks.checkMatchEnd = plan.checkMatchEnd;
         TranscriptTap tap;
         tap.onLine = [&](std::string_view line) {
@@ -79,33 +86,41 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
             return r;
         }
         const double length = std::min(plan.sessionSeconds, plan.virtualSeconds - r.virtualSeconds);
-        // Calm spells (autoplay plays on) and storms, a few virtual seconds each.
-        bool storming = true;
+        // Spells of a few virtual seconds each: calm (autoplay plays on), impatient (many taps a
+        // second on whatever can be pressed, but nothing that leaves), and wild (anything at
+        // all: stray names, touches anywhere, the back key pressed and held).
+        enum class Spell { Calm, Impatient, Wild } spell = Spell::Impatient;
         double spellEnds = 0;
-        // A tap on the menu's quit ends the process early; the next one starts.
         while (session.time() < length && !session.finished() && r.failure.empty() && checks.failure().empty()) {
             if (session.time() >= spellEnds) {
-                storming = chance(0.6);
+                const double p = std::uniform_real_distribution<double>(0, 1)(rng);
+                spell = p < 0.2 ? Spell::Calm : p < 0.7 ? Spell::Impatient : Spell::Wild;
                 spellEnds = session.time() + std::uniform_real_distribution<double>(1, 20)(rng);
             }
-            if (!storming) {
+            if (spell == Spell::Calm) {
                 session.wait(0.5);
                 continue;
             }
             // Up to a few taps in one frame, then a pause of a frame to a quarter second.
             const int burst = 1 + static_cast<int>(pick(3));
             for (int b = 0; b < burst; ++b) {
-                const double what = std::uniform_real_distribution<double>(0, 1)(rng);
+                const double what = spell == Spell::Impatient ? 0 : std::uniform_real_distribution<double>(0, 1)(rng);
                 ++r.taps;
-                if (what < 0.70) {
+                if (what < 0.75) {
                     const auto names = pressableNames(rt);
-                    if (names.empty()) continue;
-                    const std::string& name = names[pick(names.size())];
-                    if (leaves(name) && chance(0.95)) continue;
-                    r.pressed += session.tap(name);
-                } else if (what < 0.80) {
-                    r.pressed += session.tap(kStrayNames[pick(std::size(kStrayNames))]);
-                } else if (what < 0.93) {
+                    if (!names.empty()) {
+                        const std::string& name = names[pick(names.size())];
+                        const bool allowed = !leaves(name) || (spell == Spell::Wild && chance(0.002));
+                        if (allowed) r.pressed += session.tap(name);
+                    }
+                } else if (what < 0.90) {
+                    std::vector<std::string> hidden;
+                    pressableNames(rt, &hidden);
+                    if (hidden.empty() || chance(0.3))
+                        r.pressed += session.tap(kStrayNames[pick(std::size(kStrayNames))]);
+                    else
+                        r.pressed += session.tap(hidden[pick(hidden.size())]);
+                } else if (what < 0.95) {
                     const float x = std::uniform_real_distribution<float>(-20, 560)(rng);
                     const float y = std::uniform_real_distribution<float>(-20, 980)(rng);
                     r.pressed += rt.pressAt(x, y);

@@ -4,17 +4,17 @@
 // screen, the back key pressed and held, in bursts and pauses; the computer's pause-length
 // autoplay on top so matches still end. Over the menu, the board, the exit confirmation, the
 // winners panel and the advertisements (a fresh process every ten virtual minutes, for the
-// splash). Every invariant of match_invariants.hpp is checked after every frame.
+// splash). Every invariant of match_checks.hpp is checked after every frame.
 #include <cstdint>
 #include <string>
 
-#include "match_invariants.hpp"
+#include "match_checks.hpp"
 
 struct StormPlan {
     std::uint64_t seed = 1;
     double virtualSeconds = 3600;
     double sessionSeconds = 600;  // a fresh process this often
-    bool checkMatchEnd = true;    // see MatchInvariants::checkMatchEnd
+    bool checkMatchEnd = true;    // see MatchChecks::checkMatchEnd
 };
 
 struct StormOutcome {

@@ -17,13 +17,14 @@ TEST(TapStorm, AnHourOfStormsKeepsEveryInvariant) {
     const StormOutcome r = runStorm(LUDO_SOURCE_ASSETS, data.path(), plan);
     EXPECT_EQ(r.failure, "");
     EXPECT_GE(r.virtualSeconds, 3600);
-    // It did reach everything: the board and back, pawns moving, the splash of each process.
+    // It did reach everything: the board and back, pawns moving, the exit confirmation and its
+    // advertisements, winners panels, the splash of each process.
     EXPECT_GT(r.taps, 20000u);
-    EXPECT_GT(r.backKeys, 1000u);
+    EXPECT_GT(r.backKeys, 300u);
     EXPECT_GT(r.scenes, 10u);
-    // Fewer moves than taps: the exit confirmation, which storms open often, holds a person's
-    // match while it is open.
-    EXPECT_GT(r.counts.moves, 50u);
+    EXPECT_GT(r.counts.moves, 500u);
+    EXPECT_GT(r.interstitials, 100u);
+    EXPECT_GE(r.counts.matchesEnded, 1u);
     EXPECT_GE(r.splashes, 6u);
 }
 

@@ -1,4 +1,4 @@
-#include "match_invariants.hpp"
+#include "match_checks.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -23,7 +23,7 @@ GameScript* findBoard(Runtime& runtime) {
 int pathLength(const GameScript& g, Side side) { return static_cast<int>((g.*slotOf(side).path).size()); }
 }  // namespace
 
-void MatchInvariants::onLine(std::string_view line) {
+void MatchChecks::onLine(std::string_view line) {
     if (has(line, "\"kind\":\"sound\"")) {
         if (has(line, "\"cue\":\"dice\"")) ++rollsThisFrame_;
         if (has(line, "\"cue\":\"dismissal\"")) ++capturesThisFrame_;
@@ -36,11 +36,11 @@ void MatchInvariants::onLine(std::string_view line) {
     }
 }
 
-void MatchInvariants::fail(const std::string& what) {
+void MatchChecks::fail(const std::string& what) {
     if (failure_.empty()) failure_ = what + " (at t=" + std::to_string(now_) + ")";
 }
 
-void MatchInvariants::afterFrame(Runtime& runtime) {
+void MatchChecks::afterFrame(Runtime& runtime) {
     now_ = runtime.now();
     ++counts_.frames;
     if (sceneLoaded_) {
@@ -55,7 +55,7 @@ void MatchInvariants::afterFrame(Runtime& runtime) {
     rollsThisFrame_ = capturesThisFrame_ = winnerEvents_ = 0;
 }
 
-void MatchInvariants::newBoard(GameScript& g) {
+void MatchChecks::newBoard(GameScript& g) {
     board_ = &g;
     ++counts_.boardsStarted;
     winnerReported_ = false;
@@ -80,7 +80,7 @@ void MatchInvariants::newBoard(GameScript& g) {
     if (g.playerTurn != "RED") fail("a match starts with " + g.playerTurn);
 }
 
-void MatchInvariants::checkBoard(Runtime& /*runtime*/, GameScript& g) {
+void MatchChecks::checkBoard(Runtime& /*runtime*/, GameScript& g) {
     const int players = MainMenuScript::howManyPlayers;
     const bool computer = MainMenuScript::isAIActive;
 
@@ -88,8 +88,9 @@ void MatchInvariants::checkBoard(Runtime& /*runtime*/, GameScript& g) {
     if (rollsThisFrame_ > 1) fail("two rolls in one frame");
     if (rollsThisFrame_ == 1) {
         ++counts_.rolls;
-        if (ended_) fail("a roll after the match ended");
-        else if (!rollOffered_) fail("a roll that no hand-over offered");
+        // After the end the roll button stays as the last hand-over left it, so a person may
+        // still roll; nothing may come of it (checked below).
+        if (!ended_ && !rollOffered_) fail("a roll that no hand-over offered");
         rollOffered_ = false;
         rolledSinceHandOver_ = true;
         movesSinceRoll_ = 0;
@@ -112,6 +113,7 @@ void MatchInvariants::checkBoard(Runtime& /*runtime*/, GameScript& g) {
             finished += steps == length;
             if ((g.*p.button)->enabled != (steps != length)) fail(name + "'s button disagrees with its steps");
             if (!isInPlay(s.side, players) && steps != 0) fail(name + " moved, its side not in play");
+            if (steps != before && ended_) fail(name + " moved after the match ended");
             if (steps > before) {
                 ++counts_.moves;
                 if (!rolledSinceHandOver_) fail(name + " moved without a roll");
@@ -186,7 +188,7 @@ void MatchInvariants::checkBoard(Runtime& /*runtime*/, GameScript& g) {
     }
 }
 
-void MatchInvariants::checkHandOver(GameScript& g) {
+void MatchChecks::checkHandOver(GameScript& g) {
     if (!checkMatchEnd) return;
     const int players = MainMenuScript::howManyPlayers;
     int unfinished = 0;

@@ -12,7 +12,8 @@
 //  - winners are sides in play, unique, each with 4 in house, in the order they finished, and at
 //    each hand-over every finished side is listed;
 //  - the match ends ("NONE", then the winners panel) exactly when one side in play is left
-//    unfinished, and nothing moves or rolls after that.
+//    unfinished, and nothing moves after that (the roll button is left as it was, so a person
+//    may still roll, to no effect).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,7 +28,7 @@ struct MatchCounts {
     std::uint64_t matchesEnded = 0, boardsStarted = 0;
 };
 
-class MatchInvariants {
+class MatchChecks {
 public:
     // Whether the end of a match is checked (finished sides listed and passed over at each
     // hand-over, the end with one side left). Off for a board without win detection.

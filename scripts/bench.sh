@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+"$root/scripts/setup.sh" bench
 if [ -z "$build" ]; then
   build="$root/build-bench"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUDO_TESTS=OFF >/dev/null

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the game needs to build, run and be tested, when it is missing: Debian packages,
-# and for the browser test its npm packages. Usage: scripts/setup.sh [run|web|test]
+# and for the browser test its npm packages. Usage: scripts/setup.sh [run|web|test|bench]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-run}"
@@ -11,6 +11,10 @@ packages=(build-essential cmake pkg-config nlohmann-json3-dev
 if [ "$mode" = web ] || [ "$mode" = test ]; then
   # The web build: Debian's emscripten (its system libraries come prebuilt, nothing is fetched).
   packages+=(emscripten python3)
+fi
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
+  # The benchmarks (the tests run them once, briefly): callgrind, max RSS, the window under Xvfb.
+  packages+=(valgrind time xvfb xdotool)
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick

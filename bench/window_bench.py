@@ -6,7 +6,7 @@ with the game's set-up), under Xvfb:
 
 RENDERER is "software" (SDL's software renderer with SDL_FRAMEBUFFER_ACCELERATION=0: frames go
 to the X server through shared memory) or "opengl" (SDL's OpenGL renderer, Mesa's llvmpipe
-here). Prints one line a figure: name, the game's value, the baseline's value, unit (tabs).
+here). The display is 1920 x 1080, so both windows open at 540 x 960. Prints one line a figure: name, the game's value, the baseline's value, unit (tabs).
 
   first-frame   start of the process to its first present (LUDO_FIRST_FRAME_FILE)
   peak-memory   maximum resident set size over start and 10 s on the menu (/usr/bin/time -v)
@@ -29,6 +29,8 @@ QUICK = "--quick" in sys.argv[5:]
 MEASURE = 1.0 if QUICK else 10.0   # seconds of waiting or of play measured
 SPLASH = 2.5                       # the studio's splash goes after 2 s
 SCENE_W, SCENE_H = 540, 960
+# The commonest desktop display: both windows open at the scene's own 540 x 960.
+SCREEN = "1920x1080"
 
 
 def renderer_env():
@@ -41,7 +43,7 @@ class Display:
     def __init__(self):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN + "x24", "-nolisten", "tcp"],
             pass_fds=(w,), stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""

@@ -65,6 +65,31 @@ TEST(Resample, RowsGivenOneAtATimeGiveTheSamePicture) {
     EXPECT_EQ(byRows.px, direct.px);
 }
 
+TEST(Resample, PaletteIndicesGiveTheSamePictureAsTheirColours) {
+    // A palette with see-through and half-seen colours, and indices past its end (the first
+    // colour): read from the indices, every size comes out as from the unpacked colours.
+    const std::uint8_t palette[] = {10, 20, 30, 255, 250, 0, 0, 0, 0, 200, 90, 128, 255, 255, 255, 255};
+    const int w = 30, h = 12;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(w * h));
+    Picture unpacked(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t i = static_cast<std::uint8_t>((x * 7 + y * 3) % 6);  // 4 and 5: past the end
+            indices[static_cast<std::size_t>(y * w + x)] = i;
+            const std::uint8_t* c = palette + (i < 4 ? i : 0) * 4;
+            unpacked.set(x, y, c[0], c[1], c[2], c[3]);
+        }
+    for (auto [tw, th] : {std::pair{15, 6}, {10, 4}, {6, 2}, {5, 2}, {11, 7}, {45, 20}}) {
+        RgbaView view{nullptr, w, h, w, {}};
+        view.indices = indices.data();
+        view.palette = palette;
+        view.paletteSize = 4;
+        Picture fromIndices(tw, th);
+        resampleRgba(view, {fromIndices.px.data(), tw, th, tw * 4});
+        EXPECT_EQ(fromIndices.px, unpacked.resized(tw, th).px) << tw << "x" << th;
+    }
+}
+
 TEST(Resample, WholeNumberShrinksAgreeWithTheGeneralFilter) {
     // Shrinking by 2 or 3 (the fast path) gives each block's alpha-weighted average colour and
     // its mean alpha, as the general filter does.

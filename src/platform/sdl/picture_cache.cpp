@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <vector>
 
 #include "resample.hpp"
 
@@ -43,25 +44,30 @@ const PictureCache::Picture* PictureCache::get(const std::string& sprite, int wi
         error = file + ": no memory for the picture";
         return nullptr;
     }
-    // The decoded picture is read a row at a time in whatever form it came (a palette, RGB,
-    // RGBA): the large backgrounds are never held unpacked at full size.
-    RgbaView source{nullptr, decoded->w, decoded->h, 0, {}};
+    // The decoded picture is read in whatever form it came (palette indices, RGBA, a row at a
+    // time converted from anything else): the large backgrounds are never held unpacked at full
+    // size.
+    RgbaView source{nullptr, decoded->w, decoded->h, decoded->pitch, {}};
     SDL_LockSurface(decoded);
-    source.row = [decoded](int y, std::uint8_t* out) {
-        const auto* in = static_cast<const std::uint8_t*>(decoded->pixels) + y * decoded->pitch;
-        SDL_PixelFormat* f = decoded->format;
-        if (f->format == SDL_PIXELFORMAT_RGBA32) {
-            std::memcpy(out, in, static_cast<std::size_t>(decoded->w) * 4);
-        } else if (f->format == SDL_PIXELFORMAT_INDEX8) {
-            for (int x = 0; x < decoded->w; ++x) {
-                const SDL_Color& c = f->palette->colors[in[x] < f->palette->ncolors ? in[x] : 0];
-                out[x * 4 + 0] = c.r, out[x * 4 + 1] = c.g, out[x * 4 + 2] = c.b, out[x * 4 + 3] = c.a;
-            }
-        } else {
-            SDL_ConvertPixels(decoded->w, 1, f->format, in, decoded->pitch, SDL_PIXELFORMAT_RGBA32,
-                              out, decoded->w * 4);
+    SDL_PixelFormat* format = decoded->format;
+    std::vector<std::uint8_t> palette;
+    if (format->format == SDL_PIXELFORMAT_INDEX8) {
+        for (int i = 0; i < format->palette->ncolors; ++i) {
+            const SDL_Color& c = format->palette->colors[i];
+            palette.insert(palette.end(), {c.r, c.g, c.b, c.a});
         }
-    };
+        source.indices = static_cast<const std::uint8_t*>(decoded->pixels);
+        source.palette = palette.data();
+        source.paletteSize = format->palette->ncolors;
+    } else if (format->format == SDL_PIXELFORMAT_RGBA32) {
+        source.pixels = static_cast<const std::uint8_t*>(decoded->pixels);
+    } else {
+        source.row = [decoded](int y, std::uint8_t* out) {
+            const auto* in = static_cast<const std::uint8_t*>(decoded->pixels) + y * decoded->pitch;
+            SDL_ConvertPixels(decoded->w, 1, decoded->format->format, in, decoded->pitch,
+                              SDL_PIXELFORMAT_RGBA32, out, decoded->w * 4);
+        };
+    }
     resampleRgba(source, {static_cast<std::uint8_t*>(sized->pixels), width, height, sized->pitch});
     SDL_UnlockSurface(decoded);
     SDL_FreeSurface(decoded);

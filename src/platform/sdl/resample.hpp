@@ -8,8 +8,14 @@ struct RgbaView {
     int width = 0, height = 0;
     int pitch = 0;  // bytes from one row to the next
     // Instead of `pixels`: writes row y as RGBA into a buffer of width * 4 bytes, so a picture
-    // kept in another form (a palette) is never unpacked whole.
+    // kept in another form is never unpacked whole.
     std::function<void(int y, std::uint8_t* rgba)> row;
+    // Instead of both: a picture kept as palette indices, one byte a pixel (`pitch` bytes from
+    // one row to the next), and its palette, RGBA, entry after entry. An index past the palette
+    // is its first colour.
+    const std::uint8_t* indices = nullptr;
+    const std::uint8_t* palette = nullptr;
+    int paletteSize = 0;
 };
 struct RgbaTarget {
     std::uint8_t* pixels = nullptr;

@@ -49,8 +49,16 @@ Vec3 MotionPath::at(double u) const {
     if (u <= 0) return samples_.front();
     if (u >= 1) return samples_.back();
     const float target = static_cast<float>(u * length());
-    auto it = std::lower_bound(lengths_.begin(), lengths_.end(), target);
-    std::size_t i = std::max<std::size_t>(1, it - lengths_.begin());
+    // The first sample at or past the target (as a binary search finds it), looked for from the
+    // last one found.
+    std::size_t i = std::min(hint_, lengths_.size() - 1);
+    if (i > 0 && lengths_[i - 1] >= target) {
+        i = static_cast<std::size_t>(std::lower_bound(lengths_.begin(), lengths_.end(), target) - lengths_.begin());
+    } else {
+        while (i < lengths_.size() && lengths_[i] < target) ++i;
+    }
+    i = std::max<std::size_t>(1, std::min(i, lengths_.size() - 1));
+    hint_ = i;
     float seg = lengths_[i] - lengths_[i - 1];
     float f = seg > 0 ? (target - lengths_[i - 1]) / seg : 0.0f;
     return samples_[i - 1] + (samples_[i] - samples_[i - 1]) * f;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "vec.hpp"
@@ -15,6 +16,9 @@ public:
     Vec3 at(double u) const;
 
 private:
+    // Where the last point was found: a move asks for points further and further along, so the
+    // search starts there.
+    mutable std::size_t hint_ = 1;
     std::vector<Vec3> samples_;
     std::vector<float> lengths_;  // distance from the start to each sample
 };

@@ -63,7 +63,9 @@ std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) const {
 void HeadlessSession::runUntil(double target) {
     const double fps = options_.fps;
     auto within = [&](std::uint64_t f) { return static_cast<double>(f) / fps <= target + 1e-9; };
-    std::uint64_t last = frame_;
+    // The last frame at or before the target, by the same test frame by frame would use.
+    const double guess = std::floor(target * fps) - 1;
+    std::uint64_t last = guess > static_cast<double>(frame_) ? static_cast<std::uint64_t>(guess) : frame_;
     while (within(last + 1)) ++last;
     while (!finished() && frame_ < last) {
         std::uint64_t skipTo = skipTarget(last);

@@ -102,6 +102,10 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
     host_->after(kPollSeconds, [this] { tick(); });
 }
 
+PushClient::~PushClient() {
+    if (watchFd_ >= 0) ::close(watchFd_);
+}
+
 PushClient::HandlerId PushClient::addMessageReceived(MessageHandler handler) {
     messageHandlers_.emplace_back(nextId_, std::move(handler));
     return nextId_++;
@@ -210,8 +214,16 @@ void PushClient::poll() {
     // itself says whether a file came, went or was renamed since it was last gone through.
     const auto lookedAt = std::chrono::system_clock::now();
     struct stat inboxNow {};
-    const bool haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &inboxNow, AT_SYMLINK_NOFOLLOW) == 0;
+    // Most glances go through the folder kept open, with no name to look up; every sixteenth goes
+    // by its name, so that a folder put in the place of the old one is noticed within seconds.
+    const bool byName = !sawInbox_ || watchFd_ < 0 || ++glances_ % 16 == 0;
+    const bool haveInbox = byName ? ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &inboxNow, AT_SYMLINK_NOFOLLOW) == 0
+                                  : ::fstat(watchFd_, &inboxNow) == 0;
     if (haveInbox && inboxUnchanged(inboxNow)) return;
+    if (!byName) {
+        // Something changed: the folder is looked at again by its name.
+        if (::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &inboxNow, AT_SYMLINK_NOFOLLOW) != 0) inboxNow = {};
+    }
     sawInbox_ = false;
     Fd root(openFolder(AT_FDCWD, root_.c_str()));
     Fd inbox(root.fd < 0 ? -1 : openFolder(root.fd, "inbox"));
@@ -253,6 +265,8 @@ void PushClient::poll() {
     };
     const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
     if (lookedAt - changed < std::chrono::milliseconds(100)) return;
+    if (watchFd_ >= 0) ::close(watchFd_);
+    watchFd_ = ::fcntl(inbox.fd, F_DUPFD_CLOEXEC, 0);
     inboxSeen_ = inboxNow;
     sawInbox_ = true;
 }

@@ -26,6 +26,9 @@ public:
     using HandlerId = unsigned;
 
     explicit PushClient(Runtime& runtime);
+    ~PushClient();
+    PushClient(const PushClient&) = delete;
+    PushClient& operator=(const PushClient&) = delete;
 
     HandlerId addMessageReceived(MessageHandler handler);
     void removeMessageReceived(HandlerId id);
@@ -66,4 +69,6 @@ private:
     // The inbox folder as it was after it was last gone through with nothing left to do.
     bool sawInbox_ = false;
     struct stat inboxSeen_ {};
+    int watchFd_ = -1;  // the inbox folder of that look, kept open for the glances between
+    unsigned glances_ = 0;
 };

@@ -82,6 +82,18 @@ TEST_F(PushClientTest, AMessageDroppedIntoAQuietInboxStillArrivesAtTheNextSecond
     drop("later.json", R"({"from": "later"})");
     s.runTo(5.05);
     ASSERT_EQ(got.size(), 2u);
+    // A new push folder in the place of the quiet one (the old inbox itself untouched): its
+    // message still arrives, within seconds.
+    s.runTo(6.05);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    s.runTo(7.05);
+    const std::string push = s.dataDir() + "/push";
+    fs::rename(push, push + ".old");
+    fs::create_directories(inbox);
+    drop("replaced.json", R"({"from": "replaced"})");
+    s.runTo(25.05);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[2].from, "replaced");
 }
 
 TEST_F(PushClientTest, WhatIsNotAMessageGoesToRejectedWithOneLineAndTheRestIsStillHandled) {

@@ -194,9 +194,10 @@ def run_match(data_dir):
         time.sleep(1.5)
         cpu = p.cpu_over(MEASURE)
         _, _, log = p.finish()
-        m = re.search(r"([\d.]+) ms of processor time per frame while something moved", log)
+        m = re.search(r"([\d.]+) ms of processor time per frame while something moved \(median of (\d+)\)", log)
         if not m:
             raise SystemExit("the game did not report its moving frames:\n" + log[-2000:])
+        print("window_bench (%s): %s moving frames in the match" % (RENDERER, m.group(2)), file=sys.stderr)
         return cpu, float(m.group(1))
     finally:
         display.close()

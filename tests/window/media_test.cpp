@@ -300,6 +300,25 @@ TEST_F(Painting, TintOpacityGroupsAndHiddenParents) {
     EXPECT_EQ(scenePixel(50, 150), (std::vector<int>{0, 128, 128})) << "a picture with a palette";
 }
 
+TEST_F(Painting, WhatLiesUnderAnOpaquePictureOverTheWholeSceneIsNeitherDecodedNorDrawn) {
+    load(R"({"name": "Menu", "position": [270, 480], "size": [540, 960], "image": {"sprite": "white"}},
+            {"name": "Token", "position": [100, 100], "size": [30, 30], "image": {"sprite": "red"}},
+            {"name": "Glass", "position": [270, 480], "size": [540, 960], "image": {"sprite": "clear"}},
+            {"name": "Splash", "position": [270, 480], "size": [540, 960], "image": {"sprite": "teal"}})");
+    paint();
+    EXPECT_EQ(scenePixel(100, 100), (std::vector<int>{0, 128, 128})) << "the splash";
+    EXPECT_EQ(painter->pictures().size(), 1u) << "only the splash was decoded";
+    // Faded, or gone, it hides nothing; nor does a see-through picture over the whole scene.
+    rt->find("Splash")->image->tint[3] = 128;
+    paint();
+    EXPECT_EQ(painter->pictures().size(), 4u);
+    EXPECT_NE(scenePixel(100, 100), (std::vector<int>{0, 128, 128})) << "the token shows through";
+    rt->find("Splash")->SetActive(false);
+    paint();
+    EXPECT_EQ(scenePixel(100, 100), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(scenePixel(300, 300), (std::vector<int>{255, 255, 255}));
+}
+
 TEST_F(Painting, LabelsAreDrawnAndRenderedAgainOnlyWhenTheirTextChanges) {
     load(R"({"name": "Back", "position": [270, 480], "size": [540, 960], "image": {"sprite": "white"}},
             {"name": "Score", "position": [270, 300], "size": [400, 60], "label": {"text": "WINNER", "size": 40, "color": "#000000"}})");

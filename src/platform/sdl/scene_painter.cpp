@@ -45,7 +45,10 @@ bool ScenePainter::paint(const DrawList& list, const Letterbox& box, std::string
     if (box.width <= 0 || box.height <= 0) return true;
     const SDL_Rect scene{box.x, box.y, box.width, box.height};
     SDL_RenderSetClipRect(renderer_, &scene);
-    for (const DrawItem& item : list) {
+    std::size_t first = 0;
+    if (!firstSeen(list, box, first, error)) return false;
+    for (std::size_t i = first; i < list.size(); ++i) {
+        const DrawItem& item = list[i];
         if (item.kind == DrawItem::Kind::Image) {
             if (!drawImage(item, box, error)) return false;
         } else {
@@ -53,6 +56,29 @@ bool ScenePainter::paint(const DrawList& list, const Letterbox& box, std::string
         }
     }
     texts_.sweep();
+    return true;
+}
+
+bool ScenePainter::firstSeen(const DrawList& list, const Letterbox& box, std::size_t& first,
+                             std::string& error) {
+    // What lies under an opaque picture over the whole scene is never seen (the menu under the
+    // studio's splash, the board under a full-screen advertisement): it is neither decoded nor
+    // drawn. Only such pictures are looked at here, the topmost first.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const DrawItem& item = list[i];
+        if (item.kind != DrawItem::Kind::Image || byte(item.alpha) != 255 || item.x > 0 || item.y > 0 ||
+            item.x + item.w < Letterbox::kSceneWidth || item.y + item.h < Letterbox::kSceneHeight)
+            continue;
+        int w = px(item.w * box.scale), h = px(item.h * box.scale);
+        if (w <= 0 || h <= 0) continue;
+        const PictureCache::Picture* picture = pictures_.get(item.sprite, w, h, error);
+        if (!picture) return false;
+        if (picture->opaque) {
+            first = i;
+            return true;
+        }
+    }
+    first = 0;
     return true;
 }
 

@@ -34,6 +34,9 @@ public:
 
 private:
     void useScale(float scale);
+    // The first item of the list that can be seen at all: the topmost opaque picture covering
+    // the whole scene, or the first item.
+    bool firstSeen(const DrawList& list, const Letterbox& box, std::size_t& first, std::string& error);
     bool drawImage(const DrawItem& item, const Letterbox& box, std::string& error);
     void drawLabel(const DrawItem& item, const Letterbox& box);
 

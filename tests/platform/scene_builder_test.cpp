@@ -1,6 +1,11 @@
 #include "platform/scene_builder.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "runtime_fixture.hpp"
+#include "support/session.hpp"
 
 namespace test {
 namespace {
@@ -105,6 +110,91 @@ TEST_F(SceneBuilderTest, MissingSceneFileIsRefused) {
     std::string error;
     EXPECT_FALSE(rt.loadSceneNow("No Such Scene", error));
     EXPECT_NE(error.find("no_such_scene.json: no such scene file"), std::string::npos) << error;
+}
+
+// Everything a build decides, object by object, as one text.
+std::string describe(const Runtime& rt) {
+    std::ostringstream d;
+    auto at = [&](const SceneObject* o) -> std::string { return o ? o->name : "-"; };
+    for (const SceneObject* o : rt.objects()) {
+        Vec3 p = o->localPosition();
+        d << o->name << " tag=" << o->tag << " parent=" << at(o->parent()) << " at=" << p.x << "," << p.y
+          << "," << p.z << " size=" << o->size.w << "x" << o->size.h << " shown=" << o->activeSelf();
+        if (o->image)
+            d << " image=" << o->image->sprite.name << "/" << int(o->image->tint[3]) << "/" << o->image->blocksInput;
+        if (o->label)
+            d << " label=" << o->label->text << "/" << o->label->fontSize << "/" << int(o->label->color[0])
+              << "/" << int(o->label->align);
+        if (o->button)
+            d << " button=" << o->button->interactable << o->button->enabled << "/"
+              << (o->button->target ? o->button->target->gameObject().name : "-") << "/" << o->button->handler;
+        if (o->opacity) d << " opacity=" << o->opacity->alpha;
+        if (o->trigger) d << " trigger=" << o->trigger->size.w << "x" << o->trigger->size.h;
+        d << " parts=" << o->components().size();
+        if (auto* w = o->getComponent<Wired>()) {
+            d << " wired=" << at(w->target) << "/" << w->list.size() << "/"
+              << (w->button ? w->button->gameObject().name : "-") << "/" << w->picture.name << "/" << w->speed;
+            for (const SceneObject* e : w->list) d << "," << e->name;
+        }
+        d << "\n";
+    }
+    return d.str();
+}
+
+// A scene file loaded again is built from what its first build wrote down: the same objects,
+// and still refused, with the same message, when an asset or a component type it needs is gone.
+TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::create_directories(dir.file("scenes"));
+    fs::create_directories(dir.file("sprites"));
+    for (const char* sprite : {"dice_1", "dice_2"})
+        fs::copy_file(std::string(LUDO_SOURCE_ASSETS) + "/sprites/" + sprite + ".png",
+                      dir.file(std::string("sprites/") + sprite + ".png"));
+    const std::string extra = R"(,
+      {"id": "p", "name": "Panel", "tag": "Shown", "position": [10, 20, 3], "size": [40, 30], "active": false,
+       "image": {"sprite": "dice_2", "tint": "#ff000080", "blocksInput": false}, "opacity": 0.5,
+       "label": {"text": "Hi", "size": 12, "color": "#102030", "align": "left"},
+       "children": [{"name": "Box", "position": [1, 2], "trigger": {"size": [5, 6]},
+                     "button": {"interactable": false, "target": "w", "handler": "Go"}}]})";
+    const std::string text = scene(R"({"target": "t", "list": ["t", "p", "b"], "button": "b", "picture": "dice_1", "speed": 3})", extra);
+    {
+        std::ofstream(dir.file("scenes/s.json")) << text;
+    }
+    SilentAudio audio;
+    Runtime rt(RuntimeOptions{dir.path(), "/nonexistent", 1}, audio);
+    rt.devLog().toStderr = false;
+    rt.registry().add<Wired>("Wired");
+    std::string error;
+    ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+    const std::string first = describe(rt);
+    EXPECT_NE(first.find("Box tag= parent=Panel at=1,2,0 size=0x0 shown=1 button=01/Wiring/Go trigger=5x6"),
+              std::string::npos) << first;
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+        EXPECT_EQ(describe(rt), first);
+    }
+
+    // What a first build in a fresh process says, for each damage.
+    auto refusal = [&](Runtime& r) {
+        std::vector<std::unique_ptr<SceneObject>> out;
+        std::string message;
+        EXPECT_FALSE(SceneBuilder(r, dir.file("scenes/s.json")).buildFromText(text, "S", out, message));
+        return message;
+    };
+    fs::remove(dir.file("sprites/dice_1.png"));
+    EXPECT_FALSE(rt.loadSceneNow("S", error));
+    EXPECT_EQ(error, refusal(rt));
+    EXPECT_NE(error.find("field 'picture': no sprite named 'dice_1'"), std::string::npos) << error;
+    fs::copy_file(std::string(LUDO_SOURCE_ASSETS) + "/sprites/dice_1.png", dir.file("sprites/dice_1.png"));
+    ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+    EXPECT_EQ(describe(rt), first);
+
+    Runtime without(RuntimeOptions{dir.path(), "/nonexistent", 1}, audio);
+    without.devLog().toStderr = false;
+    EXPECT_FALSE(without.loadSceneNow("S", error));
+    EXPECT_EQ(error, refusal(without));
+    EXPECT_NE(error.find("unknown component type 'Wired'"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ public:
     void runFrame(double time);
     // Moves the clock to a frame's time without running the frame: for frames passed over
     // because nothing could happen in them.
-    void passTimeTo(double time) { scheduler_.setNow(time); }
+    void passTimeTo(double time) { scheduler_.passTo(time); }
     double now() const { return scheduler_.now(); }
     std::uint64_t frameCount() const { return frames_; }
     // Whether a frame at a later time could do anything without new input: moves, rolling
@@ -135,6 +135,10 @@ public:
     // no component needs its Update every frame.
     bool canSkipFrames() const;
     double nextDue() const { return scheduler_.nextDue(); }
+    // nextDue() without the steady looks outside (the push inbox) due by `limit` that find
+    // nothing right now: for a clock that passes over frames at once, up to `limit` at most,
+    // with passTimeTo() right after.
+    double nextDueGlancing(double limit) { return scheduler_.nextDueGlancing(limit); }
     // A count that moves whenever something may have changed what is shown: a frame that ran a
     // handler, a due call or routine step, a tween or a frame callback; a scene load; an object
     // made or destroyed; a press that reached a button. The window redraws only when it moved.

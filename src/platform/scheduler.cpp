@@ -1,5 +1,6 @@
 #include "scheduler.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "component.hpp"
@@ -52,15 +53,60 @@ void Scheduler::resume(std::uint64_t id) {
     }
 }
 
+void Scheduler::every(double seconds, Glance glance, std::function<bool()> work, OwnerId owner) {
+    // At least a frame's worth at the highest rate: a look every frame at most.
+    const double period = std::max(seconds, 1e-3);
+    Watch w;
+    w.id = nextId_++;
+    w.due = now_ + period;
+    w.seq = nextSeq_++;
+    w.start = now_;
+    w.beats = 1;
+    w.period = period;
+    w.glance = std::move(glance);
+    w.work = std::move(work);
+    w.owner = owner;
+    watches_.push_back(std::move(w));
+}
+
+void Scheduler::advance(Watch& w, double t) {
+    // The beat is counted from the start, each due time worked out afresh so that rounding does
+    // not add up over hours: with frame times in whole steps of the clock, it is also the time of
+    // the frame the look ran in, plus its period.
+    while (w.due <= t + kTimeEpsilon) w.due = w.start + static_cast<double>(++w.beats) * w.period;
+}
+
+Scheduler::Watch* Scheduler::dueWatch(std::uint64_t passStart) {
+    Watch* first = nullptr;
+    for (Watch& w : watches_) {
+        if (w.due > now_ + kTimeEpsilon || w.seq >= passStart) continue;
+        if (!first || w.due < first->due || (w.due == first->due && w.seq < first->seq)) first = &w;
+    }
+    return first;
+}
+
+bool Scheduler::glance(Watch& w) {
+    if (reuseFor_ == std::chrono::steady_clock::duration::zero()) return w.glance();
+    const auto now = std::chrono::steady_clock::now();
+    if (w.idleGlanceValid && now - w.idleGlanceAt < reuseFor_) return false;
+    const bool busy = w.glance();
+    w.idleGlanceValid = !busy;
+    w.idleGlanceAt = now;
+    return busy;
+}
+
 bool Scheduler::hasPending(OwnerId owner) const {
     for (const auto& [id, call] : calls_)
         if (call.owner == owner) return true;
     for (const auto& [id, slot] : routines_)
         if (slot.owner == owner && !slot.cancelled) return true;
+    for (const Watch& w : watches_)
+        if (w.owner == owner) return true;
     return false;
 }
 
 void Scheduler::cancelOwner(OwnerId owner) {
+    std::erase_if(watches_, [owner](const Watch& w) { return w.owner == owner; });
     for (auto it = calls_.begin(); it != calls_.end();) {
         it = it->second.owner == owner ? calls_.erase(it) : std::next(it);
     }
@@ -80,9 +126,29 @@ void Scheduler::cancelOwner(OwnerId owner) {
 std::size_t Scheduler::runDue() {
     const std::uint64_t passStart = nextSeq_;
     std::size_t ran = 0;
-    while (!queue_.empty()) {
+    for (Watch& w : watches_) w.glancedIdle = false;
+    for (;;) {
+        // The steady looks take their turn among the queued entries by due time, then by when
+        // they were scheduled, as a delayed call would.
+        Watch* watch = dueWatch(passStart);
+        const bool queued = !queue_.empty() && queue_.top().due <= now_ + kTimeEpsilon &&
+                            queue_.top().seq < passStart;
+        if (watch && (!queued || watch->due < queue_.top().due ||
+                      (watch->due == queue_.top().due && watch->seq < queue_.top().seq))) {
+            // Its next beat is scheduled after the work, as a call the work made last would be.
+            // The work may add or drop looks: the watch is found again by its id.
+            const std::uint64_t id = watch->id;
+            advance(*watch, now_);
+            if (glance(*watch)) {
+                auto work = watch->work;
+                if (work()) ++ran;
+            }
+            for (Watch& w : watches_)
+                if (w.id == id) w.seq = nextSeq_++;
+            continue;
+        }
+        if (!queued) break;
         const Entry top = queue_.top();
-        if (top.due > now_ + kTimeEpsilon || top.seq >= passStart) break;
         queue_.pop();
         if (top.isRoutine) {
             auto it = routines_.find(top.id);
@@ -105,6 +171,32 @@ std::size_t Scheduler::runDue() {
 double Scheduler::nextDue() const {
     // Entries of cancelled calls and routines stay queued until popped; they only make the
     // answer early, never late.
-    if (queue_.empty()) return std::numeric_limits<double>::infinity();
-    return queue_.top().due;
+    double due = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().due;
+    for (const Watch& w : watches_) due = std::min(due, w.due);
+    return due;
+}
+
+double Scheduler::nextDueGlancing(double limit) {
+    double due = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().due;
+    // Only the looks that come before everything else and by the limit are glanced at: a later
+    // one is glanced at when the clock gets to it.
+    const double before = std::min(due, limit + kTimeEpsilon);
+    for (Watch& w : watches_) {
+        w.glancedIdle = false;
+        if (w.due < before) w.glancedIdle = !glance(w);
+    }
+    for (const Watch& w : watches_)
+        if (!w.glancedIdle) due = std::min(due, w.due);
+    return due;
+}
+
+void Scheduler::passTo(double t) {
+    for (Watch& w : watches_) {
+        if (w.glancedIdle && w.due <= t + kTimeEpsilon) {
+            advance(w, t);
+            w.seq = nextSeq_++;
+        }
+        w.glancedIdle = false;
+    }
+    now_ = t;
 }

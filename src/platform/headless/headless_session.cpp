@@ -1,7 +1,9 @@
 #include "headless_session.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "../runtime.hpp"
 #include "../scene_object.hpp"
@@ -26,6 +28,9 @@ HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks
     if (hooks.registerComponents) hooks.registerComponents(rt);
     if (options_.autoplay && hooks.makeAutoplayer) autoplay_ = hooks.makeAutoplayer();
     if (options_.scene.empty()) options_.scene = hooks.firstScene;
+    // The clock runs far ahead of real time: a look outside (the push inbox) that found nothing
+    // stands for a millisecond, and for no longer than until the next command.
+    rt.scheduler().reuseIdleGlancesFor(std::chrono::milliseconds(1));
 }
 
 HeadlessSession::~HeadlessSession() = default;
@@ -47,8 +52,9 @@ void HeadlessSession::step() {
 
 std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) const {
     if (options_.frameByFrame || !runtime_->canSkipFrames()) return frame_;
-    double due = runtime_->nextDue();
-    if (autoplay_) due = std::min(due, autoplay_->nextDue(*runtime_));
+    const double autoplayDue = autoplay_ ? autoplay_->nextDue(*runtime_) : std::numeric_limits<double>::infinity();
+    double due = runtime_->nextDueGlancing(std::min(autoplayDue, static_cast<double>(lastFrame) / options_.fps));
+    due = std::min(due, autoplayDue);
     if (!std::isfinite(due)) return lastFrame;
     // The first frame the scheduler would run the earliest entry in, computed with its own test.
     const double fps = options_.fps;
@@ -61,6 +67,7 @@ std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) const {
 }
 
 void HeadlessSession::runUntil(double target) {
+    runtime_->scheduler().outsideMayHaveChanged();
     const double fps = options_.fps;
     auto within = [&](std::uint64_t f) { return static_cast<double>(f) / fps <= target + 1e-9; };
     // The last frame at or before the target, by the same test frame by frame would use.
@@ -85,6 +92,7 @@ void HeadlessSession::wait(double seconds) {
 bool HeadlessSession::tap(const std::string& name) { return runtime_->tapByName(name); }
 
 void HeadlessSession::back() {
+    runtime_->scheduler().outsideMayHaveChanged();
     runtime_->setBackKey(true, false);
     step();
     runtime_->setBackKey(false, true);

@@ -99,7 +99,8 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
             ::mkdir(dir.c_str(), 0700);
     }
     readTopics();
-    host_->after(kPollSeconds, [this] { tick(); });
+    // A glance that finds the inbox as it was costs no frame and is no event for the game.
+    host_->every(kPollSeconds, [this] { return inboxNeedsLook(); }, [this] { return lookThrough(); });
 }
 
 PushClient::~PushClient() {
@@ -195,11 +196,6 @@ void PushClient::deliverToken() {
     }
 }
 
-void PushClient::tick() {
-    poll();
-    host_->after(kPollSeconds, [this] { tick(); });
-}
-
 bool PushClient::inboxUnchanged(const struct stat& now) const {
     return sawInbox_ && now.st_dev == inboxSeen_.st_dev && now.st_ino == inboxSeen_.st_ino &&
            now.st_mode == inboxSeen_.st_mode && now.st_mtim.tv_sec == inboxSeen_.st_mtim.tv_sec &&
@@ -208,26 +204,35 @@ bool PushClient::inboxUnchanged(const struct stat& now) const {
 }
 
 void PushClient::poll() {
-    if (root_.empty() || messageHandlers_.empty()) return;
+    if (inboxNeedsLook()) lookThrough();
+}
+
+bool PushClient::inboxNeedsLook() {
+    if (root_.empty() || messageHandlers_.empty()) return false;
     // Going through the folder takes a dozen system calls, once a second of the virtual clock
     // (a thousand times a second in a simulated series of matches); one look at the folder
     // itself says whether a file came, went or was renamed since it was last gone through.
-    const auto lookedAt = std::chrono::system_clock::now();
-    struct stat inboxNow {};
+    glance_.at = std::chrono::system_clock::now();
     // Most glances go through the folder kept open, with no name to look up; every sixteenth goes
     // by its name, so that a folder put in the place of the old one is noticed within seconds.
     const bool byName = !sawInbox_ || watchFd_ < 0 || ++glances_ % 16 == 0;
-    const bool haveInbox = byName ? ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &inboxNow, AT_SYMLINK_NOFOLLOW) == 0
-                                  : ::fstat(watchFd_, &inboxNow) == 0;
-    if (haveInbox && inboxUnchanged(inboxNow)) return;
+    glance_.haveInbox = byName ? ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &glance_.inbox, AT_SYMLINK_NOFOLLOW) == 0
+                               : ::fstat(watchFd_, &glance_.inbox) == 0;
+    if (glance_.haveInbox && inboxUnchanged(glance_.inbox)) return false;
     if (!byName) {
         // Something changed: the folder is looked at again by its name.
-        if (::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &inboxNow, AT_SYMLINK_NOFOLLOW) != 0) inboxNow = {};
+        glance_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &glance_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!glance_.haveInbox) glance_.inbox = {};
     }
+    return true;
+}
+
+bool PushClient::lookThrough() {
+    const struct stat& inboxNow = glance_.inbox;
     sawInbox_ = false;
     Fd root(openFolder(AT_FDCWD, root_.c_str()));
     Fd inbox(root.fd < 0 ? -1 : openFolder(root.fd, "inbox"));
-    if (inbox.fd < 0) return;
+    if (inbox.fd < 0) return false;
     Fd rejected(openFolder(root.fd, "rejected"));
     std::vector<Entry> entries;
     {
@@ -235,7 +240,7 @@ void PushClient::poll() {
         DIR* dir = dupFd < 0 ? nullptr : ::fdopendir(dupFd);
         if (!dir) {
             if (dupFd >= 0) ::close(dupFd);
-            return;
+            return false;
         }
         while (dirent* e = ::readdir(dir)) {
             std::string name = e->d_name;
@@ -258,17 +263,18 @@ void PushClient::poll() {
     // change is older than the file system's clock tick: a file dropped within the same tick
     // would leave its times as they are. Until then, and while files wait for a listener, the
     // folder is gone through every time.
-    if (!haveInbox || handled < entries.size()) return;
+    if (!glance_.haveInbox || handled < entries.size()) return handled > 0;
     auto changedAt = [](const struct timespec& t) {
         return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
     };
     const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
-    if (lookedAt - changed < std::chrono::milliseconds(100)) return;
+    if (glance_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
     if (watchFd_ >= 0) ::close(watchFd_);
     watchFd_ = ::fcntl(inbox.fd, F_DUPFD_CLOEXEC, 0);
     inboxSeen_ = inboxNow;
     sawInbox_ = true;
+    return handled > 0;
 }
 
 void PushClient::handle(int inboxFd, int rejectedFd, const std::string& name) {

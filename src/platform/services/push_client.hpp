@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -47,7 +48,11 @@ public:
     static constexpr std::size_t kMaxMessageSize = 64 * 1024;
 
 private:
-    void tick();
+    // Whether the inbox has to be gone through: someone listens, and the folder is not known to
+    // be as it was when it was last gone through with nothing left. One system call.
+    bool inboxNeedsLook();
+    // Goes through the inbox as the last inboxNeedsLook() found it; whether a file was handled.
+    bool lookThrough();
     void handle(int inboxFd, int rejectedFd, const std::string& name);
     void reject(int inboxFd, int rejectedFd, const std::string& name, const std::string& why);
     void deliver(const PushMessage& message);
@@ -71,4 +76,9 @@ private:
     struct stat inboxSeen_ {};
     int watchFd_ = -1;  // the inbox folder of that look, kept open for the glances between
     unsigned glances_ = 0;
+    struct Glance {
+        std::chrono::system_clock::time_point at;
+        struct stat inbox {};
+        bool haveInbox = false;
+    } glance_;
 };

@@ -1,6 +1,8 @@
 // Whole seeded matches per second, headless, on this thread:
 //   bench_match [--players N] [--friends] [--matches K] [--seed S] [--frame-by-frame]
-// prints the median and spread of the wall time per match. Run it pinned to one core
+// prints the median and spread of the wall time per match: each match from a fresh session (its
+// scenes built, its services started) to the frame that reports the winners, the session's end
+// included, with the frames the clock ran (not those it passed over). Run it pinned to one core
 // (taskset -c 0) for the figure, or under callgrind with --matches 1 for a stable count.
 // --frame-by-frame runs every frame of the match (the reference).
 #include <algorithm>
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
         if (!r.finished) ++unfinished;
     }
     std::sort(ms.begin(), ms.end());
-    double median = ms[ms.size() / 2];
+    const std::size_t mid = ms.size() / 2;
+    double median = ms.size() % 2 ? ms[mid] : (ms[mid - 1] + ms[mid]) / 2;
     std::printf("%s: %d matches, median %.3f ms/match (min %.3f, max %.3f), %.0f matches/s, "
                 "mean %.0f s of play and %.0f frames run each%s\n",
                 kind.name().c_str(), matches, median, ms.front(), ms.back(), 1000.0 / median,

@@ -44,13 +44,23 @@ std::string MatchKind::name() const {
            (frameByFrame ? ", frame by frame" : "");
 }
 
+namespace {
+// One data folder for the whole run, as a player's is kept from match to match; removed at exit.
+struct BenchData {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ludo-bench-" + std::to_string(::getpid()));
+    BenchData() { std::filesystem::create_directories(dir); }
+    ~BenchData() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+}  // namespace
+
 MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::uint64_t seed,
                       double limitSeconds) {
-    static const std::string dataDir = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("ludo-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir.string();
-    }();
+    static const BenchData data;
+    const std::string dataDir = data.dir.string();
     Watcher watcher;
     std::ostream out(&watcher);
     HeadlessOptions o;
@@ -72,8 +82,12 @@ MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::u
     std::string button = names[kind.players - 2];
     if (kind.computer) button += "_AI";
     session.tap(button);
-    // A second of virtual time at a time, until the panel reports the winners.
-    while (!watcher.sawWinner && session.time() < limitSeconds && !session.finished()) session.wait(1);
+    // One long wait, as a tester's script would have it, ended in the frame in which the panel
+    // reports the winners.
+    session.afterFrame = [&watcher](Runtime& rt) {
+        if (watcher.sawWinner) rt.Quit();
+    };
+    session.wait(limitSeconds);
     r.finished = watcher.sawWinner;
     r.virtualSeconds = session.time();
     r.transcriptLines = watcher.lines;

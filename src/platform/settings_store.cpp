@@ -113,6 +113,10 @@ std::string FileSettingsStore::GetString(const std::string& key) const {
 }
 
 void FileSettingsStore::SetString(const std::string& key, const std::string& value) {
+    // The value the file already holds: nothing to write (the game saves its choices again each
+    // time a menu opens). After a failed write the file is behind, and the next write catches up.
+    auto it = values_.find(key);
+    if (saved_ && it != values_.end() && it->second == value) return;
     values_[key] = value;
     std::string error;
     saved_ = write(error);

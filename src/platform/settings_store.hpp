@@ -28,7 +28,8 @@ public:
 // The store kept as a JSON object in one file. Every write replaces the file whole and crash-safe:
 // a temporary file is written, flushed to disk and renamed over the old one, so a crash or a full
 // disk leaves the old file or the new one, never a torn one. A write that fails keeps the value
-// for this run, says so once in the developer log, and is tried again with the next write.
+// for this run, says so once in the developer log, and is tried again with the next write. Setting
+// the value a key already has writes nothing while the file is up to date.
 class FileSettingsStore : public SettingsStore {
 public:
     // Reads the file; one that cannot be read as a store is reported, moved aside and replaced

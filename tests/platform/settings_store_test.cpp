@@ -83,10 +83,43 @@ TEST(SettingsStore, FailedWriteKeepsTheOldFileAndTheNewValueForTheRun) {
     EXPECT_EQ(slurp(path), before) << "the old value stays on disk";
     EXPECT_EQ(l.lines.size(), 1u) << "said once";
     std::filesystem::remove(path + ".tmp");
+    // The value in memory already, but not on disk: written all the same.
+    store.SetString("AILevel", "easy");
+    EXPECT_TRUE(store.saved());
+    EXPECT_EQ(FileSettingsStore(path, l.log).GetString("AILevel"), "easy");
     store.SetString("AILevel", "hard");
     EXPECT_TRUE(store.saved());
     FileSettingsStore reread(path, l.log);
     EXPECT_EQ(reread.GetString("AILevel"), "hard");
+}
+
+// The game saves its choices again whenever a menu opens: the value the file holds is not
+// written again (every write replaces the file, so its identity tells).
+TEST(SettingsStore, TheValueAlreadyStoredIsNotWrittenAgain) {
+    TempDir dir;
+    Logged l;
+    const std::string path = dir.file("settings.json");
+    auto fileId = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    {
+        FileSettingsStore store(path, l.log);
+        store.SetString("AILevel", "hard");
+    }
+    const auto first = fileId();
+    FileSettingsStore store(path, l.log);
+    store.SetString("AILevel", "hard");
+    EXPECT_EQ(fileId(), first);
+    store.SetString("Other", "");
+    const auto second = fileId();
+    EXPECT_NE(second, first) << "a new key with an empty value is a change";
+    store.SetString("Other", "");
+    EXPECT_EQ(fileId(), second);
+    store.SetString("AILevel", "easy");
+    EXPECT_NE(fileId(), second);
+    EXPECT_EQ(FileSettingsStore(path, l.log).GetString("AILevel"), "easy");
 }
 
 }  // namespace

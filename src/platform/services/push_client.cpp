@@ -233,7 +233,14 @@ bool PushClient::lookThrough() {
     Fd root(openFolder(AT_FDCWD, root_.c_str()));
     Fd inbox(root.fd < 0 ? -1 : openFolder(root.fd, "inbox"));
     if (inbox.fd < 0) return false;
-    Fd rejected(openFolder(root.fd, "rejected"));
+    // The folder for files that are not messages, opened when the first such file is found.
+    Fd rejected(-1);
+    bool rejectedOpened = false;
+    auto rejectedFolder = [&] {
+        if (!rejectedOpened) rejected.fd = openFolder(root.fd, "rejected");
+        rejectedOpened = true;
+        return rejected.fd;
+    };
     std::vector<Entry> entries;
     {
         int dupFd = ::dup(inbox.fd);
@@ -256,7 +263,7 @@ bool PushClient::lookThrough() {
     std::size_t handled = 0;
     for (const Entry& e : entries) {
         if (messageHandlers_.empty()) break;
-        handle(inbox.fd, rejected.fd, e.name);
+        handle(inbox.fd, rejectedFolder, e.name);
         ++handled;
     }
     // The folder as it was before this look stands for it from now on, but only when its last
@@ -277,18 +284,19 @@ bool PushClient::lookThrough() {
     return handled > 0;
 }
 
-void PushClient::handle(int inboxFd, int rejectedFd, const std::string& name) {
+void PushClient::handle(int inboxFd, const std::function<int()>& rejectedFolder, const std::string& name) {
+    auto reject = [&](const std::string& why) { this->reject(inboxFd, rejectedFolder(), name, why); };
     struct stat st {};
     if (::fstatat(inboxFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (S_ISLNK(st.st_mode)) return reject(inboxFd, rejectedFd, name, "a symbolic link, not a regular file");
-    if (!S_ISREG(st.st_mode)) return reject(inboxFd, rejectedFd, name, "not a regular file");
+    if (S_ISLNK(st.st_mode)) return reject("a symbolic link, not a regular file");
+    if (!S_ISREG(st.st_mode)) return reject("not a regular file");
     if (static_cast<std::size_t>(st.st_size) > kMaxMessageSize)
-        return reject(inboxFd, rejectedFd, name, "larger than 64 KiB");
+        return reject("larger than 64 KiB");
     std::string text, error;
     if (!readSmallFile(inboxFd, name, kMaxMessageSize, text, error))
-        return reject(inboxFd, rejectedFd, name, error);
+        return reject(error);
     PushMessage message;
-    if (!parsePushMessage(text, message, error)) return reject(inboxFd, rejectedFd, name, error);
+    if (!parsePushMessage(text, message, error)) return reject(error);
     // Removed before it is handed over, so that a message is never handled twice.
     if (::unlinkat(inboxFd, name.c_str(), 0) != 0) {
         stuck_.insert(name);

@@ -53,7 +53,7 @@ private:
     bool inboxNeedsLook();
     // Goes through the inbox as the last inboxNeedsLook() found it; whether a file was handled.
     bool lookThrough();
-    void handle(int inboxFd, int rejectedFd, const std::string& name);
+    void handle(int inboxFd, const std::function<int()>& rejectedFolder, const std::string& name);
     void reject(int inboxFd, int rejectedFd, const std::string& name, const std::string& why);
     void deliver(const PushMessage& message);
     void deliverToken();

@@ -67,6 +67,12 @@ void Scheduler::every(double seconds, Glance glance, std::function<bool()> work,
     w.work = std::move(work);
     w.owner = owner;
     watches_.push_back(std::move(w));
+    noteWatchDue();
+}
+
+void Scheduler::noteWatchDue() {
+    firstWatchDue_ = std::numeric_limits<double>::infinity();
+    for (const Watch& w : watches_) firstWatchDue_ = std::min(firstWatchDue_, w.due);
 }
 
 void Scheduler::advance(Watch& w, double t) {
@@ -107,6 +113,7 @@ bool Scheduler::hasPending(OwnerId owner) const {
 
 void Scheduler::cancelOwner(OwnerId owner) {
     std::erase_if(watches_, [owner](const Watch& w) { return w.owner == owner; });
+    noteWatchDue();
     for (auto it = calls_.begin(); it != calls_.end();) {
         it = it->second.owner == owner ? calls_.erase(it) : std::next(it);
     }
@@ -124,9 +131,12 @@ void Scheduler::cancelOwner(OwnerId owner) {
 }
 
 std::size_t Scheduler::runDue() {
+    for (Watch& w : watches_) w.glancedIdle = false;
+    // Most frames have nothing due.
+    if (firstWatchDue_ > now_ + kTimeEpsilon && (queue_.empty() || queue_.top().due > now_ + kTimeEpsilon))
+        return 0;
     const std::uint64_t passStart = nextSeq_;
     std::size_t ran = 0;
-    for (Watch& w : watches_) w.glancedIdle = false;
     for (;;) {
         // The steady looks take their turn among the queued entries by due time, then by when
         // they were scheduled, as a delayed call would.
@@ -145,6 +155,7 @@ std::size_t Scheduler::runDue() {
             }
             for (Watch& w : watches_)
                 if (w.id == id) w.seq = nextSeq_++;
+            noteWatchDue();
             continue;
         }
         if (!queued) break;
@@ -172,8 +183,7 @@ double Scheduler::nextDue() const {
     // Entries of cancelled calls and routines stay queued until popped; they only make the
     // answer early, never late.
     double due = queue_.empty() ? std::numeric_limits<double>::infinity() : queue_.top().due;
-    for (const Watch& w : watches_) due = std::min(due, w.due);
-    return due;
+    return std::min(due, firstWatchDue_);
 }
 
 double Scheduler::nextDueGlancing(double limit) {
@@ -198,5 +208,6 @@ void Scheduler::passTo(double t) {
         }
         w.glancedIdle = false;
     }
+    noteWatchDue();
     now_ = t;
 }

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -108,6 +109,7 @@ private:
     // Past `t`, on the look's own beat: a late frame runs one look, not one for each beat missed.
     void advance(Watch& w, double t);
     Watch* dueWatch(std::uint64_t passStart);
+    void noteWatchDue();
     // Whether the look has something to do: its glance, or a recent one that found nothing.
     bool glance(Watch& w);
     void push(double due, std::uint64_t id, bool isRoutine);
@@ -120,5 +122,6 @@ private:
     std::unordered_map<std::uint64_t, Call> calls_;
     std::unordered_map<std::uint64_t, RoutineSlot> routines_;
     std::vector<Watch> watches_;  // a handful at most
+    double firstWatchDue_ = std::numeric_limits<double>::infinity();
     std::chrono::steady_clock::duration reuseFor_{};
 };

@@ -1,6 +1,7 @@
 #include "scene_object.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "parts.hpp"
 #include "runtime.hpp"
@@ -47,16 +48,40 @@ bool SceneObject::activeInHierarchy() const {
     return true;
 }
 
+namespace {
+// Which built-in parts a component type is, found once per type: a type is asked about each
+// time one of its components is attached, and scenes attach hundreds.
+constexpr unsigned kImage = 1, kLabel = 2, kButton = 4, kOpacity = 8, kTrigger = 16;
+unsigned partsOf(Component& c) {
+    struct Known {
+        const std::type_info* type;
+        unsigned parts;
+    };
+    static std::vector<Known> known;
+    const std::type_info& type = typeid(c);
+    for (const Known& k : known)
+        if (*k.type == type) return k.parts;
+    unsigned parts = (dynamic_cast<Image*>(&c) ? kImage : 0u) | (dynamic_cast<Label*>(&c) ? kLabel : 0u) |
+                     (dynamic_cast<Button*>(&c) ? kButton : 0u) |
+                     (dynamic_cast<OpacityGroup*>(&c) ? kOpacity : 0u) |
+                     (dynamic_cast<TriggerBox*>(&c) ? kTrigger : 0u);
+    known.push_back({&type, parts});
+    return parts;
+}
+}  // namespace
+
 void SceneObject::adopt(std::unique_ptr<Component> c) {
     c->attach(this);
     Component* raw = c.get();
-    if (auto* p = dynamic_cast<Image*>(raw)) image = p;
-    if (auto* p = dynamic_cast<Label*>(raw)) label = p;
-    if (auto* p = dynamic_cast<Button*>(raw)) button = p;
-    if (auto* p = dynamic_cast<OpacityGroup*>(raw)) opacity = p;
-    if (auto* p = dynamic_cast<TriggerBox*>(raw)) {
-        trigger = p;
-        runtime_->contacts().noteBoxesChanged();
+    if (unsigned parts = partsOf(*raw)) {
+        if (parts & kImage) image = static_cast<Image*>(raw);
+        if (parts & kLabel) label = static_cast<Label*>(raw);
+        if (parts & kButton) button = static_cast<Button*>(raw);
+        if (parts & kOpacity) opacity = static_cast<OpacityGroup*>(raw);
+        if (parts & kTrigger) {
+            trigger = static_cast<TriggerBox*>(raw);
+            runtime_->contacts().noteBoxesChanged();
+        }
     }
     components_.push_back(std::move(c));
     runtime_->componentAttached();

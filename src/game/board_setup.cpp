@@ -19,9 +19,8 @@ void GameScript::bind(Binder& b) {
     b.object("diceBlueRef", diceBlueRef);
     b.object("diceYellowRef", diceYellowRef);
     for (const PawnSlot& p : pawnSlots()) {
-        const std::string stem = p.fieldStem;
-        b.object(stem.c_str(), this->*p.token);
-        b.object((stem + "_Border").c_str(), this->*p.border);
+        b.object(p.fieldStem, this->*p.token);
+        b.object(p.borderField, this->*p.border);
         b.button(p.buttonField, this->*p.button);
     }
     b.object("blueScreen", blueScreen);

@@ -8,7 +8,7 @@ using G = GameScript;
 
 #define LUDO_PAWN(name, stem, ButtonStem, side, numeral, Script)                        \
     PawnSlot {                                                                          \
-        name, #stem, #ButtonStem "_Button", side, numeral, &G::stem, &G::stem##_Border, \
+        name, #stem, #stem "_Border", #ButtonStem "_Button", side, numeral, &G::stem, &G::stem##_Border, \
             &G::ButtonStem##_Button, &G::stem##_Pos, &G::stem##_Steps, &G::stem##B,     \
             &Script::stem##_ColName, &G::stem##_UI, #stem "_UI"                         \
     }

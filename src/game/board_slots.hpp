@@ -15,6 +15,7 @@ class TriggerBox;
 struct PawnSlot {
     const char* pawnName;    // "RED PLAYER I"
     const char* fieldStem;   // "redPlayerI": the token's field; the other fields add to it
+    const char* borderField; // "redPlayerI_Border"
     const char* buttonField; // "RedPlayerI_Button"
     Side side;
     int numeral;             // 0 for I ... 3 for IV

@@ -7,12 +7,30 @@ namespace {
 // the true arc length for board-sized moves.
 constexpr int kSamplesPerSegment = 24;
 
-Vec3 catmullRomPoint(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
-    float t2 = t * t, t3 = t2 * t;
-    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
-           0.5f;
-}
+// The curve's parameter at each sample of a segment, with its square and cube.
+struct Steps {
+    float t[kSamplesPerSegment], t2[kSamplesPerSegment], t3[kSamplesPerSegment];
+    Steps() {
+        for (int k = 1; k <= kSamplesPerSegment; ++k) {
+            t[k - 1] = float(k) / kSamplesPerSegment;
+            t2[k - 1] = t[k - 1] * t[k - 1];
+            t3[k - 1] = t2[k - 1] * t[k - 1];
+        }
+    }
+};
+const Steps kSteps;
+
+// One axis of a Catmull-Rom segment, (2 p1 + (p2 - p0) t + a t^2 + b t^3) / 2, evaluated as
+// written (the same sums in the same order, so every sample is the same float).
+struct Axis {
+    float twiceP1, span, a, b;
+    Axis(float p0, float p1, float p2, float p3)
+        : twiceP1(p1 * 2.0f), span(p2 - p0), a(p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3),
+          b(p1 * 3.0f - p0 - p2 * 3.0f + p3) {}
+    float at(int k) const {
+        return (twiceP1 + span * kSteps.t[k] + a * kSteps.t2[k] + b * kSteps.t3[k]) * 0.5f;
+    }
+};
 }  // namespace
 
 MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
@@ -23,25 +41,31 @@ MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
 }
 
 MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
-    std::vector<Vec3> pts;
-    pts.push_back(from);
-    pts.insert(pts.end(), through.begin(), through.end());
-    if (pts.size() < 2) return straight(from, from);
+    if (through.empty()) return straight(from, from);
+    const int n = static_cast<int>(through.size()) + 1;
+    // The points in order, the start first.
+    auto point = [&](int i) { return i == 0 ? from : through[static_cast<std::size_t>(i - 1)]; };
     MotionPath p;
-    p.samples_.push_back(pts.front());
-    p.lengths_.push_back(0.0f);
-    const int n = static_cast<int>(pts.size());
+    const std::size_t count = 1 + static_cast<std::size_t>(n - 1) * kSamplesPerSegment;
+    p.samples_.resize(count);
+    p.lengths_.resize(count);
+    Vec3* sample = p.samples_.data();
+    float* length = p.lengths_.data();
+    sample[0] = from;
+    length[0] = 0.0f;
+    std::size_t j = 1;
     for (int i = 0; i + 1 < n; ++i) {
         // The end points are doubled so the curve starts and ends on them.
-        Vec3 p0 = pts[std::max(i - 1, 0)], p1 = pts[i], p2 = pts[i + 1];
-        Vec3 p3 = pts[std::min(i + 2, n - 1)];
-        for (int k = 1; k <= kSamplesPerSegment; ++k) {
-            Vec3 q = catmullRomPoint(p0, p1, p2, p3, float(k) / kSamplesPerSegment);
-            p.lengths_.push_back(p.lengths_.back() + distance(p.samples_.back(), q));
-            p.samples_.push_back(q);
+        Vec3 p0 = point(std::max(i - 1, 0)), p1 = point(i), p2 = point(i + 1);
+        Vec3 p3 = point(std::min(i + 2, n - 1));
+        const Axis x(p0.x, p1.x, p2.x, p3.x), y(p0.y, p1.y, p2.y, p3.y), z(p0.z, p1.z, p2.z, p3.z);
+        for (int k = 0; k < kSamplesPerSegment; ++k, ++j) {
+            Vec3 q{x.at(k), y.at(k), z.at(k)};
+            length[j] = length[j - 1] + distance(sample[j - 1], q);
+            sample[j] = q;
         }
     }
-    p.samples_.back() = pts.back();
+    sample[count - 1] = through.back();
     return p;
 }
 

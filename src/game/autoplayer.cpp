@@ -28,7 +28,7 @@ bool isPersonsTurn(const GameScript& board) {
 }
 }  // namespace
 
-bool GameAutoplayer::wanted(Runtime& /*runtime*/, GameScript& board, Want& want) {
+bool GameAutoplayer::wanted(GameScript& board, Want& want) const {
     if (board.gameCompletedScreen->activeInHierarchy()) {
         want = {"yesGameCompleted", MainMenuScript::aiRollDiceWaitTime};
         return true;
@@ -37,8 +37,9 @@ bool GameAutoplayer::wanted(Runtime& /*runtime*/, GameScript& board, Want& want)
         want = {board.DiceRollButton->gameObject().name, MainMenuScript::aiRollDiceWaitTime};
         return true;
     }
-    for (const PawnSlot& p : pawnSlots()) {
-        if (board.tapTargetLive(p)) {
+    // As GameScript::tapTargetLive, on buttons found once; most are not interactable.
+    for (const Button* tap : pawnTaps_) {
+        if (tap && tap->interactable && tap->pressable()) {
             want = {"pawn", MainMenuScript::aiMovePlayerCoinWaitTime};
             return true;
         }
@@ -74,11 +75,13 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
     if (boardFoundAt_ != runtime.objectsVersion() + 1) {
         board_ = searchBoard(runtime);
         boardFoundAt_ = runtime.objectsVersion() + 1;
+        for (std::size_t i = 0; i < pawnTaps_.size(); ++i)
+            pawnTaps_[i] = board_ ? (board_->*pawnSlots()[i].border)->button : nullptr;
     }
     GameScript* board = board_;
     // What a person could do only changes when game code ran; in between, moves glide on.
     if (wantSeenAt_ != runtime.eventCount() + 1) {
-        hasWant_ = board && wanted(runtime, *board, want_);
+        hasWant_ = board && wanted(*board, want_);
         wantSeenAt_ = runtime.eventCount() + 1;
     }
     if (!hasWant_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "platform/headless/headless_run.hpp"
 
+class Button;
 class GameScript;
 
 // Stands in for every person in a headless --autoplay run: whenever a person could act, it taps
@@ -23,10 +25,13 @@ private:
         std::string action;  // what would be tapped: a button's object name, or "pawn"
         double pause = 0;
     };
-    static bool wanted(Runtime& runtime, GameScript& board, Want& want);
+    bool wanted(GameScript& board, Want& want) const;
     static void act(Runtime& runtime, GameScript& board, const Want& want);
 
     GameScript* board_ = nullptr;
+    // The tap targets of the board's sixteen pawns (their highlight borders' buttons), in pawn
+    // order, found with the board: looked at whenever game code ran.
+    std::array<const Button*, 16> pawnTaps_{};
     std::uint64_t boardFoundAt_ = 0;  // objectsVersion() + 1 when board_ was found; 0: never
     // What a person could do, as of eventCount() + 1 == wantSeenAt_.
     Want want_;

@@ -1,6 +1,9 @@
 #include "path.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 // Samples per curve segment: enough that the sampled length is within a fraction of a unit of
@@ -40,7 +43,36 @@ MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
     return p;
 }
 
+namespace {
+// Curves already worked out in this process, by the exact bits of their points: a match makes
+// the same few hundred moves (square to square) as the one before, and a curve is a hundred
+// samples with a square root each. Bounded; when full it starts over.
+struct CurveKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+struct CurveKeyEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+constexpr std::size_t kMaxCurvesKept = 2048;
+}  // namespace
+
 MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
+    static std::unordered_map<std::string, MotionPath, CurveKeyHash, CurveKeyEqual> kept;
+    static std::string key;
+    key.clear();
+    key.append(reinterpret_cast<const char*>(&from), sizeof from);
+    for (const Vec3& v : through) key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    auto it = kept.find(std::string_view(key));
+    if (it != kept.end()) return it->second;
+    MotionPath p = sampledCurve(from, through);
+    if (kept.size() >= kMaxCurvesKept) kept.clear();
+    kept.emplace(key, p);
+    return p;
+}
+
+MotionPath MotionPath::sampledCurve(Vec3 from, const std::vector<Vec3>& through) {
     if (through.empty()) return straight(from, from);
     const int n = static_cast<int>(through.size()) + 1;
     // The points in order, the start first.

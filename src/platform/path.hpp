@@ -16,6 +16,9 @@ public:
     Vec3 at(double u) const;
 
 private:
+    // The curve worked out sample by sample (catmullRom answers from what it worked out before).
+    static MotionPath sampledCurve(Vec3 from, const std::vector<Vec3>& through);
+
     // Where the last point was found: a move asks for points further and further along, so the
     // search starts there.
     mutable std::size_t hint_ = 1;

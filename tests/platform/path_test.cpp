@@ -52,6 +52,8 @@ TEST(MotionPath, ACurveIsExactlyThePlainFormulasSamples) {
         {{123.5f, 471.25f, 0}, {123.5f, 435.25f, 0}, {123.5f, 435.25f, 0}},  // standing still, doubled
         {{10, 20, 3}, {-40.125f, 7, -2}, {1e-3f, 9e3f, 0.5f}},
     };
+    // Twice: the second time the curve comes from what the first one worked out.
+    for (int round = 0; round < 2; ++round)
     for (const auto& through : cases) {
         MotionPath path = MotionPath::catmullRom(from, through);
         PlainCurve plain(from, through);

@@ -1,6 +1,8 @@
 #include "path.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,7 +67,17 @@ MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
     key.append(reinterpret_cast<const char*>(&from), sizeof from);
     for (const Vec3& v : through) key.append(reinterpret_cast<const char*>(&v), sizeof v);
     auto it = kept.find(std::string_view(key));
-    if (it != kept.end()) return it->second;
+    if (it != kept.end()) {
+        // Copied as the plain bytes the samples are (a vector copies them one by one).
+        static_assert(std::is_trivially_copyable_v<Vec3>);
+        const MotionPath& known = it->second;
+        MotionPath p;
+        p.samples_.resize(known.samples_.size());
+        p.lengths_.resize(known.lengths_.size());
+        std::memcpy(p.samples_.data(), known.samples_.data(), known.samples_.size() * sizeof(Vec3));
+        std::memcpy(p.lengths_.data(), known.lengths_.data(), known.lengths_.size() * sizeof(float));
+        return p;
+    }
     MotionPath p = sampledCurve(from, through);
     if (kept.size() >= kMaxCurvesKept) kept.clear();
     kept.emplace(key, p);

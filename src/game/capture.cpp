@@ -8,11 +8,17 @@
 #include "platform/scene_object.hpp"
 
 void GameScript::captureStep() {
-    if (const PawnSlot* mover = pawnNamed(currentPlayerName)) currentPlayer = *mover->currentSquare;
+    const PawnSlot* mover = pawnNamed(currentPlayerName);
+    if (mover) currentPlayer = *mover->currentSquare;
     if (currentPlayerName == "none") return;
+    // The side whose "<TAG> PLAYER" the name holds: a pawn's own side (no pawn name holds
+    // another side's).
     std::optional<Side> moverSide;
-    for (Side s : kAllSides)
-        if (currentPlayerName.find(std::string(tagOf(s)) + " PLAYER") != std::string::npos) moverSide = s;
+    if (mover)
+        moverSide = mover->side;
+    else
+        for (Side s : kAllSides)
+            if (currentPlayerName.find(std::string(tagOf(s)) + " PLAYER") != std::string::npos) moverSide = s;
     if (!moverSide || currentPlayer == "Star") return;
 
     for (Side opponent : comparedSides(*moverSide, MainMenuScript::howManyPlayers)) {

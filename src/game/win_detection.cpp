@@ -13,7 +13,13 @@
 void GameScript::winDetection() {
     const int players = MainMenuScript::howManyPlayers;
     std::array<bool, 4> finished{};
-    for (const SideSlot& s : sideSlots()) finished[static_cast<int>(s.side)] = this->*s.inHouse > 3;
+    bool anyFinished = false;
+    for (const SideSlot& s : sideSlots()) {
+        finished[static_cast<int>(s.side)] = this->*s.inHouse > 3;
+        anyFinished = anyFinished || this->*s.inHouse > 3;
+    }
+    // With no side finished there is nothing to record (most hand-overs of a match).
+    if (!anyFinished) return;
     const WinOutcome outcome = decideWinners(finished, playerTurn, players);
     if (outcome.record.empty()) return;
 

@@ -6,9 +6,13 @@
 
 void PawnTokenScript::Start() { record_ = "none"; }
 
-void PawnTokenScript::OnTriggerEnter2D(SceneObject& other) {
-    if (other.tag == "blocks" && other.name == "Safe House")
-        playCue(SoundManagerScript::safeHouseAudioSource);
+bool PawnTokenScript::hearsContactWith(const SceneObject& other) const {
+    return other.tag == "blocks" && other.name == "Safe House";
+}
+
+void PawnTokenScript::OnTriggerEnter2D(SceneObject& /*other*/) {
+    // Told only of the safe houses it hears.
+    playCue(SoundManagerScript::safeHouseAudioSource);
 }
 
 const OperationTable& PawnTokenScript::operations() const {

@@ -12,6 +12,9 @@ class PawnTokenScript : public Component {
 public:
     void Start() override;
     void OnTriggerEnter2D(SceneObject& other) override;
+    // Only the safe houses: a box tagged "blocks" named "Safe House" (names and tags of board
+    // squares never change).
+    bool hearsContactWith(const SceneObject& other) const override;
     const OperationTable& operations() const override;
 
 protected:

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-Rect Rect::united(const Rect& o) const {
-    return {std::min(minX, o.minX), std::min(minY, o.minY), std::max(maxX, o.maxX),
-            std::max(maxY, o.maxY)};
-}
-
 void BoxGrid::reset(const Rect& area, float cellSize) {
     // A few thousand cells at most, whatever the spread: far-flung boxes make the cells bigger.
     constexpr int kMaxPerSide = 64;

@@ -6,7 +6,11 @@
 struct Rect {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     // The smallest rectangle holding both.
-    Rect united(const Rect& o) const;
+    Rect united(const Rect& o) const {
+        return {o.minX < minX ? o.minX : minX, o.minY < minY ? o.minY : minY, o.maxX > maxX ? o.maxX : maxX,
+                o.maxY > maxY ? o.maxY : maxY};
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // A uniform grid of square cells over an area, each cell listing the boxes whose rectangle

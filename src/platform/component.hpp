@@ -50,8 +50,15 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
-    // The object's trigger box began to touch another object's box.
+    // The object's trigger box began to touch the box of an object this component hears.
     virtual void OnTriggerEnter2D(SceneObject& /*other*/) {}
+    // Whether this component hears contacts with `other`. Contacts that no component on either
+    // side hears are neither tracked nor tested, so a frame in which a box glides past boxes
+    // nobody listens for costs nothing. It is asked when the shown boxes change, so the answer
+    // must depend only on what stays the same while both boxes exist (their names and tags, not
+    // their places). By default a component hears every box when its type has an
+    // OnTriggerEnter2D of its own.
+    virtual bool hearsContactWith(const SceneObject& /*other*/) const { return hasTriggerEnter; }
 
     // The scene references and values this component takes from its scene file.
     virtual void bind(Binder& /*b*/) {}
@@ -84,6 +91,8 @@ public:
     // Whether the component's type has an Update of its own; those without are never looked at
     // per frame. Set where the type is known (the registry, addComponent); true otherwise.
     bool hasUpdate = true;
+    // Likewise, whether the type has an OnTriggerEnter2D of its own.
+    bool hasTriggerEnter = true;
 
 private:
     SceneObject* object_ = nullptr;
@@ -92,6 +101,10 @@ private:
 // Whether T, or a base of it below Component, declares Update.
 template <class T>
 constexpr bool declaresUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+// Whether T, or a base of it below Component, declares OnTriggerEnter2D.
+template <class T>
+constexpr bool declaresTriggerEnter =
+    !std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(SceneObject&)>;
 
 template <auto Method>
 void callOperation(Component& c) {

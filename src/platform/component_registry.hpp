@@ -15,6 +15,7 @@ public:
         factories_[name] = [] {
             auto c = std::make_unique<T>();
             c->hasUpdate = declaresUpdate<T>;
+            c->hasTriggerEnter = declaresTriggerEnter<T>;
             return c;
         };
     }

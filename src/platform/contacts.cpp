@@ -90,8 +90,8 @@ void Contacts::rescan(const std::vector<SceneObject*>& objects) {
     for (SceneObject* o : objects)
         if (o->trigger && !o->destroyed && o->activeInHierarchy()) shown_.push_back(o);
     // Most often something without a box was shown or hidden: the same boxes, looked over again.
-    bool same = shown_.size() == boxes_.size();
-    for (std::size_t i = 0; same && i < shown_.size(); ++i) same = boxes_[i].id == shown_[i]->id();
+    bool same = !hearingChanged_ && shown_.size() == shownIds_.size();
+    for (std::size_t i = 0; same && i < shown_.size(); ++i) same = shownIds_[i] == shown_[i]->id();
     if (same) {
         moved_.clear();
         for (std::uint32_t i = 0; i < boxes_.size(); ++i) settle(i);
@@ -100,11 +100,47 @@ void Contacts::rescan(const std::vector<SceneObject*>& objects) {
     rebuild();
 }
 
+void Contacts::findPartners(std::vector<std::vector<std::uint32_t>>& partners) const {
+    partners.assign(shown_.size(), {});
+    for (std::uint32_t i = 0; i < shown_.size(); ++i) {
+        const SceneObject& listener = *shown_[i];
+        bool mayHear = false;
+        for (const auto& c : listener.components()) mayHear = mayHear || c->hasTriggerEnter;
+        if (!mayHear) continue;
+        for (std::uint32_t j = 0; j < shown_.size(); ++j) {
+            if (j == i) continue;
+            for (const auto& c : listener.components()) {
+                if (c->hasTriggerEnter && c->hearsContactWith(*shown_[j])) {
+                    partners[i].push_back(j);
+                    partners[j].push_back(i);
+                    break;
+                }
+            }
+        }
+    }
+    for (auto& list : partners) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+}
+
 void Contacts::rebuild() {
     ++passOfBoxes_;
+    hearingChanged_ = false;
+    shownIds_.clear();
+    for (SceneObject* o : shown_) shownIds_.push_back(o->id());
+    std::vector<std::vector<std::uint32_t>> partners;
+    findPartners(partners);
+    // A box nobody hears, and that hears nobody, is left out altogether.
+    std::vector<std::uint32_t> boxOfShown(shown_.size(), 0);
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < shown_.size(); ++i)
+        if (!partners[i].empty()) boxOfShown[i] = kept++;
     boxes_.clear();
     moved_.clear();
-    for (SceneObject* o : shown_) {
+    for (std::uint32_t k = 0; k < shown_.size(); ++k) {
+        if (partners[k].empty()) continue;
+        SceneObject* o = shown_[k];
         Track& t = tracks_[o->id()];
         const Vec3 now = o->position();
         const Vec3 before = o->sweptThisFrame ? o->sweepFrom : now;
@@ -113,7 +149,8 @@ void Contacts::rebuild() {
         t.present = passOfBoxes_;
         t.index = static_cast<std::uint32_t>(boxes_.size());
         if (moved) moved_.push_back(t.index);
-        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}, {}});
+        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}, {}, std::move(partners[k])});
+        for (std::uint32_t& p : boxes_.back().partners) p = boxOfShown[p];
     }
     // A hidden or removed box stops touching: shown again, it begins anew.
     for (auto& [id, t] : tracks_) {
@@ -127,14 +164,20 @@ void Contacts::rebuild() {
         t.touching.clear();
     }
     seenStamp_.assign(boxes_.size(), 0);
-    if (boxes_.empty()) return;
+    std::size_t mostPartners = 0;
+    for (Box& b : boxes_) {
+        b.reach = reach(b, b.track->seen ? b.track->last : b.to);
+        b.track->last = b.to;
+        b.track->seen = true;
+        mostPartners = std::max(mostPartners, b.partners.size());
+    }
+    // A box heard with few others looks at them all; the grid is for boxes heard with many.
+    useGrid_ = mostPartners > kFewPartners;
+    if (!useGrid_) return;
 
     // Cells about as big as a typical box: a box then lies in a few cells and a cell holds few.
     std::vector<float> sizes;
-    for (Box& b : boxes_) {
-        b.reach = reach(b, b.track->seen ? b.track->last : b.to);
-        sizes.push_back(2 * std::max(b.half.w, b.half.h));
-    }
+    for (Box& b : boxes_) sizes.push_back(2 * std::max(b.half.w, b.half.h));
     Rect area = boxes_.front().reach;
     for (const Box& b : boxes_) area = area.united(b.reach);
     std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
@@ -143,8 +186,6 @@ void Contacts::rebuild() {
         Box& b = boxes_[i];
         b.cells = grid_.cellsOf(b.reach);
         grid_.insert(i, b.cells);
-        b.track->last = b.to;
-        b.track->seen = true;
     }
 }
 
@@ -164,8 +205,10 @@ void Contacts::settle(std::uint32_t index) {
     b.to = now;
     b.half = halfOf(o);
     b.moved = true;
-    // Mostly a move stays within the cells it was listed in.
     b.reach = reach(b, t.last);
+    t.last = now;
+    moved_.push_back(index);
+    if (!useGrid_) return;
     // Mostly a move stays within the cells it was listed in.
     const BoxGrid::Cells cells = grid_.cellsOf(b.reach);
     if (!(cells == b.cells)) {
@@ -173,8 +216,6 @@ void Contacts::settle(std::uint32_t index) {
         b.cells = cells;
         grid_.insert(index, b.cells);
     }
-    t.last = now;
-    moved_.push_back(index);
 }
 
 void Contacts::takeMoves() {
@@ -194,17 +235,23 @@ void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& beg
     for (std::uint32_t i : moved_) {
         Box& a = boxes_[i];
         near_.clear();
-        ++stamp_;
-        grid_.forEachIn(a.cells, [&](std::uint32_t j) {
-            if (j == i || seenStamp_[j] == stamp_) return;
-            seenStamp_[j] = stamp_;
-            // Each pair is looked at once: by its moved box, or by the earlier one when both moved.
+        // Each pair is looked at once: by its moved box, or by the earlier one when both moved.
+        auto lookAt = [&](std::uint32_t j) {
             if (boxes_[j].moved && j < i) return;
-            // Listed in a common cell is not yet near: the cells are about a box wide.
-            if (!meet(a.reach, boxes_[j].reach)) return;
-            near_.push_back(j);
-        });
-        std::sort(near_.begin(), near_.end());
+            if (meet(a.reach, boxes_[j].reach)) near_.push_back(j);
+        };
+        if (!useGrid_) {
+            for (std::uint32_t j : a.partners) lookAt(j);
+        } else {
+            ++stamp_;
+            grid_.forEachIn(a.cells, [&](std::uint32_t j) {
+                if (j == i || seenStamp_[j] == stamp_) return;
+                seenStamp_[j] = stamp_;
+                // Listed in a common cell is not yet near: the cells are about a box wide.
+                if (std::binary_search(a.partners.begin(), a.partners.end(), j)) lookAt(j);
+            });
+            std::sort(near_.begin(), near_.end());
+        }
         for (std::uint32_t j : near_) {
             Box& b = boxes_[j];
             const bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
@@ -231,12 +278,19 @@ std::size_t Contacts::update(const std::vector<SceneObject*>& objects) {
         boxes_[i].moved = false;
     }
     for (auto [a, b] : began) {
-        for (auto& c : a->components())
-            if (!a->destroyed && !b->destroyed) c->OnTriggerEnter2D(*b);
-        for (auto& c : b->components())
-            if (!a->destroyed && !b->destroyed) c->OnTriggerEnter2D(*a);
+        tell(*a, *b);
+        tell(*b, *a);
     }
     return began.size();
+}
+
+void Contacts::tell(SceneObject& self, SceneObject& other) {
+    // By index: a callback may add components.
+    for (std::size_t i = 0; i < self.components().size(); ++i) {
+        if (self.destroyed || other.destroyed) return;
+        Component& c = *self.components()[i];
+        if (c.hasTriggerEnter && c.hearsContactWith(other)) c.OnTriggerEnter2D(other);
+    }
 }
 
 void Contacts::forget(std::uint64_t objectId) {
@@ -256,4 +310,88 @@ std::size_t Contacts::touchingPairs() const {
     std::size_t n = 0;
     for (const auto& [id, t] : tracks_) n += t.touching.size();
     return n / 2;
+}
+
+namespace {
+bool isUnder(const SceneObject& o, const SceneObject& root) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+}  // namespace
+
+bool Contacts::sameBoxesShown(const std::vector<SceneObject*>& objects) const {
+    if (!rescan_) return true;
+    if (hearingChanged_) return false;
+    std::size_t n = 0;
+    for (const SceneObject* o : objects) {
+        if (!o->trigger || o->destroyed || !o->activeInHierarchy()) continue;
+        if (n == shownIds_.size() || shownIds_[n] != o->id()) return false;
+        ++n;
+    }
+    return n == shownIds_.size();
+}
+
+bool Contacts::settled(const std::vector<SceneObject*>& objects) const {
+    if (!movedObjects_.empty()) return false;
+    if (sameBoxesShown(objects)) return true;
+    // Boxes were shown, hidden, made or given ears: the next pass finds the heard pairs that
+    // touch where they stand and did not before.
+    std::vector<const SceneObject*> shown;
+    for (const SceneObject* o : objects)
+        if (o->trigger && !o->destroyed && o->activeInHierarchy()) {
+            if (o->sweptThisFrame) return false;
+            shown.push_back(o);
+        }
+    auto hears = [](const SceneObject& a, const SceneObject& b) {
+        for (const auto& c : a.components())
+            if (c->hasTriggerEnter && c->hearsContactWith(b)) return true;
+        return false;
+    };
+    for (const SceneObject* a : shown) {
+        bool mayHear = false;
+        for (const auto& c : a->components()) mayHear = mayHear || c->hasTriggerEnter;
+        if (!mayHear) continue;
+        for (const SceneObject* b : shown) {
+            if (b == a || !overlaps(a->position(), halfOf(*a), b->position(), halfOf(*b))) continue;
+            if (!hears(*a, *b) && !hears(*b, *a)) continue;
+            auto t = tracks_.find(a->id());
+            if (t == tracks_.end() || !touches(t->second, b->id())) return false;
+        }
+    }
+    return true;
+}
+
+bool Contacts::keepoutsFor(const SceneObject& mover, const std::vector<SceneObject*>& objects,
+                           std::vector<Rect>& areas) const {
+    areas.clear();
+    if (!sameBoxesShown(objects)) return false;
+    for (const SceneObject* o : movedObjects_)
+        if (!isUnder(*o, mover)) return false;
+    const Vec3 origin = mover.position();
+    for (const Box& b : boxes_) {
+        if (!isUnder(*b.object, mover)) continue;
+        const Vec3 at = b.object->position();
+        const Size2 hb = halfOf(*b.object);
+        for (std::uint32_t j : b.partners) {
+            const SceneObject& other = *boxes_[j].object;
+            const Vec3 there = other.position();
+            const Size2 ho = halfOf(other);
+            if (overlaps(at, hb, there, ho) != touches(*b.track, boxes_[j].id)) return false;
+            const float w = hb.w + ho.w, h = hb.h + ho.h;
+            if (isUnder(other, mover)) {
+                // Carried along too: apart or together they stay, unless rounding could tip them.
+                constexpr float kClear = 0.01f;
+                const float dx = std::abs(at.x - there.x), dy = std::abs(at.y - there.y);
+                const bool apart = dx > w + kClear || dy > h + kClear;
+                const bool together = dx < w - kClear && dy < h - kClear;
+                if (!apart && !together) return false;
+                continue;
+            }
+            // Where the mover's position puts the two boxes in touch.
+            const Vec3 c = there - (at - origin);
+            areas.push_back({c.x - w, c.y - h, c.x + w, c.y + h});
+        }
+    }
+    return true;
 }

@@ -9,15 +9,18 @@
 
 class SceneObject;
 
-// Trigger contacts between axis-aligned boxes. A box's components are told once each time it
-// begins to touch another box (touching edges do not count). A box carried by a tween is swept
-// from where it stood before the frame, so a fast move across a box within one frame still
-// reports the contact; a box put somewhere at once is tested where it lands.
+// Trigger contacts between axis-aligned boxes. A box's components that hear the other box
+// (Component::hearsContactWith) are told once each time it begins to touch it (touching edges
+// do not count). A box carried by a tween is swept from where it stood before the frame, so a
+// fast move across a box within one frame still reports the contact; a box put somewhere at
+// once is tested where it lands.
 //
-// Only boxes that moved are tested, each against the boxes near it in a uniform grid, so a
-// frame in which one pawn glides over the board costs a few tests rather than every box
-// against every box. The runtime says which boxes may have moved (noteMoved) and when the set
-// of shown boxes may have changed (noteBoxesChanged); a box's size is read then.
+// Only pairs that some component of either side hears are kept: no one could tell whether the
+// others touch. Only boxes that moved are tested, each against the few boxes it is heard with,
+// or, when some box is heard with many, against those near it in a uniform grid; so a frame in
+// which one pawn glides over the board costs a few tests rather than every box against every
+// box. The runtime says which boxes may have moved (noteMoved) and when the
+// set of shown boxes may have changed (noteBoxesChanged); a box's size is read then.
 class Contacts {
 public:
     // Finds new contacts among the shown boxes of `objects` (in scene order) and tells both
@@ -28,11 +31,25 @@ public:
     // An object was shown, hidden, made, destroyed, moved in the tree or given a box: the
     // next pass looks at every box again.
     void noteBoxesChanged() { rescan_ = true; }
+    // A component that may hear contacts was added: the next pass asks again who hears whom.
+    void noteHearingChanged() { rescan_ = hearingChanged_ = true; }
     // The object is destroyed: it touches nothing any more.
     void forget(std::uint64_t objectId);
     // The object is being freed: it must not be looked at again.
     void dropMoved(const SceneObject& object);
     std::size_t touchingPairs() const;
+
+    // For passing the clock over frames in which only `mover` (and what hangs below it) moves:
+    // the areas its position must not come near, one for each pair of a box it carries and a
+    // box that pair is heard with, in which the two boxes touch. False when the last pass has
+    // not seen the boxes as they stand now (boxes shown, hidden or moved since, other than the
+    // mover's), or a pair is recorded touching or not against where its boxes stand: frames must
+    // then run.
+    bool keepoutsFor(const SceneObject& mover, const std::vector<SceneObject*>& objects,
+                     std::vector<Rect>& areas) const;
+    // Whether the next pass over `objects` would find no contact: no box moved since the last
+    // one, and no heard pair of the boxes shown now touches unless it was already touching.
+    bool settled(const std::vector<SceneObject*>& objects) const;
 
 private:
     // What is kept of a box from one pass to the next, also while it is hidden.
@@ -52,6 +69,7 @@ private:
         bool moved;
         Rect reach;            // everywhere it has been since the last pass (see reach())
         BoxGrid::Cells cells;  // where it is listed in the grid
+        std::vector<std::uint32_t> partners;  // the boxes it is heard with, in box order
     };
     static bool overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb);
     static bool sweepHits(const Box& moving, const Box& other);
@@ -61,7 +79,12 @@ private:
     void setTouching(Box& a, Box& b, bool now);
     static Size2 halfOf(const SceneObject& o);
     void rescan(const std::vector<SceneObject*>& objects);
+    // Whether the last pass saw the boxes of `objects` that are shown now, and no others.
+    bool sameBoxesShown(const std::vector<SceneObject*>& objects) const;
     void rebuild();
+    // Which shown boxes are heard with which (indices into shown_), each list in order.
+    void findPartners(std::vector<std::vector<std::uint32_t>>& partners) const;
+    static void tell(SceneObject& self, SceneObject& other);
     // Compares the box with where it stood; a box that moved is listed again in the grid.
     void settle(std::uint32_t index);
     void takeMoves();
@@ -70,7 +93,12 @@ private:
     std::unordered_map<std::uint64_t, Track> tracks_;
     std::vector<Box> boxes_;
     BoxGrid grid_;
+    // Up to this many partners a box looks at each of them rather than into the grid.
+    static constexpr std::size_t kFewPartners = 32;
+    bool useGrid_ = false;
     bool rescan_ = true;
+    bool hearingChanged_ = false;
+    std::vector<std::uint64_t> shownIds_;     // every shown box at the last rebuild, heard or not
     std::uint64_t passOfBoxes_ = 0;
     std::vector<SceneObject*> movedObjects_;  // noted since the last pass
     std::vector<SceneObject*> shown_;         // scratch: the shown boxes' objects

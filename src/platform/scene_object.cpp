@@ -83,6 +83,8 @@ void SceneObject::adopt(std::unique_ptr<Component> c) {
             runtime_->contacts().noteBoxesChanged();
         }
     }
+    // A component that may hear contacts changes which pairs of boxes are listened to.
+    if (raw->hasTriggerEnter) runtime_->contacts().noteHearingChanged();
     components_.push_back(std::move(c));
     runtime_->componentAttached();
 }

@@ -57,6 +57,7 @@ public:
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         c->hasUpdate = declaresUpdate<T>;
+        c->hasTriggerEnter = declaresTriggerEnter<T>;
         T& ref = *c;
         adopt(std::move(c));
         return ref;

@@ -92,18 +92,33 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> touching_;
 };
 
-using Contacts = RuntimeFixture;
+class Contacts : public RuntimeFixture {
+protected:
+    void shuffleBoxes(int loose, int groups, std::size_t atLeast);
+};
 
 // Boxes of many sizes, some in groups that move together, moved each frame at random: put
 // somewhere at once near or far, swept like a tween (also across other boxes in one frame),
-// hidden, shown, destroyed. The grid reports exactly the contacts, and in the order, that
-// testing every box against every box does.
+// hidden, shown, destroyed. The grid (many boxes, each heard with many) and the lists of
+// partners (fewer) report exactly the contacts, and in the order, that testing every box
+// against every box does.
 TEST_F(Contacts, TheGridFindsWhatEveryBoxAgainstEveryBoxFinds) {
+    struct Case {
+        int loose, groups;
+        std::size_t atLeast;  // contacts the scenario makes
+    };
+    for (const Case c : {Case{40, 4, 1000}, Case{14, 2, 100}}) {
+        SCOPED_TRACE(c.loose);
+        shuffleBoxes(c.loose, c.groups, c.atLeast);
+    }
+}
+
+void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
     std::mt19937 rng(12345);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     std::ostringstream scene;
     scene << R"({"scene": "T", "objects": [)";
-    const int kGroups = 4, kLoose = 40, kPerGroup = 5;
+    const int kPerGroup = 5;
     bool firstObject = true;
     auto box = [&](const std::string& name, float x, float y, float w, float h, const std::string& children) {
         if (!firstObject) scene << ",";
@@ -177,7 +192,7 @@ TEST_F(Contacts, TheGridFindsWhatEveryBoxAgainstEveryBoxFinds) {
         contacts += expected.size();
     }
     // The scenario did what it is for: many contacts, not a quiet board.
-    EXPECT_GT(contacts, 1000u);
+    EXPECT_GT(contacts, atLeast);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ public:
     float length() const { return lengths_.back(); }
     // The point at fraction u (0..1) of the length.
     Vec3 at(double u) const;
+    // The line the path is walked along: its points, and the distance from the start to each.
+    const std::vector<Vec3>& samples() const { return samples_; }
+    const std::vector<float>& lengths() const { return lengths_; }
 
 private:
     // The curve worked out sample by sample (catmullRom answers from what it worked out before).

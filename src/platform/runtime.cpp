@@ -345,14 +345,26 @@ bool Runtime::busy() const {
     return !tweens_.idle() || !pendingScene_.empty() || anyDestroyed_;
 }
 
-bool Runtime::canSkipFrames() const {
-    if (busy() || backHeld_ || backReleased_ || unstarted_) return false;
+bool Runtime::onlyMovesUntilDue() const {
+    if (!pendingScene_.empty() || anyDestroyed_ || backHeld_ || backReleased_ || unstarted_) return false;
     for (const Component* c : updaters()) {
         const SceneObject& o = c->gameObject();
         if (o.destroyed || !c->wantsUpdate() || c->updatesOnlyOnInput()) continue;
         if (o.activeInHierarchy()) return false;
     }
     return true;
+}
+
+std::uint64_t Runtime::glideLimit(std::uint64_t frame, double fps, std::uint64_t limit) {
+    if (tweens_.idle()) return contacts_.settled(order_) ? limit : frame;
+    const SceneObject* mover = tweens_.loneMover();
+    if (!mover || !contacts_.keepoutsFor(*mover, order_, keepouts_)) return frame;
+    return tweens_.glideLimit(frame, fps, limit, keepouts_);
+}
+
+void Runtime::glideTo(double time) {
+    passTimeTo(time);
+    if (!tweens_.idle() && tweens_.place(time)) ++changes_;
 }
 
 bool Runtime::pressAt(float x, float y) {

@@ -126,6 +126,9 @@ public:
     // Moves the clock to a frame's time without running the frame: for frames passed over
     // because nothing could happen in them.
     void passTimeTo(double time) { scheduler_.passTo(time); }
+    // Likewise over frames in which nothing happened but moves (see glideLimit): the moved
+    // objects are put where running those frames would have left them.
+    void glideTo(double time);
     double now() const { return scheduler_.now(); }
     std::uint64_t frameCount() const { return frames_; }
     // Whether a frame at a later time could do anything without new input: moves, rolling
@@ -133,7 +136,18 @@ public:
     bool busy() const;
     // Whether frames before nextDue() would do nothing at all when no input comes: not busy, and
     // no component needs its Update every frame.
-    bool canSkipFrames() const;
+    bool canSkipFrames() const { return tweens_.idle() && onlyMovesUntilDue(); }
+    // Whether frames before nextDue() would do nothing but carry moves along their paths when
+    // no input comes: no component needs its Update every frame, nothing is to be started,
+    // freed or loaded.
+    bool onlyMovesUntilDue() const;
+    // When onlyMovesUntilDue(): the last frame from `frame` up to `limit` (frames at f / fps)
+    // that the clock may glide over to at once, `frame` when the next one must run. With
+    // nothing moving, `limit`, once the contact pass has caught up. While one move runs, up to
+    // before the frame in which it ends, and as long as the boxes it carries keep clear of the
+    // boxes they are heard with, so that no contact could begin or end in the frames passed
+    // over (see Tweens::glideLimit). While several run, frames run.
+    std::uint64_t glideLimit(std::uint64_t frame, double fps, std::uint64_t limit);
     double nextDue() const { return scheduler_.nextDue(); }
     // nextDue() without the steady looks outside (the push inbox) due by `limit` that find
     // nothing right now: for a clock that passes over frames at once, up to `limit` at most,
@@ -215,4 +229,5 @@ private:
     mutable bool updatersDirty_ = true;
     mutable std::vector<Component*> updaters_;
     std::vector<Component*> frameUpdaters_;  // the ones this frame calls, kept to reuse its room
+    std::vector<Rect> keepouts_;             // room for glideLimit
 };

@@ -1,8 +1,24 @@
 #include "tweens.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "scene_object.hpp"
+
+namespace {
+// Rounding of positions, in scene units, that the keep-out margin allows for.
+constexpr double kRoundingSlack = 0.05;
+}  // namespace
+
+double Tweens::progress(const Active& a, double now) {
+    const double u = a.duration > 0 ? (now - a.start) / a.duration : 1.0;
+    // Times are sums of frame steps; a hair short of the end counts as the end.
+    return u >= 1.0 - 1e-9 ? 1.0 : u;
+}
+
+double Tweens::travelled(const Active& a, double u) {
+    return static_cast<float>(a.ease(u) * a.path.length());
+}
 
 void Tweens::start(const TweenRequest& r, double now) {
     if (!r.target || r.points.empty()) return;
@@ -12,7 +28,8 @@ void Tweens::start(const TweenRequest& r, double now) {
     double duration = r.speed > 0 ? path.length() / r.speed : r.duration;
     active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration,
                              easingByName(r.easing), r.onCompleteTarget,
-                             r.onCompleteTarget ? r.onCompleteTarget->id() : 0, r.onComplete});
+                             r.onCompleteTarget ? r.onCompleteTarget->id() : 0, r.onComplete,
+                             ++serials_, from});
 }
 
 std::size_t Tweens::advance(double now) {
@@ -25,12 +42,11 @@ std::size_t Tweens::advance(double now) {
             anyDone = true;
             continue;
         }
-        double u = a.duration > 0 ? (now - a.start) / a.duration : 1.0;
-        // Times are sums of frame steps; a hair short of the end counts as the end.
-        if (u >= 1.0 - 1e-9) u = 1.0;
+        const double u = progress(a, now);
         a.target->sweptThisFrame = true;
         a.target->sweepFrom = a.target->position();
         a.target->setPosition(a.path.at(u >= 1 ? 1.0 : a.ease(u)));
+        a.placed = a.target->position();
         if (u >= 1.0) {
             a.finished = true;
             anyDone = true;
@@ -68,4 +84,64 @@ void Tweens::cancelOwner(std::uint64_t objectId) {
     active_.erase(std::remove_if(active_.begin(), active_.end(),
                                  [](const Active& a) { return a.cancelled; }),
                   active_.end());
+}
+
+bool Tweens::place(double now) {
+    bool any = false;
+    for (Active& a : active_) {
+        if (a.cancelled || a.target->destroyed) continue;
+        const double u = progress(a, now);
+        if (u >= 1.0) continue;
+        a.target->setPosition(a.path.at(a.ease(u)));
+        a.placed = a.target->position();
+        any = true;
+    }
+    return any;
+}
+
+SceneObject* Tweens::loneMover() const {
+    if (active_.size() != 1 || active_.front().cancelled || active_.front().target->destroyed) return nullptr;
+    return active_.front().target;
+}
+
+std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t limit,
+                                 const std::vector<Rect>& keepouts) {
+    if (limit <= frame || !loneMover()) return frame;
+    const Active& a = active_.front();
+    const SlopeBound slope = slopeBoundOf(a.ease);
+    // The next frame's sweep starts where the object stands: that must be where the move put it.
+    if (!slope || a.duration <= 0 || a.target->position() != a.placed) return frame;
+    auto at = [&](std::uint64_t f) { return progress(a, static_cast<double>(f) / fps); };
+    // The largest f in (frame, last] for which ok(f) holds, ok holding at frame + 1 and, once
+    // false, false from there on.
+    auto lastWhere = [&](std::uint64_t last, auto ok) {
+        std::uint64_t lo = frame + 1, hi = last;
+        if (ok(hi)) return hi;
+        while (hi - lo > 1) {
+            const std::uint64_t mid = lo + (hi - lo) / 2;
+            (ok(mid) ? lo : hi) = mid;
+        }
+        return lo;
+    };
+    // The frame in which the move ends runs: it calls the completion.
+    if (at(frame + 1) >= 1.0) return frame;
+    std::uint64_t last = lastWhere(limit, [&](std::uint64_t f) { return at(f) < 1.0; });
+    if (keepouts.empty()) return last;
+
+    // No frame's step from here on is longer than this.
+    const double u0 = std::max(at(frame), 0.0);
+    const double step = slope(u0) * a.path.length() / (a.duration * fps) * (1 + 1e-6) + kRoundingSlack;
+    // The stretches are found again for a new move, new areas, or a margin that no longer
+    // holds or has become needlessly wide (moves slow down towards their end).
+    const double s0 = travelled(a, u0);
+    if (bandsSerial_ != a.serial || bands_.areas() != keepouts || step > bands_.widest()) {
+        bands_.build(a.path, s0, keepouts, step);
+        bandsSerial_ = a.serial;
+    } else if (step < bands_.margin() / 2) {
+        bands_.narrow(a.path, s0, step);
+    }
+    const double clear = bands_.clearUntil(s0);
+    if (clear <= s0) return frame;
+    // Every frame's step starts outside the stretches: in frame f, from where frame f - 1 left it.
+    return lastWhere(last, [&](std::uint64_t f) { return travelled(a, at(f - 1)) < clear; });
 }

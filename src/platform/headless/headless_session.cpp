@@ -50,20 +50,24 @@ void HeadlessSession::step() {
     if (afterFrame) afterFrame(*runtime_);
 }
 
-std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) const {
-    if (options_.frameByFrame || !runtime_->canSkipFrames()) return frame_;
+std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) {
+    if (options_.frameByFrame || !runtime_->onlyMovesUntilDue()) return frame_;
     const double autoplayDue = autoplay_ ? autoplay_->nextDue(*runtime_) : std::numeric_limits<double>::infinity();
     double due = runtime_->nextDueGlancing(std::min(autoplayDue, static_cast<double>(lastFrame) / options_.fps));
     due = std::min(due, autoplayDue);
-    if (!std::isfinite(due)) return lastFrame;
-    // The first frame the scheduler would run the earliest entry in, computed with its own test.
-    const double fps = options_.fps;
-    auto reaches = [&](std::uint64_t f) { return static_cast<double>(f) / fps >= due - 1e-9; };
-    double guess = std::floor(due * fps) - 1;
-    std::uint64_t f = guess > static_cast<double>(frame_) ? static_cast<std::uint64_t>(guess) : frame_ + 1;
-    while (!reaches(f)) ++f;
-    while (f > frame_ + 1 && reaches(f - 1)) --f;
-    return std::min(f - 1, lastFrame);
+    std::uint64_t limit = lastFrame;
+    if (std::isfinite(due)) {
+        // The first frame the scheduler would run the earliest entry in, computed with its own test.
+        const double fps = options_.fps;
+        auto reaches = [&](std::uint64_t f) { return static_cast<double>(f) / fps >= due - 1e-9; };
+        double guess = std::floor(due * fps) - 1;
+        std::uint64_t f = guess > static_cast<double>(frame_) ? static_cast<std::uint64_t>(guess) : frame_ + 1;
+        while (!reaches(f)) ++f;
+        while (f > frame_ + 1 && reaches(f - 1)) --f;
+        limit = std::min(f - 1, lastFrame);
+    }
+    if (limit <= frame_) return frame_;
+    return runtime_->glideLimit(frame_, options_.fps, limit);
 }
 
 void HeadlessSession::runUntil(double target) {
@@ -78,7 +82,7 @@ void HeadlessSession::runUntil(double target) {
         std::uint64_t skipTo = skipTarget(last);
         if (skipTo > frame_) {
             frame_ = skipTo;
-            runtime_->passTimeTo(time());
+            runtime_->glideTo(time());
         }
         if (frame_ < last) step();
     }

@@ -52,9 +52,10 @@ public:
 private:
     void step();
     void runUntil(double target);
-    // The last frame up to `target` that the clock may pass over to: frames in which nothing
-    // is due, nothing moves and no input comes do nothing, so they need not run.
-    std::uint64_t skipTarget(std::uint64_t lastFrame) const;
+    // The last frame up to `lastFrame` that the clock may pass over to: frames in which nothing
+    // is due and no input comes do nothing, or only carry a move along where it can touch
+    // nothing new, so they need not run.
+    std::uint64_t skipTarget(std::uint64_t lastFrame);
 
     HeadlessOptions options_;
     Transcript transcript_;

@@ -1,0 +1,120 @@
+#include "edge_bands.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// The part [t0, t1] of the segment a + t d, t in [0, 1], within the closed rectangle; false when
+// they do not meet.
+bool clip(Vec3 a, Vec3 d, double minX, double minY, double maxX, double maxY, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double p[2] = {a.x, a.y}, v[2] = {d.x, d.y};
+    const double lo[2] = {minX, minY}, hi[2] = {maxX, maxY};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (v[axis] == 0) {
+            if (p[axis] < lo[axis] || p[axis] > hi[axis]) return false;
+            continue;
+        }
+        double ta = (lo[axis] - p[axis]) / v[axis], tb = (hi[axis] - p[axis]) / v[axis];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+// Whether the rectangles come within the margin of one another.
+bool near(const Rect& a, const Rect& b, double margin) {
+    return a.minX <= b.maxX + margin && b.minX - margin <= a.maxX && a.minY <= b.maxY + margin &&
+           b.minY - margin <= a.maxY;
+}
+}  // namespace
+
+void EdgeBands::build(const MotionPath& path, double from, const std::vector<Rect>& areas, double margin) {
+    areas_ = areas;
+    widest_ = margin;
+    near_.clear();
+    const std::vector<Vec3>& points = path.samples();
+    const std::vector<float>& lengths = path.lengths();
+    // Most of the path lies far from every area: it is looked at in runs of pieces, and a run's
+    // pieces one by one only when its bounds come near an area.
+    constexpr std::uint32_t kRun = 16;
+    const auto pieces = static_cast<std::uint32_t>(points.size() - 1);
+    std::uint32_t first = 0;
+    while (first < pieces && lengths[first + 1] < from) ++first;
+    const std::uint32_t runs = (pieces - first + kRun - 1) / kRun;
+    runBounds_.resize(runs);
+    Rect whole{points[first].x, points[first].y, points[first].x, points[first].y};
+    for (std::uint32_t i = 0; i < runs; ++i) {
+        const std::uint32_t run = first + i * kRun, end = std::min(run + kRun, pieces);
+        Rect& b = runBounds_[i];
+        b = {points[run].x, points[run].y, points[run].x, points[run].y};
+        for (std::uint32_t k = run + 1; k <= end; ++k) {
+            b.minX = std::min(b.minX, points[k].x), b.maxX = std::max(b.maxX, points[k].x);
+            b.minY = std::min(b.minY, points[k].y), b.maxY = std::max(b.maxY, points[k].y);
+        }
+        whole = whole.united(b);
+    }
+    for (std::uint32_t r = 0; r < areas.size(); ++r) {
+        const Rect& a = areas[r];
+        if (!near(whole, a, margin)) continue;
+        for (std::uint32_t i = 0; i < runs; ++i) {
+            if (!near(runBounds_[i], a, margin)) continue;
+            const std::uint32_t run = first + i * kRun, end = std::min(run + kRun, pieces);
+            for (std::uint32_t k = run; k < end; ++k) {
+                const Vec3 p = points[k], q = points[k + 1];
+                const Rect piece{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+                if (near(piece, a, margin)) near_.emplace_back(r, k);
+            }
+        }
+    }
+    narrow(path, from, margin);
+}
+
+void EdgeBands::narrow(const MotionPath& path, double from, double margin) {
+    margin_ = margin;
+    bands_.clear();
+    for (auto [r, k] : near_)
+        if (path.lengths()[k + 1] >= from) addBands(path, k, areas_[r], margin);
+    merge();
+}
+
+void EdgeBands::addBands(const MotionPath& path, std::size_t k, const Rect& r, double margin) {
+    // Within the margin of the edge: inside the area grown by it, not inside the area shrunk by
+    // it (which may be empty).
+    const Vec3 a = path.samples()[k], d = path.samples()[k + 1] - a;
+    double o0, o1;
+    if (!clip(a, d, r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin, o0, o1)) return;
+    const double s0 = path.lengths()[k], span = path.lengths()[k + 1] - path.lengths()[k];
+    const double iMinX = r.minX + margin, iMinY = r.minY + margin;
+    const double iMaxX = r.maxX - margin, iMaxY = r.maxY - margin;
+    double i0, i1;
+    if (iMinX < iMaxX && iMinY < iMaxY && clip(a, d, iMinX, iMinY, iMaxX, iMaxY, i0, i1)) {
+        bands_.emplace_back(s0 + o0 * span, s0 + i0 * span);
+        bands_.emplace_back(s0 + i1 * span, s0 + o1 * span);
+    } else {
+        bands_.emplace_back(s0 + o0 * span, s0 + o1 * span);
+    }
+}
+
+void EdgeBands::merge() {
+    std::sort(bands_.begin(), bands_.end());
+    // Overlapping stretches become one.
+    std::size_t n = 0;
+    for (const auto& b : bands_) {
+        if (n > 0 && b.first <= bands_[n - 1].second)
+            bands_[n - 1].second = std::max(bands_[n - 1].second, b.second);
+        else
+            bands_[n++] = b;
+    }
+    bands_.resize(n);
+}
+
+double EdgeBands::clearUntil(double s) const {
+    // The first stretch that ends at or after s.
+    auto it = std::lower_bound(bands_.begin(), bands_.end(), s,
+                               [](const std::pair<double, double>& b, double v) { return b.second < v; });
+    if (it == bands_.end()) return std::numeric_limits<double>::infinity();
+    return it->first <= s ? s : it->first;
+}

@@ -95,8 +95,12 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
     const std::string& data = runtime.options().dataDir;
     if (!data.empty()) {
         root_ = data + "/push";
-        for (const std::string& dir : {root_, root_ + "/inbox", root_ + "/rejected"})
-            ::mkdir(dir.c_str(), 0700);
+        // Made on the first run on this data folder; afterwards one look says they are there (the
+        // folder for rejected files is made again when it is needed and gone).
+        struct stat st {};
+        if (::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            for (const std::string& dir : {root_, root_ + "/inbox", root_ + "/rejected"})
+                ::mkdir(dir.c_str(), 0700);
     }
     readTopics();
     // A glance that finds the inbox as it was costs no frame and is no event for the game.
@@ -237,7 +241,11 @@ bool PushClient::lookThrough() {
     Fd rejected(-1);
     bool rejectedOpened = false;
     auto rejectedFolder = [&] {
-        if (!rejectedOpened) rejected.fd = openFolder(root.fd, "rejected");
+        if (!rejectedOpened) {
+            rejected.fd = openFolder(root.fd, "rejected");
+            if (rejected.fd < 0 && errno == ENOENT && ::mkdirat(root.fd, "rejected", 0700) == 0)
+                rejected.fd = openFolder(root.fd, "rejected");
+        }
         rejectedOpened = true;
         return rejected.fd;
     };

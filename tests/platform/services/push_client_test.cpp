@@ -139,6 +139,23 @@ TEST_F(PushClientTest, WhatIsNotAMessageGoesToRejectedWithOneLineAndTheRestIsSti
     EXPECT_EQ(got.size(), 2u);
 }
 
+// The folders are made on the first run on a data folder; one for rejected files that went
+// missing since is made again when a file is to be moved there.
+TEST_F(PushClientTest, AMissingFolderForRejectedFilesIsMadeAgainWhenNeeded) {
+    listen();
+    fs::remove(rejected);
+    ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
+    std::vector<PushMessage> gotAgain;
+    again.rt->push().addMessageReceived([&](const PushMessage& m) { gotAgain.push_back(m); });
+    EXPECT_FALSE(fs::exists(rejected)) << "not made before it is needed";
+    drop("bad.json", "not json");
+    drop("good.json", R"({"from": "fine"})", 1);
+    again.runTo(1.05);
+    ASSERT_EQ(gotAgain.size(), 1u);
+    EXPECT_EQ(files(rejected), std::vector<std::string>{"bad.json"});
+    EXPECT_TRUE(files(inbox).empty());
+}
+
 TEST_F(PushClientTest, NothingIsTakenWhileNobodyListensOrWhileAFileIsStillBeingWritten) {
     auto& push = s.rt->push();
     drop("waiting.json", "{}");

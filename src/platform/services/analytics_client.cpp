@@ -96,7 +96,63 @@ void AnalyticsClient::append(const std::string& line) {
     failed_ = false;
 }
 
+namespace {
+// Texts that go into a JSON line as they are: printable ASCII without quote or backslash.
+bool plain(const std::string& text) {
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+    return true;
+}
+
+void quoted(std::string& out, const std::string& text) {
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// The line of an event whose texts are all plain, put together directly: the same bytes as the
+// JSON library writes, a tenth of the work. Empty when some text is not plain.
+std::string encodePlain(const LoggedAnalyticsEvent& event) {
+    if (!plain(event.name) || !plain(event.userId)) return {};
+    for (const AnalyticsParameter& p : event.parameters)
+        if (!plain(p.name) || !plain(p.value)) return {};
+    for (const auto& [n, v] : event.userProperties)
+        if (!plain(n) || !plain(v)) return {};
+    std::string out = "{\"name\":";
+    out.reserve(128);
+    quoted(out, event.name);
+    if (event.hasParameters) {
+        out += ",\"params\":[";
+        for (std::size_t i = 0; i < event.parameters.size(); ++i) {
+            out += i ? ",[" : "[";
+            quoted(out, event.parameters[i].name);
+            out += ',';
+            quoted(out, event.parameters[i].value);
+            out += ']';
+        }
+        out += ']';
+    }
+    if (!event.userId.empty()) {
+        out += ",\"user_id\":";
+        quoted(out, event.userId);
+    }
+    if (!event.userProperties.empty()) {
+        out += ",\"user_properties\":{";
+        for (std::size_t i = 0; i < event.userProperties.size(); ++i) {
+            if (i) out += ',';
+            quoted(out, event.userProperties[i].first);
+            out += ':';
+            quoted(out, event.userProperties[i].second);
+        }
+        out += '}';
+    }
+    out += '}';
+    return out;
+}
+}  // namespace
+
 std::string AnalyticsClient::encode(const LoggedAnalyticsEvent& event) {
+    if (std::string line = encodePlain(event); !line.empty()) return line;
     json line;
     line["name"] = event.name;
     if (event.hasParameters) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/dev_log.hpp"
 #include "support/session.hpp"
@@ -140,6 +141,34 @@ TEST_F(AnalyticsClientTest, AFileThatCannotBeWrittenIsReportedOnceAndTheGameGoes
     EXPECT_EQ(told, 2);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("missing-folder/analytics.jsonl"), std::string::npos) << logged[0];
+}
+
+// Lines of plain texts are put together without the JSON library: byte for byte what it writes.
+TEST(AnalyticsLine, IsWhatTheJsonLibraryWritesForEveryKindOfText) {
+    using Props = std::vector<std::pair<std::string, std::string>>;
+    const LoggedAnalyticsEvent events[] = {
+        {"Launched", false, {}, "", {}},
+        {"Launched", false, {}, "0123abcd", {{"sign_up_method", "Google"}}},
+        {"Game_Started", true, {}, "id", {}},
+        {"Player_Selection_4_AI", true, {{"a", "1"}, {"b", ""}}, "id", Props{{"p", "q"}, {"r", "s t~"}}},
+        {"Quote\"d", true, {{"back\\slash", "line\nbreak"}}, "", {}},
+        {"Tab", true, {{"k", "a\tb\x01\x7f"}}, "id", {}},
+        {"NotificationLaunch", true, {{"k\xff", "v\xc3"}, {"\xc3\xa9t\xc3\xa9", "ok"}}, "", {}},
+    };
+    for (const LoggedAnalyticsEvent& e : events) {
+        nlohmann::ordered_json line;
+        line["name"] = e.name;
+        if (e.hasParameters) {
+            line["params"] = nlohmann::ordered_json::array();
+            for (const AnalyticsParameter& p : e.parameters)
+                line["params"].push_back(nlohmann::ordered_json::array({p.name, p.value}));
+        }
+        if (!e.userId.empty()) line["user_id"] = e.userId;
+        for (const auto& [n, v] : e.userProperties) line["user_properties"][n] = v;
+        EXPECT_EQ(AnalyticsClient::encode(e),
+                  line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+            << e.name;
+    }
 }
 
 TEST_F(AnalyticsClientTest, TextThatIsNotUtf8IsKeptReadable) {

@@ -206,11 +206,6 @@ void HouseAds::BackPressed() {
         dismissSplash();
 }
 
-std::optional<double> HouseAds::interstitialShownAt() const {
-    if (!showing_) return std::nullopt;
-    return shownAt_;
-}
-
 bool HouseAds::coversScreen() const {
     return showing_ || (splash_ && splash_->activeSelf());
 }

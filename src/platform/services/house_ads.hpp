@@ -59,8 +59,12 @@ public:
     // when it appeared (that press belongs to the game).
     void BackPressed();
 
-    // When the interstitial on screen appeared, if one is (the autoplayer closes it).
-    std::optional<double> interstitialShownAt() const;
+    // When the interstitial on screen appeared, if one is (the autoplayer closes it; it asks
+    // after every frame).
+    std::optional<double> interstitialShownAt() const {
+        if (!showing_) return std::nullopt;
+        return shownAt_;
+    }
     // Whether a full-screen advertisement (splash or interstitial) covers the game.
     bool coversScreen() const;
 

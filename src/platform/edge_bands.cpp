@@ -65,56 +65,45 @@ void EdgeBands::build(const MotionPath& path, double from, const std::vector<Rec
             for (std::uint32_t k = run; k < end; ++k) {
                 const Vec3 p = points[k], q = points[k + 1];
                 const Rect piece{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-                if (near(piece, a, margin)) near_.emplace_back(r, k);
+                if (near(piece, a, margin)) near_.emplace_back(k, r);
             }
         }
     }
-    narrow(path, from, margin);
+    std::sort(near_.begin(), near_.end());
 }
 
-void EdgeBands::narrow(const MotionPath& path, double from, double margin) {
-    margin_ = margin;
-    bands_.clear();
-    for (auto [r, k] : near_)
-        if (path.lengths()[k + 1] >= from) addBands(path, k, areas_[r], margin);
-    merge();
-}
-
-void EdgeBands::addBands(const MotionPath& path, std::size_t k, const Rect& r, double margin) {
-    // Within the margin of the edge: inside the area grown by it, not inside the area shrunk by
-    // it (which may be empty).
-    const Vec3 a = path.samples()[k], d = path.samples()[k + 1] - a;
-    double o0, o1;
-    if (!clip(a, d, r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin, o0, o1)) return;
-    const double s0 = path.lengths()[k], span = path.lengths()[k + 1] - path.lengths()[k];
-    const double iMinX = r.minX + margin, iMinY = r.minY + margin;
-    const double iMaxX = r.maxX - margin, iMaxY = r.maxY - margin;
-    double i0, i1;
-    if (iMinX < iMaxX && iMinY < iMaxY && clip(a, d, iMinX, iMinY, iMaxX, iMaxY, i0, i1)) {
-        bands_.emplace_back(s0 + o0 * span, s0 + i0 * span);
-        bands_.emplace_back(s0 + i1 * span, s0 + o1 * span);
-    } else {
-        bands_.emplace_back(s0 + o0 * span, s0 + o1 * span);
+double EdgeBands::clearUntil(const MotionPath& path, double s, double margin) const {
+    const std::vector<Vec3>& points = path.samples();
+    const std::vector<float>& lengths = path.lengths();
+    // The pieces are walked in the order of the path: the first one with a stretch reaching s
+    // has the answer.
+    auto it = std::lower_bound(near_.begin(), near_.end(), s, [&](const std::pair<std::uint32_t, std::uint32_t>& n, double v) {
+        return lengths[n.first + 1] < v;
+    });
+    double first = std::numeric_limits<double>::infinity();
+    for (; it != near_.end(); ++it) {
+        const auto [k, r] = *it;
+        if (lengths[k] > first) break;
+        // Within the margin of the edge: inside the area grown by it, not inside the area
+        // shrunk by it (which may be empty).
+        const Rect& a = areas_[r];
+        const Vec3 p = points[k], d = points[k + 1] - p;
+        double o0, o1;
+        if (!clip(p, d, a.minX - margin, a.minY - margin, a.maxX + margin, a.maxY + margin, o0, o1)) continue;
+        const double s0 = lengths[k], span = lengths[k + 1] - lengths[k];
+        const double iMinX = a.minX + margin, iMinY = a.minY + margin;
+        const double iMaxX = a.maxX - margin, iMaxY = a.maxY - margin;
+        double i0, i1;
+        std::pair<double, double> bands[2] = {{s0 + o0 * span, s0 + o1 * span}, {1, 0}};
+        if (iMinX < iMaxX && iMinY < iMaxY && clip(p, d, iMinX, iMinY, iMaxX, iMaxY, i0, i1)) {
+            bands[0].second = s0 + i0 * span;
+            bands[1] = {s0 + i1 * span, s0 + o1 * span};
+        }
+        for (const auto& [from, to] : bands) {
+            if (from > to || to < s) continue;
+            if (from <= s) return s;
+            first = std::min(first, from);
+        }
     }
-}
-
-void EdgeBands::merge() {
-    std::sort(bands_.begin(), bands_.end());
-    // Overlapping stretches become one.
-    std::size_t n = 0;
-    for (const auto& b : bands_) {
-        if (n > 0 && b.first <= bands_[n - 1].second)
-            bands_[n - 1].second = std::max(bands_[n - 1].second, b.second);
-        else
-            bands_[n++] = b;
-    }
-    bands_.resize(n);
-}
-
-double EdgeBands::clearUntil(double s) const {
-    // The first stretch that ends at or after s.
-    auto it = std::lower_bound(bands_.begin(), bands_.end(), s,
-                               [](const std::pair<double, double>& b, double v) { return b.second < v; });
-    if (it == bands_.end()) return std::numeric_limits<double>::infinity();
-    return it->first <= s ? s : it->first;
+    return first;
 }

@@ -12,27 +12,18 @@
 // clock may pass over such steps of a move without looking at its contacts.
 class EdgeBands {
 public:
-    // The stretches of the path from `from` on, around the edges of the open areas.
-    void build(const MotionPath& path, double from, const std::vector<Rect>& areas, double margin);
-    // The same for the same path and areas with a margin no wider than build's, from a later
-    // `from`: only the pieces of the path build found near some area are looked at again.
-    void narrow(const MotionPath& path, double from, double margin);
+    // Notes the pieces of the path from `from` on that come within `widest` of some area.
+    void build(const MotionPath& path, double from, const std::vector<Rect>& areas, double widest);
     const std::vector<Rect>& areas() const { return areas_; }
     double widest() const { return widest_; }
-    double margin() const { return margin_; }
-    // Where the first stretch at or after `s` begins: `s` itself when a stretch holds it,
-    // infinity when none comes.
-    double clearUntil(double s) const;
+    // Where the first stretch within `margin` (at most the widest) at or after `s` begins: `s`
+    // itself when a stretch holds it, infinity when none comes.
+    double clearUntil(const MotionPath& path, double s, double margin) const;
 
 private:
-    // Adds the stretches of one piece of the path around one area's edge.
-    void addBands(const MotionPath& path, std::size_t piece, const Rect& area, double margin);
-    void merge();
-
     std::vector<Rect> areas_;
-    double widest_ = 0, margin_ = 0;
-    // The pieces of the path (from sample k to k + 1) within the widest margin of each area.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> near_;  // area, piece
+    double widest_ = 0;
+    // The pieces of the path (from sample k to k + 1) near each area, in the order of the path.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> near_;  // piece, area
     std::vector<Rect> runBounds_;  // room for build
-    std::vector<std::pair<double, double>> bands_;  // apart from one another, in order
 };

@@ -123,24 +123,27 @@ std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t 
         }
         return lo;
     };
-    // The frame in which the move ends runs: it calls the completion.
-    if (at(frame + 1) >= 1.0) return frame;
-    std::uint64_t last = lastWhere(limit, [&](std::uint64_t f) { return at(f) < 1.0; });
+    // The frame in which the move ends runs: it calls the completion. It is found near where
+    // the time says, by the test advance uses.
+    const double endGuess = std::floor((a.start + a.duration) * fps) - 2;
+    std::uint64_t end = endGuess > static_cast<double>(frame) ? static_cast<std::uint64_t>(endGuess) : frame + 1;
+    while (at(end) < 1.0) ++end;
+    while (end > frame + 1 && at(end - 1) >= 1.0) --end;
+    const std::uint64_t last = std::min(limit, end - 1);
+    if (last <= frame) return frame;
     if (keepouts.empty()) return last;
 
     // No frame's step from here on is longer than this.
     const double u0 = std::max(at(frame), 0.0);
     const double step = slope(u0) * a.path.length() / (a.duration * fps) * (1 + 1e-6) + kRoundingSlack;
-    // The stretches are found again for a new move, new areas, or a margin that no longer
-    // holds or has become needlessly wide (moves slow down towards their end).
+    // The pieces of the path near the areas are found again for a new move, new areas, or a
+    // step wider than they were found for.
     const double s0 = travelled(a, u0);
     if (bandsSerial_ != a.serial || bands_.areas() != keepouts || step > bands_.widest()) {
         bands_.build(a.path, s0, keepouts, step);
         bandsSerial_ = a.serial;
-    } else if (step < bands_.margin() / 2) {
-        bands_.narrow(a.path, s0, step);
     }
-    const double clear = bands_.clearUntil(s0);
+    const double clear = bands_.clearUntil(a.path, s0, step);
     if (clear <= s0) return frame;
     // Every frame's step starts outside the stretches: in frame f, from where frame f - 1 left it.
     return lastWhere(last, [&](std::uint64_t f) { return travelled(a, at(f - 1)) < clear; });

@@ -112,10 +112,11 @@ std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t 
     // The next frame's sweep starts where the object stands: that must be where the move put it.
     if (!slope || a.duration <= 0 || a.target->position() != a.placed) return frame;
     auto at = [&](std::uint64_t f) { return progress(a, static_cast<double>(f) / fps); };
-    // The largest f in (frame, last] for which ok(f) holds, ok holding at frame + 1 and, once
-    // false, false from there on.
+    // The largest f in (frame, last] for which ok(f) holds (ok, once false, stays false), or
+    // frame when there is none.
     auto lastWhere = [&](std::uint64_t last, auto ok) {
         std::uint64_t lo = frame + 1, hi = last;
+        if (!ok(lo)) return frame;
         if (ok(hi)) return hi;
         while (hi - lo > 1) {
             const std::uint64_t mid = lo + (hi - lo) / 2;
@@ -133,9 +134,11 @@ std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t 
     if (last <= frame) return frame;
     if (keepouts.empty()) return last;
 
-    // No frame's step from here on is longer than this.
+    // No frame's step from here on is longer than twice this. Every point of the straight sweep
+    // of a step lies within half the step of one of its ends: with both ends farther than that
+    // from an area's edge, the sweep neither enters nor leaves the area.
     const double u0 = std::max(at(frame), 0.0);
-    const double step = slope(u0) * a.path.length() / (a.duration * fps) * (1 + 1e-6) + kRoundingSlack;
+    const double step = slope(u0) * a.path.length() / (a.duration * fps) * (1 + 1e-6) / 2 + kRoundingSlack;
     // The pieces of the path near the areas are found again for a new move, new areas, or a
     // step wider than they were found for.
     const double s0 = travelled(a, u0);
@@ -145,6 +148,6 @@ std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t 
     }
     const double clear = bands_.clearUntil(a.path, s0, step);
     if (clear <= s0) return frame;
-    // Every frame's step starts outside the stretches: in frame f, from where frame f - 1 left it.
-    return lastWhere(last, [&](std::uint64_t f) { return travelled(a, at(f - 1)) < clear; });
+    // Every frame passed over leaves the object outside the stretches.
+    return lastWhere(last, [&](std::uint64_t f) { return travelled(a, at(f)) < clear; });
 }

@@ -45,8 +45,8 @@ public:
     SceneObject* loneMover() const;
     // The last frame from `frame` up to `limit` that the clock may pass over to at once: before
     // the frame in which the lone move ends, and while the object's position keeps away from
-    // the edge of every area of `keepouts` by more than the longest step a frame of the move
-    // can make. The boxes it carries then neither begin nor stop touching in those frames, the
+    // the edge of every area of `keepouts` by more than half the longest step a frame of the
+    // move can make. The boxes it carries then neither begin nor stop touching in those frames, the
     // straight sweep from one frame's place to the next (which may cut the curve's corners)
     // included. Moves on curves that overshoot, spring or leap are not passed over: `frame`.
     std::uint64_t glideLimit(std::uint64_t frame, double fps, std::uint64_t limit,

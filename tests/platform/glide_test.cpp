@@ -82,6 +82,9 @@ std::string sceneFor(const Case& c) {
       {"name": "p6", "id": "p6", "position": [200, 16]},
       {"name": "p8", "id": "p8", "position": [85, 0]},
       {"name": "p9", "id": "p9", "position": [300, 50]},
+      {"name": "p10", "id": "p10", "position": [180, 53]},
+      {"name": "p11", "id": "p11", "position": [116, -16]},
+      {"name": "p12", "id": "p12", "position": [116, 60]},
       {"name": "Mover", "position": )"
       << c.start << R"(, "trigger": {"size": [10, 10]}, "components": [
         {"type": "Ear", "fields": {"hears": "Gate"}},
@@ -146,6 +149,9 @@ TEST(Glide, MovesPassedOverGiveTheContactsOfEveryFrame) {
         {"off the gate and back", "[100, 0]", R"(["p3", "p1"])", "easeInOutSine", 125, {a, a}},
         {"a curve through both gates", "[0, 0]", R"(["p1", "p4", "p5"])", "easeOutExpo", 125, {a, b}},
         {"across the gate within one frame", "[0, 0]", R"(["p2"])", "linear", 9000, {a}},
+        {"over a corner of the gate", "[60, -67]", R"(["p10"])", "linear", 600, {a}},
+        // Round the gate's corner, a unit off: only the straight sweep between two frames cuts it.
+        {"round a corner of the gate", "[34, -16]", R"(["p11", "p12"])", "linear", 900, {a}},
         {"across a post that hears the mover", "[0, 50]", R"(["p9"])", "easeOutQuad", 90, {post}},
         {"a curve that overshoots (its frames run)", "[0, 0]", R"(["p8"])", "easeOutBack", 125, none},
         {"the default curve by an unknown name", "[0, 0]", R"(["p1", "p4"])", "elastic", 125, {a, b}},

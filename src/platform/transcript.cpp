@@ -1,6 +1,7 @@
 #include "transcript.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -8,11 +9,46 @@ using Json = nlohmann::ordered_json;
 std::string dumped(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+// Writes the time m microseconds, m = round(t * 1e6), the way the library's number writer would,
+// when that is sure without running it. The library writes the shortest digits that lie inside
+// the double's rounding interval (narrowed by its arithmetic's error, a few parts in a thousand
+// of the half-gap at most). Below 2^30 the doubles are packed far closer than a microsecond, so
+// the plain decimal of m is the only short candidate; it is the library's answer whenever it lies
+// inside the interval by a clear margin, checked exactly from d * 1e6 - m (a multiple of the
+// double's gap small enough to be exact). Times under a thousandth (written with an exponent),
+// beyond 2^30 and near an interval's edge are left to the library.
+bool appendMicros(std::string& out, double rounded, double micros) {
+    if (!(rounded >= 1e-3 && rounded < 1073741824.0)) return false;
+    const double gapBelow = rounded - std::nextafter(rounded, 0.0);  // never more than the gap above
+    const double residual = std::fma(rounded, 1e6, -micros);          // exactly 1e6 * (d - m / 1e6)
+    if (std::fabs(residual) > gapBelow * 1e6 * (15.0 / 32.0)) return false;
+    const auto m = static_cast<std::uint64_t>(micros);
+    std::uint64_t whole = m / 1000000;
+    std::uint64_t part = m % 1000000;
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    if (part == 0) {
+        *--p = '0';
+    } else {
+        int places = 6;
+        while (part % 10 == 0) part /= 10, --places;
+        while (places-- > 0) *--p = static_cast<char>('0' + part % 10), part /= 10;
+    }
+    *--p = '.';
+    do *--p = static_cast<char>('0' + whole % 10), whole /= 10;
+    while (whole != 0);
+    out.append(p, static_cast<std::size_t>(end - p));
+    return true;
+}
 }  // namespace
 
 void Transcript::appendTime(std::string& out, double t) {
     // Microseconds are finer than any frame and keep the numbers short and stable.
-    const double rounded = std::round(t * 1e6) / 1e6;
+    const double micros = std::round(t * 1e6);
+    const double rounded = micros / 1e6;
+    if (appendMicros(out, rounded, micros)) return;
     if (!std::isfinite(rounded)) {
         out += dumped(Json(rounded));
         return;
@@ -24,6 +60,19 @@ void Transcript::appendTime(std::string& out, double t) {
 }
 
 void Transcript::appendText(std::string& out, std::string_view text) {
+    // Most texts need no escapes: copied whole.
+    bool plain = true;
+    for (unsigned char c : text)
+        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        out += '"';
+        out.append(text);
+        out += '"';
+        return;
+    }
     for (unsigned char c : text) {
         if (c >= 0x80) {
             // Beyond ASCII the library checks the UTF-8 and replaces what is broken.

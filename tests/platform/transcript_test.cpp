@@ -35,6 +35,10 @@ TEST(Transcript, TimesAreWrittenAsTheLibraryWritesThem) {
     for (int fps : {1, 10, 24, 30, 60, 144})
         for (int f = 0; f <= fps * 3600; f += (fps > 30 ? 7 : 1)) times.push_back(static_cast<double>(f) / fps);
     for (int f = 0; f <= 60000; ++f) times.push_back(f / 1000.0);
+    // Every frame rate a run may ask for, over stretches at the start, at a day and at a year.
+    for (int fps = 1; fps <= 1000; ++fps)
+        for (double from : {0.0, 86400.0, 31536000.0})
+            for (int f = 0; f < 500; ++f) times.push_back((from * fps + f) / fps);
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> any(0, 1e5);
     for (int i = 0; i < 20000; ++i) times.push_back(any(rng));

@@ -1,5 +1,6 @@
 #include "transcript.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,25 @@ bool appendMicros(std::string& out, double rounded, double micros) {
     out.append(p, static_cast<std::size_t>(end - p));
     return true;
 }
+
+// Whether the library writes the text as it is between quotes.
+bool needsNoEscapes(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
+    return true;
+}
+
+// Appends `before`, the text in quotes, then `after`, in one step.
+void appendQuoted(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
+    const std::size_t at = out.size();
+    out.resize(at + before.size() + text.size() + 2 + after.size());
+    char* p = out.data() + at;
+    p = std::copy(before.begin(), before.end(), p);
+    *p++ = '"';
+    p = std::copy(text.begin(), text.end(), p);
+    *p++ = '"';
+    std::copy(after.begin(), after.end(), p);
+}
 }  // namespace
 
 void Transcript::appendTime(std::string& out, double t) {
@@ -61,16 +81,8 @@ void Transcript::appendTime(std::string& out, double t) {
 
 void Transcript::appendText(std::string& out, std::string_view text) {
     // Most texts need no escapes: copied whole.
-    bool plain = true;
-    for (unsigned char c : text)
-        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') {
-            plain = false;
-            break;
-        }
-    if (plain) {
-        out += '"';
-        out.append(text);
-        out += '"';
+    if (needsNoEscapes(text)) {
+        appendQuoted(out, {}, text, {});
         return;
     }
     for (unsigned char c : text) {
@@ -107,8 +119,12 @@ void Transcript::appendText(std::string& out, std::string_view text) {
 void Transcript::begin(double t, const char* kind) {
     line_.assign("{\"t\":");
     appendTime(line_, t);
-    line_ += ",\"kind\":";
-    appendText(line_, kind);
+    if (needsNoEscapes(kind)) {
+        appendQuoted(line_, ",\"kind\":", kind, {});
+    } else {
+        line_ += ",\"kind\":";
+        appendText(line_, kind);
+    }
 }
 
 void Transcript::finish() {
@@ -145,9 +161,18 @@ void Transcript::record(double t, const char* kind, const Json& fields) {
 
 void Transcript::recordText(double t, const char* kind, const char* key, std::string_view value) {
     begin(t, kind);
-    line_ += ',';
-    appendText(line_, key);
-    line_ += ':';
+    if (needsNoEscapes(key)) {
+        appendQuoted(line_, ",", key, ":");
+    } else {
+        line_ += ',';
+        appendText(line_, key);
+        line_ += ':';
+    }
+    if (needsNoEscapes(value)) {
+        appendQuoted(line_, {}, value, "}\n");
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        return;
+    }
     appendText(line_, value);
     finish();
 }

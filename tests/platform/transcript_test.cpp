@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -76,9 +77,16 @@ TEST(Transcript, RecordsAreTheLinesTheLibraryWouldWrite) {
     for (const auto& [kind, fields] : cases)
         EXPECT_EQ(written(12.516667, kind, fields), libraryLine(12.516667, kind, fields)) << kind;
 
-    std::ostringstream out;
-    Transcript(out).recordText(0.016667, "sound", "cue", "dice");
-    EXPECT_EQ(out.str(), libraryLine(0.016667, "sound", Json{{"cue", "dice"}}));
+    // One-text records, plain or needing escapes in any of their three texts.
+    const std::array<const char*, 3> texts[] = {
+        {"sound", "cue", "dice"}, {"log", "text", "said \"hi\"\n"}, {"log", "text", "caf\xc3\xa9 \xff"},
+        {"odd\tkind", "key\\", ""}, {"", "", "plain"},
+    };
+    for (const auto& [kind, key, value] : texts) {
+        std::ostringstream out;
+        Transcript(out).recordText(0.016667, kind, key, value);
+        EXPECT_EQ(out.str(), libraryLine(0.016667, kind, Json{{key, value}})) << kind << " " << key << " " << value;
+    }
 }
 
 }  // namespace

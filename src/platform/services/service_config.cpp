@@ -74,8 +74,20 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
             error = "cannot be read";
         else if (text.size() > kMaxConfigSize)
             error = "larger than 64 KiB";
-        else if (parseServiceConfig(text, config, error))
-            return config;
+        else {
+            // Every session reads the same file; the last text read well and what it said are
+            // kept, so the same text is not parsed again.
+            static std::string lastText;
+            static ServiceConfig lastConfig;
+            static bool haveLast = false;
+            if (haveLast && text == lastText) return lastConfig;
+            if (parseServiceConfig(text, config, error)) {
+                lastText = std::move(text);
+                lastConfig = config;
+                haveLast = true;
+                return config;
+            }
+        }
     }
     log.Log("services config: " + path + ": " + error + "; using the defaults");
     return ServiceConfig{};

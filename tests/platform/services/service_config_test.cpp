@@ -77,6 +77,31 @@ TEST(ServiceConfig, ABadOrMissingFileIsOneLogLineAndTheDefaults) {
     }
 }
 
+TEST(ServiceConfig, AFileReadAgainSaysWhatItSaysNow) {
+    // Reading the same text twice reuses what it said; a changed or broken file is read afresh.
+    TempDir dir;
+    const std::string path = dir.file("services.json");
+    struct Step {
+        const char* text;
+        const char* developerId;
+        bool logged;
+    };
+    const Step steps[] = {
+        {R"({"store": {"developerId": "A"}})", "A", false}, {R"({"store": {"developerId": "A"}})", "A", false},
+        {R"({"store": {"developerId": "B"}})", "B", false}, {R"({"store": {"developerId": 3}})", "Pip and Pawn", true},
+        {R"({"store": {"developerId": "B"}})", "B", false},
+    };
+    for (const Step& step : steps) {
+        std::ofstream(path, std::ios::trunc) << step.text;
+        DevLog log;
+        bool logged = false;
+        log.toStderr = false;
+        log.listener = [&](std::string_view) { logged = true; };
+        EXPECT_EQ(loadServiceConfig(path, log).developerId, step.developerId) << step.text;
+        EXPECT_EQ(logged, step.logged) << step.text;
+    }
+}
+
 TEST(ServiceConfig, TheStorePageAddressEncodesTheDeveloperId) {
     struct Case {
         const char* web;

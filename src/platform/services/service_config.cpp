@@ -1,5 +1,6 @@
 #include "service_config.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -67,9 +68,15 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
         error = "cannot be read";
     } else {
         // Never more than one byte past the limit: a runaway file (or a device) is not read whole.
-        std::string text(kMaxConfigSize + 1, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
+        // Read in small pieces: the file is a few hundred bytes, the room for the limit unneeded.
+        std::string text;
+        char piece[4096];
+        while (text.size() <= kMaxConfigSize) {
+            const std::size_t want = std::min(sizeof piece, kMaxConfigSize + 1 - text.size());
+            in.read(piece, static_cast<std::streamsize>(want));
+            text.append(piece, static_cast<std::size_t>(in.gcount()));
+            if (!in) break;
+        }
         if (in.bad())
             error = "cannot be read";
         else if (text.size() > kMaxConfigSize)

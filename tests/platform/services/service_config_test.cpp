@@ -77,6 +77,29 @@ TEST(ServiceConfig, ABadOrMissingFileIsOneLogLineAndTheDefaults) {
     }
 }
 
+TEST(ServiceConfig, AFileUpTo64KiBIsRead) {
+    // Padded with spaces after the object: at the limit it is read, one byte more it is refused.
+    TempDir dir;
+    const std::string path = dir.file("services.json");
+    const std::string body = R"({"store": {"developerId": "Padded"}})";
+    for (std::size_t size : {std::size_t{65536}, std::size_t{65537}, std::size_t{200000}}) {
+        std::ofstream(path, std::ios::trunc | std::ios::binary) << body << std::string(size - body.size(), ' ');
+        DevLog log;
+        std::vector<std::string> lines;
+        log.toStderr = false;
+        log.listener = [&](std::string_view l) { lines.emplace_back(l); };
+        const ServiceConfig c = loadServiceConfig(path, log);
+        if (size <= 65536) {
+            EXPECT_EQ(c.developerId, "Padded");
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_EQ(c.developerId, "Pip and Pawn") << size;
+            ASSERT_EQ(lines.size(), 1u) << size;
+            EXPECT_NE(lines[0].find("larger than 64 KiB"), std::string::npos) << lines[0];
+        }
+    }
+}
+
 TEST(ServiceConfig, AFileReadAgainSaysWhatItSaysNow) {
     // Reading the same text twice reuses what it said; a changed or broken file is read afresh.
     TempDir dir;

@@ -28,12 +28,15 @@ void Component::invoke(std::string_view name) {
 
 void Component::invokeLater(std::string_view name, double seconds) {
     if (object_->destroyed) return;
-    if (!hasOperation(name)) {
-        runtime().loudError("delayed call of unknown operation '" + std::string(name) +
-                            "' on object '" + object_->name + "'");
-        return;
+    // Found now, once: the tables are fixed per type, so the call runs the same operation.
+    for (const Operation& op : operations()) {
+        if (op.name == name) {
+            runtime().scheduler().callLater(*this, op, seconds, object_->id());
+            return;
+        }
     }
-    runtime().scheduler().callLater(*this, std::string(name), seconds, object_->id());
+    runtime().loudError("delayed call of unknown operation '" + std::string(name) +
+                        "' on object '" + object_->name + "'");
 }
 
 void Component::startRoutine(Routine routine) {

@@ -67,7 +67,8 @@ public:
     // Whether Update does anything; components that say no cost nothing per frame.
     virtual bool wantsUpdate() const { return false; }
     // Whether Update only reacts to input (the back key): frames without input can then be
-    // passed over without calling it.
+    // passed over without calling it. The answer is a property of the component's type: it is
+    // asked once, when the runtime lists the components it updates.
     virtual bool updatesOnlyOnInput() const { return false; }
     // Adds this component's fields to the headless run's state record.
     virtual void writeState(nlohmann::ordered_json& /*state*/) const {}

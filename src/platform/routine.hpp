@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <exception>
 
 #include "coro.hpp"
@@ -31,6 +32,11 @@ public:
         }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+
+        // A game starts routines all the time and has only a few alive at once: their frames
+        // are kept for reuse rather than given back to the heap.
+        static void* operator new(std::size_t size) { return allocateFrame(size); }
+        static void operator delete(void* frame, std::size_t size) { releaseFrame(frame, size); }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -57,6 +63,8 @@ public:
     }
 
 private:
+    static void* allocateFrame(std::size_t size);
+    static void releaseFrame(void* frame, std::size_t size);
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -270,9 +270,12 @@ const std::vector<Component*>& Runtime::updaters() const {
     if (updatersDirty_) {
         updatersDirty_ = false;
         updaters_.clear();
+        steadyUpdaters_.clear();
         for (SceneObject* o : order_)
             for (auto& c : o->components()) {
-                if (c->hasUpdate) updaters_.push_back(c.get());
+                if (!c->hasUpdate) continue;
+                updaters_.push_back(c.get());
+                if (!c->updatesOnlyOnInput()) steadyUpdaters_.push_back(c.get());
             }
     }
     return updaters_;
@@ -300,18 +303,23 @@ void Runtime::runFrame(double time) {
     ++frames_;
     scheduler_.setNow(time);
     startNewComponents();
-    // Components made during the callbacks get theirs from the next frame on.
-    frameUpdaters_ = updaters();
+    // A callback that only reacts to input does nothing in a frame without any: such a frame
+    // calls only the others (most frames call none at all).
     const bool input = backHeld_ || backReleased_;
-    for (Component* c : frameUpdaters_) {
-        const SceneObject& o = c->gameObject();
-        if (o.destroyed || !c->started || !c->wantsUpdate() || !o.activeInHierarchy()) continue;
-        // A callback that only reacts to input changes nothing in a frame without any.
-        if (input || !c->updatesOnlyOnInput()) {
-            ++changes_;
-            ++events_;
+    const std::vector<Component*>& due = input ? updaters() : steadyUpdaters();
+    if (!due.empty()) {
+        // Components made during the callbacks get theirs from the next frame on.
+        frameUpdaters_ = due;
+        for (Component* c : frameUpdaters_) {
+            const SceneObject& o = c->gameObject();
+            if (o.destroyed || !c->started || !c->wantsUpdate() || !o.activeInHierarchy()) continue;
+            // Nor does one change anything then that a frame without input would not.
+            if (input || !c->updatesOnlyOnInput()) {
+                ++changes_;
+                ++events_;
+            }
+            c->Update();
         }
-        c->Update();
     }
     if (scheduler_.runDue() > 0) {
         ++changes_;
@@ -347,9 +355,9 @@ bool Runtime::busy() const {
 
 bool Runtime::onlyMovesUntilDue() const {
     if (!pendingScene_.empty() || anyDestroyed_ || backHeld_ || backReleased_ || unstarted_) return false;
-    for (const Component* c : updaters()) {
+    for (const Component* c : steadyUpdaters()) {
         const SceneObject& o = c->gameObject();
-        if (o.destroyed || !c->wantsUpdate() || c->updatesOnlyOnInput()) continue;
+        if (o.destroyed || !c->wantsUpdate()) continue;
         if (o.activeInHierarchy()) return false;
     }
     return true;

@@ -196,6 +196,11 @@ private:
     // The components with an Update of their own, in scene order: each frame looks at these
     // rather than at every object.
     const std::vector<Component*>& updaters() const;
+    // Those of them whose Update does not only react to input: all a frame without input calls.
+    const std::vector<Component*>& steadyUpdaters() const {
+        updaters();
+        return steadyUpdaters_;
+    }
 
     RuntimeOptions options_;
     AudioBackend& audio_;
@@ -228,6 +233,7 @@ private:
     std::uint64_t objectsVersion_ = 0;  // a component may be waiting for its Start
     mutable bool updatersDirty_ = true;
     mutable std::vector<Component*> updaters_;
+    mutable std::vector<Component*> steadyUpdaters_;
     std::vector<Component*> frameUpdaters_;  // the ones this frame calls, kept to reuse its room
     std::vector<Rect> keepouts_;             // room for glideLimit
 };

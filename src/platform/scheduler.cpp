@@ -2,13 +2,47 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "component.hpp"
+#include "scene_object.hpp"
 
 namespace {
 // Frame times are sums of 1/fps; a due time equal to a frame's time must count as reached.
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
+
+namespace {
+// Routine frames by size, in steps of kFrameStep bytes up to kPooledFrames steps; larger ones go
+// to the heap each time. Everything runs on one thread.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kPooledFrames = 16;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* freeFrames[kPooledFrames] = {};
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+}  // namespace
+
+void* Routine::allocateFrame(std::size_t size) {
+    const std::size_t k = frameClass(size);
+    if (k >= kPooledFrames) return ::operator new(size);
+    if (FreeFrame* f = freeFrames[k]) {
+        freeFrames[k] = f->next;
+        return f;
+    }
+    return ::operator new((k + 1) * kFrameStep);
+}
+
+void Routine::releaseFrame(void* frame, std::size_t size) {
+    const std::size_t k = frameClass(size);
+    if (k >= kPooledFrames) {
+        ::operator delete(frame);
+        return;
+    }
+    freeFrames[k] = new (frame) FreeFrame{freeFrames[k]};
+}
 
 void Wait::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->resumeLater(h, seconds);
@@ -18,10 +52,10 @@ void Scheduler::push(double due, std::uint64_t id, bool isRoutine) {
     queue_.push(Entry{due, nextSeq_++, id, isRoutine});
 }
 
-void Scheduler::callLater(Component& target, std::string operation, double seconds,
+void Scheduler::callLater(Component& target, const Operation& operation, double seconds,
                           OwnerId owner) {
     std::uint64_t id = nextId_++;
-    calls_.emplace(id, Call{&target, std::move(operation), owner});
+    calls_.emplace(id, Call{&target, &operation, owner});
     push(now_ + seconds, id, false);
 }
 
@@ -170,9 +204,10 @@ std::size_t Scheduler::runDue() {
         } else {
             auto it = calls_.find(top.id);
             if (it == calls_.end()) continue;
-            Call call = std::move(it->second);
+            const Call call = it->second;
             calls_.erase(it);
-            call.target->invoke(call.operation);
+            // As invoke() by name: nothing runs on a destroyed object.
+            if (!call.target->gameObject().destroyed) call.operation->call(*call.target);
             ++ran;
         }
     }

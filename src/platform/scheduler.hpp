@@ -11,6 +11,7 @@
 #include "routine.hpp"
 
 class Component;
+struct Operation;
 
 // Delayed calls and routine waits on the one virtual clock. Everything due runs in the first
 // frame at or after its time, in the order of due time and then of scheduling. Whatever an
@@ -23,7 +24,8 @@ public:
     double now() const { return now_; }
     void setNow(double t) { now_ = t; }
 
-    void callLater(Component& target, std::string operation, double seconds, OwnerId owner);
+    // The operation is one of the target's own (from its operations()), run as invoke() would.
+    void callLater(Component& target, const Operation& operation, double seconds, OwnerId owner);
     // Takes the routine over and runs it to its first wait.
     void start(Routine::Handle routine, OwnerId owner);
     // Called from a routine's `co_await Wait(s)`.
@@ -81,7 +83,7 @@ private:
     };
     struct Call {
         Component* target;
-        std::string operation;
+        const Operation* operation;
         OwnerId owner;
     };
     struct RoutineSlot {

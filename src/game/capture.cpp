@@ -21,7 +21,12 @@ void GameScript::captureStep() {
             if (currentPlayerName.find(std::string(tagOf(s)) + " PLAYER") != std::string::npos) moverSide = s;
     if (!moverSide || currentPlayer == "Star") return;
 
-    for (Side opponent : comparedSides(*moverSide, MainMenuScript::howManyPlayers)) {
+    // The sides compared with the mover's (comparedSides), walked without making their list:
+    // this runs at every hand-over.
+    const int players = MainMenuScript::howManyPlayers;
+    if (!isInPlay(*moverSide, players)) return;
+    for (Side opponent : sidesInPlay(players)) {
+        if (opponent == *moverSide) continue;
         const PawnSlot* pawns = pawnsOf(opponent);
         for (int i = 0; i < 4; ++i) {
             const PawnSlot& p = pawns[i];

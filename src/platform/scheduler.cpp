@@ -22,7 +22,23 @@ struct FreeFrame {
 };
 FreeFrame* freeFrames[kPooledFrames] = {};
 
-std::size_t frameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+// Under AddressSanitizer every frame goes to the heap and back, so that a frame used after it
+// was freed is caught rather than hidden in the free list.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+std::size_t frameClass(std::size_t size) {
+    return kPoolFrames ? (size + kFrameStep - 1) / kFrameStep - 1 : kPooledFrames;
+}
 }  // namespace
 
 void* Routine::allocateFrame(std::size_t size) {
@@ -74,13 +90,12 @@ void Scheduler::resumeLater(Routine::Handle routine, double seconds) {
 void Scheduler::resume(std::uint64_t id) {
     auto it = routines_.find(id);
     if (it == routines_.end()) return;
-    std::uint64_t outer = running_;
-    running_ = id;
     Routine::Handle h = it->second.handle;
+    it->second.resuming = true;
     h.resume();
-    running_ = outer;
     // The routine may have started others, so look it up again.
     it = routines_.find(id);
+    if (it != routines_.end()) it->second.resuming = false;
     if (it != routines_.end() && (h.promise().finished || it->second.cancelled)) {
         h.destroy();
         routines_.erase(it);
@@ -154,7 +169,7 @@ void Scheduler::cancelOwner(OwnerId owner) {
     for (auto it = routines_.begin(); it != routines_.end();) {
         if (it->second.owner != owner) {
             ++it;
-        } else if (it->first == running_) {
+        } else if (it->second.resuming) {
             it->second.cancelled = true;  // destroyed by resume() once it suspends
             ++it;
         } else {

@@ -90,6 +90,9 @@ private:
         Routine::Handle handle;
         OwnerId owner;
         bool cancelled = false;
+        // Being resumed now, also when it started another routine that is the one running: its
+        // frame is on the stack and must outlive that call.
+        bool resuming = false;
     };
 
     struct Watch {
@@ -119,7 +122,6 @@ private:
     double now_ = 0;
     std::uint64_t nextSeq_ = 0;
     std::uint64_t nextId_ = 1;
-    std::uint64_t running_ = 0;  // the routine being resumed now, if any
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
     std::unordered_map<std::uint64_t, Call> calls_;
     std::unordered_map<std::uint64_t, RoutineSlot> routines_;

@@ -64,6 +64,36 @@ TEST_F(Timing, RoutineEndsWithItsDestroyedObject) {
     EXPECT_EQ(rt.scheduler().pendingRoutines(), 0u);
 }
 
+// A routine that starts another is still running while the other runs: when the inner one
+// destroys their object, the outer one goes on to its next wait and ends there (its frame is not
+// freed under it), and neither runs again.
+class Nester : public Component {
+public:
+    Routine Outer() {
+        journal().push_back("outer begins");
+        startRoutine(Inner());
+        journal().push_back("outer goes on");
+        co_await Wait(1.0);
+        journal().push_back("outer woke");
+    }
+    Routine Inner() {
+        runtime().Destroy(gameObject());
+        journal().push_back("inner destroyed the object");
+        co_await Wait(0.5);
+        journal().push_back("inner woke");
+    }
+};
+
+TEST_F(Timing, RoutineStartingOneThatDestroysTheirObjectEndsAtItsNextWait) {
+    rt.registry().add<Nester>("Nester");
+    load("N", R"({"scene": "N", "objects": [{"name": "N", "components": [{"type": "Nester"}]}]})");
+    journal().clear();
+    object("N").getComponent<Nester>()->startRoutine(object("N").getComponent<Nester>()->Outer());
+    runTo(3.0);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"outer begins", "inner destroyed the object", "outer goes on"}));
+    EXPECT_EQ(rt.scheduler().pendingRoutines(), 0u);
+}
+
 TEST_F(Timing, PendingWorkIsToldPerOwner) {
     load("T", kScene);
     auto* r = object("R").getComponent<Recorder>();

@@ -24,6 +24,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from xvfb_display import Display  # noqa: E402
+
 LUDO, BASELINE, ASSETS, RENDERER = sys.argv[1:5]
 QUICK = "--quick" in sys.argv[5:]
 MEASURE = 1.0 if QUICK else 10.0   # seconds of waiting or of play measured
@@ -37,27 +40,6 @@ def renderer_env():
     if RENDERER == "software":
         return {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
     return {"SDL_RENDER_DRIVER": "opengl"}
-
-
-class Display:
-    def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN + "x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise SystemExit("Xvfb did not start")
-            number += chunk
-        os.close(r)
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(10)
 
 
 class Program:
@@ -167,7 +149,7 @@ def find_window(program, name):
 
 def run_menu(args):
     """Start, the first frame, 10 s waiting on the menu: (first frame ms, idle cpu s, peak MB)."""
-    display = Display()
+    display = Display(screen=SCREEN)
     try:
         p = Program(display, args)
         first = p.first_frame_ms()
@@ -181,7 +163,7 @@ def run_menu(args):
 
 def run_match(data_dir):
     """10 s of a four-player computer match played by --autoplay: (cpu s, per moving frame ms)."""
-    display = Display()
+    display = Display(screen=SCREEN)
     try:
         p = Program(display, [LUDO, "--data-dir", data_dir, "--seed", "3", "--autoplay"])
         p.first_frame_ms()
@@ -204,7 +186,7 @@ def run_match(data_dir):
 
 
 def run_baseline_redraw():
-    display = Display()
+    display = Display(screen=SCREEN)
     try:
         p = Program(display, [BASELINE, ASSETS, "--redraw", "30" if QUICK else "150"])
         out, _ = p.proc.communicate(timeout=120)

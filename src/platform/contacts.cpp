@@ -13,9 +13,9 @@ bool Contacts::overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb) {
 // Whether the moving box, travelling in a straight line from `from` to `to` (relative to the
 // other box), overlaps it at some moment: a segment against the other box grown by the moving
 // box's half size, with open edges.
-bool Contacts::sweepHits(const Box& m, const Box& o) {
-    Vec3 start = m.from - o.from, end = m.to - o.to;
-    float hw = m.half.w + o.half.w, hh = m.half.h + o.half.h;
+bool Contacts::sweepHits(Vec3 from, Vec3 to, Size2 half, Vec3 otherFrom, Vec3 otherTo, Size2 otherHalf) {
+    Vec3 start = from - otherFrom, end = to - otherTo;
+    float hw = half.w + otherHalf.w, hh = half.h + otherHalf.h;
     float t0 = 0, t1 = 1;
     const float s[2] = {start.x, start.y}, d[2] = {end.x - start.x, end.y - start.y};
     const float h[2] = {hw, hh};
@@ -257,7 +257,7 @@ void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& beg
             const bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
             const bool wasTouching = touches(*a.track, b.object->id());
             // Only a pair that did not touch can begin to; the sweep is looked at only then.
-            if (!wasTouching && (touchingNow || (a.from != a.to && sweepHits(a, b))))
+            if (!wasTouching && (touchingNow || (a.from != a.to && sweepHits(a.from, a.to, a.half, b.from, b.to, b.half))))
                 began.emplace_back(a.object, b.object);
             if (touchingNow != wasTouching) setTouching(a, b, touchingNow);
         }

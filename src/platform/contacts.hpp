@@ -39,6 +39,12 @@ public:
     void dropMoved(const SceneObject& object);
     std::size_t touchingPairs() const;
 
+    // Whether two boxes (centres and half sizes) overlap; touching edges do not count.
+    static bool overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb);
+    // Whether a box moving in a straight line from `from` to `to` overlaps, at some moment, the
+    // other box moving from `otherFrom` to `otherTo`.
+    static bool sweepHits(Vec3 from, Vec3 to, Size2 half, Vec3 otherFrom, Vec3 otherTo, Size2 otherHalf);
+
     // For passing the clock over frames in which only `mover` (and what hangs below it) moves:
     // the areas its position must not come near, one for each pair of a box it carries and a
     // box that pair is heard with, in which the two boxes touch. False when the last pass has
@@ -71,8 +77,6 @@ private:
         BoxGrid::Cells cells;  // where it is listed in the grid
         std::vector<std::uint32_t> partners;  // the boxes it is heard with, in box order
     };
-    static bool overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb);
-    static bool sweepHits(const Box& moving, const Box& other);
     static Rect reach(const Box& box, Vec3 last);
     static bool meet(const Rect& a, const Rect& b);
     static bool touches(const Track& t, std::uint64_t id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame_clock.hpp"
 #include "scene_object.hpp"
 
 namespace {
@@ -126,10 +127,8 @@ std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t 
     };
     // The frame in which the move ends runs: it calls the completion. It is found near where
     // the time says, by the test advance uses.
-    const double endGuess = std::floor((a.start + a.duration) * fps) - 2;
-    std::uint64_t end = endGuess > static_cast<double>(frame) ? static_cast<std::uint64_t>(endGuess) : frame + 1;
-    while (at(end) < 1.0) ++end;
-    while (end > frame + 1 && at(end - 1) >= 1.0) --end;
+    const std::uint64_t end = firstFrameWhere(frame, a.start + a.duration, fps,
+                                              [&](std::uint64_t f) { return at(f) >= 1.0; });
     const std::uint64_t last = std::min(limit, end - 1);
     if (last <= frame) return frame;
     if (keepouts.empty()) return last;

@@ -15,6 +15,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xvfb_display import Display  # noqa: E402
+
 BINARY, ASSETS, SCREENS, CASE = sys.argv[1:5]
 SCENE_W, SCENE_H = 540, 960
 shots_dir = os.path.join(SCREENS, CASE)
@@ -55,27 +58,6 @@ def scene_objects(scene_file):
 
 
 # --- the display, the game and its window -----------------------------------------------------
-
-class Display:
-    def __init__(self, *extra):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", *extra],
-            pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(r, 16)
-            if not chunk:
-                raise SystemExit("Xvfb did not start")
-            number += chunk
-        os.close(r)
-        self.name = ":" + number.decode().strip()
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(10)
-
 
 class Game:
     def __init__(self, display, data_dir, *args, env=None, assets=ASSETS, opengl=False):

@@ -40,36 +40,15 @@ public:
         for (auto it = touching_.begin(); it != touching_.end();)
             it = present.count(it->first) && present.count(it->second) ? std::next(it) : touching_.erase(it);
         std::vector<std::string> began;
-        auto overlaps = [](Vec3 a, Size2 ha, Vec3 b, Size2 hb) {
-            return std::abs(a.x - b.x) < ha.w + hb.w && std::abs(a.y - b.y) < ha.h + hb.h;
-        };
-        auto sweepHits = [](const Box& m, const Box& o) {
-            Vec3 start = m.from - o.from, end = m.to - o.to;
-            const float s[2] = {start.x, start.y}, d[2] = {end.x - start.x, end.y - start.y};
-            const float h[2] = {m.half.w + o.half.w, m.half.h + o.half.h};
-            float t0 = 0, t1 = 1;
-            for (int axis = 0; axis < 2; ++axis) {
-                if (d[axis] == 0) {
-                    if (!(std::abs(s[axis]) < h[axis])) return false;
-                    continue;
-                }
-                float a = (-h[axis] - s[axis]) / d[axis], b = (h[axis] - s[axis]) / d[axis];
-                if (a > b) std::swap(a, b);
-                t0 = std::max(t0, a);
-                t1 = std::min(t1, b);
-                if (!(t0 < t1)) return false;
-            }
-            return true;
-        };
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             for (std::size_t j = 0; j < boxes.size(); ++j) {
                 const Box &a = boxes[i], &b = boxes[j];
                 if (i == j || !a.moved || (b.moved && j < i)) continue;
                 const std::pair<std::uint64_t, std::uint64_t> key{std::min(a.object->id(), b.object->id()),
                                                                   std::max(a.object->id(), b.object->id())};
-                const bool now = overlaps(a.to, a.half, b.to, b.half);
+                const bool now = Contacts::overlaps(a.to, a.half, b.to, b.half);
                 const bool was = touching_.count(key) > 0;
-                if ((now || (a.from != a.to && sweepHits(a, b))) && !was) {
+                if ((now || (a.from != a.to && Contacts::sweepHits(a.from, a.to, a.half, b.from, b.to, b.half))) && !was) {
                     began.push_back(a.object->name + " touches " + b.object->name);
                     began.push_back(b.object->name + " touches " + a.object->name);
                 }

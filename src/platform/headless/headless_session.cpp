@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../frame_clock.hpp"
 #include "../runtime.hpp"
 #include "../scene_object.hpp"
 #include "../demo_components.hpp"
@@ -57,13 +58,11 @@ std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) {
     due = std::min(due, autoplayDue);
     std::uint64_t limit = lastFrame;
     if (std::isfinite(due)) {
-        // The first frame the scheduler would run the earliest entry in, computed with its own test.
+        // The first frame the scheduler would run the earliest entry in, by its own test.
         const double fps = options_.fps;
-        auto reaches = [&](std::uint64_t f) { return static_cast<double>(f) / fps >= due - 1e-9; };
-        double guess = std::floor(due * fps) - 1;
-        std::uint64_t f = guess > static_cast<double>(frame_) ? static_cast<std::uint64_t>(guess) : frame_ + 1;
-        while (!reaches(f)) ++f;
-        while (f > frame_ + 1 && reaches(f - 1)) --f;
+        const std::uint64_t f = firstFrameWhere(frame_, due, fps, [&](std::uint64_t k) {
+            return static_cast<double>(k) / fps >= due - 1e-9;
+        });
         limit = std::min(f - 1, lastFrame);
     }
     if (limit <= frame_) return frame_;
@@ -73,11 +72,10 @@ std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) {
 void HeadlessSession::runUntil(double target) {
     runtime_->scheduler().outsideMayHaveChanged();
     const double fps = options_.fps;
-    auto within = [&](std::uint64_t f) { return static_cast<double>(f) / fps <= target + 1e-9; };
     // The last frame at or before the target, by the same test frame by frame would use.
-    const double guess = std::floor(target * fps) - 1;
-    std::uint64_t last = guess > static_cast<double>(frame_) ? static_cast<std::uint64_t>(guess) : frame_;
-    while (within(last + 1)) ++last;
+    const std::uint64_t last = firstFrameWhere(frame_, target, fps, [&](std::uint64_t f) {
+        return static_cast<double>(f) / fps > target + 1e-9;
+    }) - 1;
     while (!finished() && frame_ < last) {
         std::uint64_t skipTo = skipTarget(last);
         if (skipTo > frame_) {

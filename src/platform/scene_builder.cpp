@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -123,10 +124,47 @@ struct ObjectRecipe {
     std::vector<ComponentRecipe> components;
 };
 
+// A file or folder as a stat of it was when last looked at. While it still looks the same, what
+// was found in or about it then holds: making, removing or renaming a file in a folder changes
+// the folder's modification time, and rewriting a file changes its own. It is trusted only when
+// that time was well past when it was seen, since a change within the same tick of the file
+// system's clock could leave the time as it was.
+struct SeenOnDisk {
+    bool trusted = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+
+    static bool sameTime(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    bool stillAs(const struct stat& st) const {
+        return trusted && st.st_dev == dev && st.st_ino == ino && st.st_size == size &&
+               sameTime(st.st_mtim, mtime) && sameTime(st.st_ctim, ctime);
+    }
+    void note(const struct stat& st) {
+        timespec wall{};
+        ::clock_gettime(CLOCK_REALTIME, &wall);
+        trusted = wall.tv_sec > st.st_mtim.tv_sec + 1;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        size = st.st_size;
+        mtime = st.st_mtim;
+        ctime = st.st_ctim;
+    }
+};
+
+struct FolderSeen {
+    std::string path;
+    SeenOnDisk seen;
+};
+
 struct Recipe {
     std::string sceneName;
     std::string assetDir;
     std::vector<std::string> assetFiles;      // every asset file the build found
+    std::vector<FolderSeen> assetFolders;     // the folders they are in
     std::vector<std::string> componentTypes;  // every type it made, once each
     std::vector<ObjectRecipe> objects;        // in creation order: parents before children
 };
@@ -734,12 +772,35 @@ private:
     bool ok_ = true;
 };
 
+// Whether every asset file the recipe names is still there: looked for one by one, unless the
+// folders they are in look as they did the last time they all were found.
+bool assetFilesThere(Recipe& r) {
+    if (r.assetFolders.empty()) {
+        for (const std::string& file : r.assetFiles) {
+            std::string folder = file.substr(0, file.rfind('/'));
+            bool known = false;
+            for (const FolderSeen& f : r.assetFolders) known = known || f.path == folder;
+            if (!known) r.assetFolders.push_back(FolderSeen{std::move(folder), {}});
+        }
+    }
+    bool allAsSeen = true;
+    std::vector<struct stat> now(r.assetFolders.size());
+    for (std::size_t i = 0; i < r.assetFolders.size(); ++i) {
+        if (::stat(r.assetFolders[i].path.c_str(), &now[i]) != 0) return false;
+        allAsSeen = allAsSeen && r.assetFolders[i].seen.stillAs(now[i]);
+    }
+    if (allAsSeen) return true;
+    for (const std::string& file : r.assetFiles)
+        if (!fileExists(file)) return false;
+    for (std::size_t i = 0; i < r.assetFolders.size(); ++i) r.assetFolders[i].seen.note(now[i]);
+    return true;
+}
+
 // Builds the scene a recipe wrote down; false (building nothing) when anything it cannot
 // answer for by itself has changed: an asset file gone, a component type unknown, a
 // component asking for other fields, a button's operation nowhere.
-bool replay(Runtime& rt, const Recipe& r, std::vector<std::unique_ptr<SceneObject>>& out) {
-    for (const std::string& file : r.assetFiles)
-        if (!fileExists(file)) return false;
+bool replay(Runtime& rt, Recipe& r, std::vector<std::unique_ptr<SceneObject>>& out) {
+    if (!assetFilesThere(r)) return false;
     for (const std::string& type : r.componentTypes)
         if (!rt.registry().has(type)) return false;
     std::vector<std::unique_ptr<SceneObject>> objects;
@@ -838,6 +899,7 @@ bool buildFromDoc(Runtime& runtime, const std::string& path, const json& doc,
 // while its text is unchanged.
 struct ParsedFile {
     std::string text;
+    SeenOnDisk seen;  // the file as it was when the text was read
     json doc;
     std::unique_ptr<Recipe> recipe;  // of the last successful build of this text
 };
@@ -866,6 +928,11 @@ bool SceneBuilder::build(const std::string& expectedName,
         error = path_ + ": larger than " + std::to_string(kMaxFileSize) + " bytes";
         return false;
     }
+    ParsedFile* known = nullptr;
+    if (auto it = parsedFiles().find(path_); it != parsedFiles().end()) known = &it->second;
+    // Not read again while it looks as it did when it was.
+    if (known && known->seen.stillAs(st) && !known->doc.is_null())
+        return buildFromDoc(runtime_, path_, known->doc, expectedName, out, error, &known->recipe);
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         error = path_ + ": cannot be read";
@@ -895,5 +962,6 @@ bool SceneBuilder::build(const std::string& expectedName,
         parsed.doc = std::move(doc);
         parsed.recipe.reset();
     }
+    parsed.seen.note(st);
     return buildFromDoc(runtime_, path_, parsed.doc, expectedName, out, error, &parsed.recipe);
 }

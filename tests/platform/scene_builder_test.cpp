@@ -1,5 +1,6 @@
 #include "platform/scene_builder.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -174,6 +175,27 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
         ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
         EXPECT_EQ(describe(rt), first);
     }
+    // Files and folders last changed long ago are not looked into again while they look the
+    // same; everything below must still be noticed.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* path : {"scenes", "scenes/s.json", "sprites"}) fs::last_write_time(dir.file(path), longAgo);
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+        EXPECT_EQ(describe(rt), first);
+    }
+    {
+        std::string renamed = text;
+        renamed.replace(renamed.find("\"Panel\""), 7, "\"Pane2\"");
+        std::ofstream(dir.file("scenes/s.json")) << renamed;
+    }
+    ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+    EXPECT_NE(describe(rt).find("Pane2 tag=Shown"), std::string::npos) << describe(rt);
+    {
+        std::ofstream(dir.file("scenes/s.json")) << text;
+    }
+    fs::last_write_time(dir.file("scenes/s.json"), longAgo);
+    ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+    EXPECT_EQ(describe(rt), first);
 
     // What a first build in a fresh process says, for each damage.
     auto refusal = [&](Runtime& r) {

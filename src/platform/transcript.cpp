@@ -160,19 +160,19 @@ void Transcript::record(double t, const char* kind, const Json& fields) {
 }
 
 void Transcript::recordText(double t, const char* kind, const char* key, std::string_view value) {
-    begin(t, kind);
-    if (needsNoEscapes(key)) {
-        appendQuoted(line_, ",", key, ":");
-    } else {
+    const std::string_view k(kind), f(key);
+    if (!(needsNoEscapes(k) && needsNoEscapes(f) && needsNoEscapes(value))) {
+        begin(t, kind);
         line_ += ',';
-        appendText(line_, key);
+        appendText(line_, f);
         line_ += ':';
-    }
-    if (needsNoEscapes(value)) {
-        appendQuoted(line_, {}, value, "}\n");
-        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+        appendText(line_, value);
+        finish();
         return;
     }
-    appendText(line_, value);
-    finish();
+    // The usual case, plain texts only: the line is put together in one pass.
+    line_.assign("{\"t\":");
+    appendTime(line_, t);
+    line_.append(",\"kind\":\"").append(k).append("\",\"").append(f).append("\":\"").append(value).append("\"}\n");
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }

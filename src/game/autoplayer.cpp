@@ -30,17 +30,17 @@ bool isPersonsTurn(const GameScript& board) {
 
 bool GameAutoplayer::wanted(GameScript& board, Want& want) const {
     if (board.gameCompletedScreen->activeInHierarchy()) {
-        want = {"yesGameCompleted", MainMenuScript::aiRollDiceWaitTime};
+        want = {Action::PlayAgain, MainMenuScript::aiRollDiceWaitTime};
         return true;
     }
     if (board.DiceRollButton->pressable() && isPersonsTurn(board)) {
-        want = {board.DiceRollButton->gameObject().name, MainMenuScript::aiRollDiceWaitTime};
+        want = {Action::Roll, MainMenuScript::aiRollDiceWaitTime};
         return true;
     }
     // As GameScript::tapTargetLive, on buttons found once; most are not interactable.
     for (const Button* tap : pawnTaps_) {
         if (tap && tap->interactable && tap->pressable()) {
-            want = {"pawn", MainMenuScript::aiMovePlayerCoinWaitTime};
+            want = {Action::Pawn, MainMenuScript::aiMovePlayerCoinWaitTime};
             return true;
         }
     }
@@ -48,8 +48,12 @@ bool GameAutoplayer::wanted(GameScript& board, Want& want) const {
 }
 
 void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) {
-    if (want.action != "pawn") {
-        runtime.tapByName(want.action);
+    if (want.action == Action::PlayAgain) {
+        runtime.tapByName("yesGameCompleted");
+        return;
+    }
+    if (want.action == Action::Roll) {
+        runtime.tapByName(board.DiceRollButton->gameObject().name);
         return;
     }
     std::vector<const PawnSlot*> live;
@@ -63,11 +67,11 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
     // An interstitial covers everything: closed first, the pause counted from when it appeared.
     HouseAds* ads = runtime.existingAds();
     if (std::optional<double> shownAt = ads ? ads->interstitialShownAt() : std::nullopt) {
-        pending_ = HouseAds::kCloseButton;
+        pending_ = Action::CloseAd;
         since_ = *shownAt;
         pause_ = MainMenuScript::aiRollDiceWaitTime;
         if (runtime.now() + kTimeEpsilon < since_ + pause_) return;
-        pending_.clear();
+        pending_ = Action::None;
         runtime.tapByName(HouseAds::kCloseButton);
         return;
     }
@@ -85,7 +89,7 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
         wantSeenAt_ = runtime.eventCount() + 1;
     }
     if (!hasWant_) {
-        pending_.clear();
+        pending_ = Action::None;
         return;
     }
     const Want& want = want_;
@@ -95,12 +99,12 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
         pause_ = want.pause;
     }
     if (runtime.now() + kTimeEpsilon < since_ + pause_) return;
-    pending_.clear();
+    pending_ = Action::None;
     act(runtime, *board, want);
 }
 
 double GameAutoplayer::nextDue(const Runtime& /*runtime*/) const {
-    if (pending_.empty()) return std::numeric_limits<double>::infinity();
+    if (pending_ == Action::None) return std::numeric_limits<double>::infinity();
     return since_ + pause_;
 }
 

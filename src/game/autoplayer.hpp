@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <string>
 
 #include "platform/headless/headless_run.hpp"
 
@@ -21,8 +20,10 @@ public:
     double nextDue(const Runtime& runtime) const override;
 
 private:
+    // What a person could do, by kind: which button that means is settled when it is tapped.
+    enum class Action { None, CloseAd, PlayAgain, Roll, Pawn };
     struct Want {
-        std::string action;  // what would be tapped: a button's object name, or "pawn"
+        Action action = Action::None;
         double pause = 0;
     };
     bool wanted(GameScript& board, Want& want) const;
@@ -38,7 +39,7 @@ private:
     bool hasWant_ = false;
     std::uint64_t wantSeenAt_ = 0;
     // The action waiting for its pause, and since when it has been possible.
-    std::string pending_;
+    Action pending_ = Action::None;
     double since_ = 0;
     double pause_ = 0;
 };

@@ -1,6 +1,7 @@
 // After each roll: which pawns of the side to move can use the value, passing the turn when none
 // can, and the choice of pawn when it is not left to a person's tap.
 #include <algorithm>
+#include <array>
 
 #include "board_slots.hpp"
 #include "game_script.hpp"
@@ -54,25 +55,27 @@ Routine GameScript::PlayersNotInitialized() {
         co_return;
     }
     std::vector<SceneObject*> list;
-    std::vector<const PawnSlot*> listed;
+    list.reserve(4);
+    std::array<const PawnSlot*, 4> listed{};
+    std::size_t listedCount = 0;
     for (int i = 0; i < 4; ++i) {
         if (!(this->*pawns[i].button)->interactable) continue;
         list.push_back(this->*pawns[i].token);
-        listed.push_back(&pawns[i]);
+        listed[listedCount++] = &pawns[i];
         (this->*pawns[i].button)->interactable = false;
     }
     if (list.size() == 1 || aiRolling) {
         startRoutine(movePlayer(std::move(list)));
     } else {
         // A person's choice between two or more pawns: only now do the highlights take taps.
-        for (const PawnSlot* p : listed) setTapTarget(*p, true);
+        for (std::size_t k = 0; k < listedCount; ++k) setTapTarget(*listed[k], true);
     }
 }
 
 Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
     // The list holds tokens of the side that rolled, in pawn order (built by the evaluation
     // above for the side to which the roll was offered).
-    std::vector<SceneObject*> playerList = list;
+    std::vector<SceneObject*> playerList = std::move(list);
     co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
     const std::optional<Side> side = sideOfTag(lastRolledPlayer);
     if (!side) co_return;
@@ -81,6 +84,7 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
 
     std::array<bool, 4> inBase{};
     std::vector<int> candidates;
+    candidates.reserve(4);
     for (int i = 0; i < 4; ++i) {
         inBase[static_cast<std::size_t>(i)] = this->*pawns[i].steps == 0;
         if (std::find(playerList.begin(), playerList.end(), this->*pawns[i].token) !=

@@ -47,6 +47,7 @@ void GameScript::movePawn(const PawnSlot& pawn) {
     // square the token stops on.
     auto walkPoints = [&] {
         std::vector<Vec3> points;
+        points.reserve(static_cast<std::size_t>(d));
         for (int i = 0; i < d; ++i) {
             points.push_back(path[s + i]->position());
             *pawn.currentSquare = path[s + i]->name;

@@ -171,8 +171,9 @@ void Transcript::recordText(double t, const char* kind, const char* key, std::st
         return;
     }
     // The usual case, plain texts only: the line is put together in one pass.
-    line_.assign("{\"t\":");
+    using namespace std::string_view_literals;
+    line_.assign("{\"t\":"sv);
     appendTime(line_, t);
-    line_.append(",\"kind\":\"").append(k).append("\",\"").append(f).append("\":\"").append(value).append("\"}\n");
+    line_.append(",\"kind\":\""sv).append(k).append("\",\""sv).append(f).append("\":\""sv).append(value).append("\"}\n"sv);
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }

@@ -38,6 +38,9 @@ bool GameAutoplayer::wanted(GameScript& board, Want& want) const {
         return true;
     }
     // As GameScript::tapTargetLive, on buttons found once; most are not interactable.
+    bool anyInteractable = false;
+    for (const bool* interactable : pawnTapsInteractable_) anyInteractable |= *interactable;
+    if (!anyInteractable) return false;
     for (const Button* tap : pawnTaps_) {
         if (tap && tap->interactable && tap->pressable()) {
             want = {Action::Pawn, MainMenuScript::aiMovePlayerCoinWaitTime};
@@ -79,8 +82,10 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
     if (boardFoundAt_ != runtime.objectsVersion() + 1) {
         board_ = searchBoard(runtime);
         boardFoundAt_ = runtime.objectsVersion() + 1;
-        for (std::size_t i = 0; i < pawnTaps_.size(); ++i)
+        for (std::size_t i = 0; i < pawnTaps_.size(); ++i) {
             pawnTaps_[i] = board_ ? (board_->*pawnSlots()[i].border)->button : nullptr;
+            pawnTapsInteractable_[i] = pawnTaps_[i] ? &pawnTaps_[i]->interactable : &never_;
+        }
     }
     GameScript* board = board_;
     // What a person could do only changes when game code ran; in between, moves glide on.

@@ -33,6 +33,11 @@ private:
     // The tap targets of the board's sixteen pawns (their highlight borders' buttons), in pawn
     // order, found with the board: looked at whenever game code ran.
     std::array<const Button*, 16> pawnTaps_{};
+    // Where each of them keeps whether it is interactable (a bool that never goes away while
+    // the board does; a pawn without a tap target points at `never_`). Looked at after nearly
+    // every frame, and nearly always all false: sixteen plain loads.
+    std::array<const bool*, 16> pawnTapsInteractable_{};
+    static constexpr bool never_ = false;
     std::uint64_t boardFoundAt_ = 0;  // objectsVersion() + 1 when board_ was found; 0: never
     // What a person could do, as of eventCount() + 1 == wantSeenAt_.
     Want want_;

@@ -89,16 +89,21 @@ std::optional<Side> sideOfTag(std::string_view tag) {
     return std::nullopt;
 }
 
+namespace {
+// Made before the game starts (nothing asks during static start-up), so that the hand-over,
+// which asks several times a roll, finds them without a first-use check.
+const std::vector<Side> kNoSides;
+const std::vector<Side> kTwoSides = {Side::Red, Side::Green};
+const std::vector<Side> kThreeSides = {Side::Red, Side::Blue, Side::Yellow};
+const std::vector<Side> kFourSides = {Side::Red, Side::Blue, Side::Green, Side::Yellow};
+}  // namespace
+
 const std::vector<Side>& sidesInPlay(int players) {
-    static const std::vector<Side> none;
-    static const std::vector<Side> two = {Side::Red, Side::Green};
-    static const std::vector<Side> three = {Side::Red, Side::Blue, Side::Yellow};
-    static const std::vector<Side> four = {Side::Red, Side::Blue, Side::Green, Side::Yellow};
     switch (players) {
-        case 2: return two;
-        case 3: return three;
-        case 4: return four;
-        default: return none;
+        case 2: return kTwoSides;
+        case 3: return kThreeSides;
+        case 4: return kFourSides;
+        default: return kNoSides;
     }
 }
 

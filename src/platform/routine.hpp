@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 
 #include "coro.hpp"
@@ -19,7 +20,7 @@ class Routine {
 public:
     struct promise_type {
         Scheduler* scheduler = nullptr;
-        unsigned long long id = 0;  // the scheduler's handle for this routine
+        std::uint32_t slot = 0;  // where the scheduler keeps this routine
         bool finished = false;
 
         Routine get_return_object() {

@@ -64,41 +64,70 @@ void Wait::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->resumeLater(h, seconds);
 }
 
-void Scheduler::push(double due, std::uint64_t id, bool isRoutine) {
-    queue_.push(Entry{due, nextSeq_++, id, isRoutine});
+void Scheduler::push(double due, std::uint32_t slot) {
+    slots_[slot].waitingFor = nextSeq_;
+    queue_.push(Entry{due, nextSeq_++, slot});
+}
+
+std::uint32_t Scheduler::takeSlot(OwnerId owner, bool isRoutine) {
+    std::uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    Slot& s = slots_[slot];
+    s = Slot{};
+    s.used = true;
+    s.isRoutine = isRoutine;
+    s.owner = owner;
+    return slot;
+}
+
+void Scheduler::freeSlot(std::uint32_t slot) {
+    slots_[slot].used = false;
+    freeSlots_.push_back(slot);
+}
+
+std::size_t Scheduler::pending(bool routines) const {
+    std::size_t n = 0;
+    for (const Slot& s : slots_)
+        if (s.used && s.isRoutine == routines) ++n;
+    return n;
 }
 
 void Scheduler::callLater(Component& target, const Operation& operation, double seconds,
                           OwnerId owner) {
-    std::uint64_t id = nextId_++;
-    calls_.emplace(id, Call{&target, &operation, owner});
-    push(now_ + seconds, id, false);
+    const std::uint32_t slot = takeSlot(owner, false);
+    slots_[slot].target = &target;
+    slots_[slot].operation = &operation;
+    push(now_ + seconds, slot);
 }
 
 void Scheduler::start(Routine::Handle routine, OwnerId owner) {
-    std::uint64_t id = nextId_++;
+    const std::uint32_t slot = takeSlot(owner, true);
+    slots_[slot].handle = routine;
     routine.promise().scheduler = this;
-    routine.promise().id = id;
-    routines_.emplace(id, RoutineSlot{routine, owner});
-    resume(id);
+    routine.promise().slot = slot;
+    resume(slot);
 }
 
 void Scheduler::resumeLater(Routine::Handle routine, double seconds) {
-    push(now_ + seconds, routine.promise().id, true);
+    push(now_ + seconds, routine.promise().slot);
 }
 
-void Scheduler::resume(std::uint64_t id) {
-    auto it = routines_.find(id);
-    if (it == routines_.end()) return;
-    Routine::Handle h = it->second.handle;
-    it->second.resuming = true;
+void Scheduler::resume(std::uint32_t slot) {
+    const Routine::Handle h = slots_[slot].handle;
+    slots_[slot].resuming = true;
     h.resume();
-    // The routine may have started others, so look it up again.
-    it = routines_.find(id);
-    if (it != routines_.end()) it->second.resuming = false;
-    if (it != routines_.end() && (h.promise().finished || it->second.cancelled)) {
+    // The routine may have started others, and the table grown: no reference is kept across.
+    Slot& s = slots_[slot];
+    s.resuming = false;
+    if (h.promise().finished || s.cancelled) {
         h.destroy();
-        routines_.erase(it);
+        freeSlot(slot);
     }
 }
 
@@ -151,10 +180,8 @@ bool Scheduler::glance(Watch& w) {
 }
 
 bool Scheduler::hasPending(OwnerId owner) const {
-    for (const auto& [id, call] : calls_)
-        if (call.owner == owner) return true;
-    for (const auto& [id, slot] : routines_)
-        if (slot.owner == owner && !slot.cancelled) return true;
+    for (const Slot& s : slots_)
+        if (s.used && s.owner == owner && !s.cancelled) return true;
     for (const Watch& w : watches_)
         if (w.owner == owner) return true;
     return false;
@@ -163,19 +190,15 @@ bool Scheduler::hasPending(OwnerId owner) const {
 void Scheduler::cancelOwner(OwnerId owner) {
     std::erase_if(watches_, [owner](const Watch& w) { return w.owner == owner; });
     noteWatchDue();
-    for (auto it = calls_.begin(); it != calls_.end();) {
-        it = it->second.owner == owner ? calls_.erase(it) : std::next(it);
-    }
-    for (auto it = routines_.begin(); it != routines_.end();) {
-        if (it->second.owner != owner) {
-            ++it;
-        } else if (it->second.resuming) {
-            it->second.cancelled = true;  // destroyed by resume() once it suspends
-            ++it;
-        } else {
-            it->second.handle.destroy();
-            it = routines_.erase(it);
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        Slot& s = slots_[slot];
+        if (!s.used || s.owner != owner) continue;
+        if (s.resuming) {
+            s.cancelled = true;  // destroyed by resume() once it suspends
+            continue;
         }
+        if (s.isRoutine) s.handle.destroy();
+        freeSlot(slot);
     }
 }
 
@@ -210,21 +233,18 @@ std::size_t Scheduler::runDue() {
         if (!queued) break;
         const Entry top = queue_.top();
         queue_.pop();
-        if (top.isRoutine) {
-            auto it = routines_.find(top.id);
-            if (it != routines_.end() && !it->second.cancelled) {
-                resume(top.id);
-                ++ran;
-            }
+        const Slot& s = slots_[top.slot];
+        if (!s.used || s.waitingFor != top.seq || s.cancelled) continue;
+        if (s.isRoutine) {
+            resume(top.slot);
         } else {
-            auto it = calls_.find(top.id);
-            if (it == calls_.end()) continue;
-            const Call call = it->second;
-            calls_.erase(it);
+            Component& target = *s.target;
+            const Operation& operation = *s.operation;
+            freeSlot(top.slot);
             // As invoke() by name: nothing runs on a destroyed object.
-            if (!call.target->gameObject().destroyed) call.operation->call(*call.target);
-            ++ran;
+            if (!target.gameObject().destroyed) operation.call(target);
         }
+        ++ran;
     }
     return ran;
 }

@@ -5,7 +5,6 @@
 #include <limits>
 #include <queue>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "routine.hpp"
@@ -65,34 +64,38 @@ public:
     // Moves the clock to a frame's time without running the frame; the steady looks the last
     // nextDueGlancing() found idle and that fall due by then are taken as done.
     void passTo(double t);
-    bool idle() const { return calls_.empty() && routines_.empty() && watches_.empty(); }
+    bool idle() const { return slots_.size() == freeSlots_.size() && watches_.empty(); }
     // Whether the owner has a delayed call or a routine waiting.
     bool hasPending(OwnerId owner) const;
-    std::size_t pendingRoutines() const { return routines_.size(); }
-    std::size_t pendingCalls() const { return calls_.size(); }
+    std::size_t pendingRoutines() const { return pending(true); }
+    std::size_t pendingCalls() const { return pending(false); }
 
 private:
+    // A queued due time. It stands for the slot's call or routine only while the slot still
+    // waits for this very entry (its `waitingFor` is the entry's seq): an entry whose call or
+    // routine was dropped, or whose slot has been taken again since, is passed over when popped.
     struct Entry {
         double due;
         std::uint64_t seq;
-        std::uint64_t id;
-        bool isRoutine;
+        std::uint32_t slot;
         bool operator>(const Entry& o) const {
             return due != o.due ? due > o.due : seq > o.seq;
         }
     };
-    struct Call {
-        Component* target;
-        const Operation* operation;
-        OwnerId owner;
-    };
-    struct RoutineSlot {
-        Routine::Handle handle;
-        OwnerId owner;
+    // A delayed call or a routine, in a table whose free places are reused: the queue and a
+    // routine's promise find it by its place, without a lookup.
+    struct Slot {
+        bool used = false;
+        bool isRoutine = false;
+        // A routine dropped while it is being resumed, also when it started another routine that
+        // is the one running: its frame is on the stack and must outlive that call.
         bool cancelled = false;
-        // Being resumed now, also when it started another routine that is the one running: its
-        // frame is on the stack and must outlive that call.
         bool resuming = false;
+        OwnerId owner = 0;
+        std::uint64_t waitingFor = 0;  // the seq of the queued entry it waits for
+        Routine::Handle handle;        // a routine's
+        Component* target = nullptr;   // a call's, with its operation
+        const Operation* operation = nullptr;
     };
 
     struct Watch {
@@ -110,21 +113,24 @@ private:
         std::chrono::steady_clock::time_point idleGlanceAt;
     };
 
-    void resume(std::uint64_t id);
+    std::uint32_t takeSlot(OwnerId owner, bool isRoutine);
+    void freeSlot(std::uint32_t slot);
+    std::size_t pending(bool routines) const;
+    void resume(std::uint32_t slot);
     // Past `t`, on the look's own beat: a late frame runs one look, not one for each beat missed.
     void advance(Watch& w, double t);
     Watch* dueWatch(std::uint64_t passStart);
     void noteWatchDue();
     // Whether the look has something to do: its glance, or a recent one that found nothing.
     bool glance(Watch& w);
-    void push(double due, std::uint64_t id, bool isRoutine);
+    void push(double due, std::uint32_t slot);
 
     double now_ = 0;
     std::uint64_t nextSeq_ = 0;
-    std::uint64_t nextId_ = 1;
+    std::uint64_t nextId_ = 1;  // the steady looks'
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
-    std::unordered_map<std::uint64_t, Call> calls_;
-    std::unordered_map<std::uint64_t, RoutineSlot> routines_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
     std::vector<Watch> watches_;  // a handful at most
     double firstWatchDue_ = std::numeric_limits<double>::infinity();
     std::chrono::steady_clock::duration reuseFor_{};

@@ -110,6 +110,51 @@ TEST_F(Timing, PendingWorkIsToldPerOwner) {
     EXPECT_FALSE(rt.scheduler().hasPending(id));
 }
 
+// A dropped call or routine leaves its due time queued, and its place in the scheduler's table is
+// taken by the next one: the old due time must neither run the newcomer early nor at all, and the
+// newcomer still runs on its own time, whichever kinds the two are and whoever owns the newcomer.
+TEST_F(Timing, ADroppedCallOrRoutineDoesNotRunWhatTakesItsPlace) {
+    struct Case {
+        bool droppedIsRoutine;
+        bool newcomerIsRoutine;
+        const char* newcomerOwner;
+    };
+    load("T", kScene);
+    for (Case c : {Case{false, false, "Mover"}, Case{false, true, "Mover"}, Case{true, false, "Mover"},
+                   Case{true, true, "Mover"}, Case{false, false, "R"}, Case{true, true, "R"}}) {
+        const double t0 = rt.now();
+        journal().clear();
+        auto* dropped = object("R").getComponent<Recorder>();
+        // Due at t0 + 1.
+        if (c.droppedIsRoutine) dropped->startRoutine(std::string_view("Waiter"));
+        else dropped->invokeLater("Ping", 1.0);
+        runTo(t0 + 0.25);
+        rt.scheduler().cancelOwner(object("R").id());
+        EXPECT_EQ(rt.scheduler().pendingRoutines() + rt.scheduler().pendingCalls(), 0u);
+        // Due at t0 + 1.5, in the place the dropped one left.
+        auto* newcomer = object(c.newcomerOwner).getComponent<Recorder>();
+        if (c.newcomerIsRoutine) {
+            runTo(t0 + 0.5);
+            newcomer->startRoutine(std::string_view("Waiter"));
+        } else {
+            newcomer->invokeLater("Ping", 1.25);
+        }
+        EXPECT_EQ(rt.scheduler().pendingRoutines(), c.newcomerIsRoutine ? 1u : 0u);
+        EXPECT_EQ(rt.scheduler().pendingCalls(), c.newcomerIsRoutine ? 0u : 1u);
+        EXPECT_TRUE(rt.scheduler().hasPending(object(c.newcomerOwner).id()));
+        runTo(t0 + 1.25);
+        const std::string who = c.newcomerOwner;
+        std::vector<std::string> expected;
+        if (c.droppedIsRoutine) expected.push_back("R waits");
+        if (c.newcomerIsRoutine) expected.push_back(who + " waits");
+        EXPECT_EQ(journal(), expected) << "nothing at the dropped one's time";
+        runTo(t0 + 2);
+        expected.push_back(who + (c.newcomerIsRoutine ? " woke at " : " ping at ") + std::to_string(t0 + 1.5));
+        EXPECT_EQ(journal(), expected) << c.droppedIsRoutine << c.newcomerIsRoutine << who;
+        EXPECT_TRUE(rt.scheduler().idle());
+    }
+}
+
 TEST_F(Timing, StraightTweenTakesDistanceOverSpeed) {
     load("T", kScene);
     TweenRequest r;

@@ -8,11 +8,6 @@
 #include "scene_object.hpp"
 
 namespace {
-// Frame times are sums of 1/fps; a due time equal to a frame's time must count as reached.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
-namespace {
 // Routine frames by size, in steps of kFrameStep bytes up to kPooledFrames steps; larger ones go
 // to the heap each time. Everything runs on one thread.
 constexpr std::size_t kFrameStep = 64;
@@ -157,13 +152,13 @@ void Scheduler::advance(Watch& w, double t) {
     // The beat is counted from the start, each due time worked out afresh so that rounding does
     // not add up over hours: with frame times in whole steps of the clock, it is also the time of
     // the frame the look ran in, plus its period.
-    while (w.due <= t + kTimeEpsilon) w.due = w.start + static_cast<double>(++w.beats) * w.period;
+    while (reached(w.due, t)) w.due = w.start + static_cast<double>(++w.beats) * w.period;
 }
 
 Scheduler::Watch* Scheduler::dueWatch(std::uint64_t passStart) {
     Watch* first = nullptr;
     for (Watch& w : watches_) {
-        if (w.due > now_ + kTimeEpsilon || w.seq >= passStart) continue;
+        if (!reached(w.due, now_) || w.seq >= passStart) continue;
         if (!first || w.due < first->due || (w.due == first->due && w.seq < first->seq)) first = &w;
     }
     return first;
@@ -205,7 +200,7 @@ void Scheduler::cancelOwner(OwnerId owner) {
 std::size_t Scheduler::runDue() {
     for (Watch& w : watches_) w.glancedIdle = false;
     // Most frames have nothing due.
-    if (firstWatchDue_ > now_ + kTimeEpsilon && (queue_.empty() || queue_.top().due > now_ + kTimeEpsilon))
+    if (!reached(firstWatchDue_, now_) && (queue_.empty() || !reached(queue_.top().due, now_)))
         return 0;
     const std::uint64_t passStart = nextSeq_;
     std::size_t ran = 0;
@@ -213,7 +208,7 @@ std::size_t Scheduler::runDue() {
         // The steady looks take their turn among the queued entries by due time, then by when
         // they were scheduled, as a delayed call would.
         Watch* watch = dueWatch(passStart);
-        const bool queued = !queue_.empty() && queue_.top().due <= now_ + kTimeEpsilon &&
+        const bool queued = !queue_.empty() && reached(queue_.top().due, now_) &&
                             queue_.top().seq < passStart;
         if (watch && (!queued || watch->due < queue_.top().due ||
                       (watch->due == queue_.top().due && watch->seq < queue_.top().seq))) {
@@ -272,7 +267,7 @@ double Scheduler::nextDueGlancing(double limit) {
 
 void Scheduler::passTo(double t) {
     for (Watch& w : watches_) {
-        if (w.glancedIdle && w.due <= t + kTimeEpsilon) {
+        if (w.glancedIdle && reached(w.due, t)) {
             advance(w, t);
             w.seq = nextSeq_++;
         }

@@ -19,6 +19,11 @@ class Scheduler {
 public:
     using OwnerId = std::uint64_t;
 
+    // Whether what is due at `due` runs in a frame at `now`. Frame times are sums of 1/fps: a due
+    // time equal to a frame's time must count as reached, give or take the rounding. A clock
+    // that passes over frames finds the frame something falls due in by this very test.
+    static bool reached(double due, double now) { return due <= now + kTimeEpsilon; }
+
     // The virtual time the current frame runs at.
     double now() const { return now_; }
     void setNow(double t) { now_ = t; }
@@ -71,6 +76,8 @@ public:
     std::size_t pendingCalls() const { return pending(false); }
 
 private:
+    static constexpr double kTimeEpsilon = 1e-9;
+
     // A queued due time. It stands for the slot's call or routine only while the slot still
     // waits for this very entry (its `waitingFor` is the entry's seq): an entry whose call or
     // routine was dropped, or whose slot has been taken again since, is passed over when popped.

@@ -53,17 +53,18 @@ void HeadlessSession::step() {
 
 std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) {
     if (options_.frameByFrame || !runtime_->onlyMovesUntilDue()) return frame_;
+    const double fps = options_.fps;
+    const double lastTime = static_cast<double>(lastFrame) / fps;
     const double autoplayDue = autoplay_ ? autoplay_->nextDue(*runtime_) : std::numeric_limits<double>::infinity();
-    double due = runtime_->nextDueGlancing(std::min(autoplayDue, static_cast<double>(lastFrame) / options_.fps));
-    due = std::min(due, autoplayDue);
+    const double due = std::min(runtime_->nextDueGlancing(std::min(autoplayDue, lastTime)), autoplayDue);
     std::uint64_t limit = lastFrame;
-    if (std::isfinite(due)) {
-        // The first frame the scheduler would run the earliest entry in, by its own test.
-        const double fps = options_.fps;
-        const std::uint64_t f = firstFrameWhere(frame_, due, fps, [&](std::uint64_t k) {
-            return static_cast<double>(k) / fps >= due - 1e-9;
-        });
-        limit = std::min(f - 1, lastFrame);
+    // Nothing to look for when not even the last frame reaches the earliest entry; else the
+    // first frame the scheduler would run it in, by its own test, which is then no later than
+    // the last frame.
+    if (Scheduler::reached(due, lastTime)) {
+        limit = firstFrameWhere(frame_, due, fps, [&](std::uint64_t k) {
+                    return Scheduler::reached(due, static_cast<double>(k) / fps);
+                }) - 1;
     }
     if (limit <= frame_) return frame_;
     return runtime_->glideLimit(frame_, options_.fps, limit);

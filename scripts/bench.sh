@@ -2,8 +2,9 @@
 # Runs the project's benchmarks and prints a Markdown table: each figure beside its baseline,
 # measured in the same run, the ratio of the two and the target.
 #   scripts/bench.sh [--quick] [--build-dir DIR]
-# Without --build-dir it builds an optimised tree in build-bench/. --quick runs every benchmark
-# once, briefly (the tests do, so that none of them rots); its figures mean nothing.
+# Without --build-dir it builds the optimised game in build-bench/ as scripts/run.sh does (see
+# scripts/build_optimised.sh). --quick runs every benchmark once, briefly (the tests do, so that
+# none of them rots); its figures mean nothing.
 # Headless: whole seeded --autoplay matches on one core (taskset -c 0), against the same matches
 # stepped frame by frame, and the instruction count of one match under callgrind. Window (under
 # Xvfb, when it and xdotool are installed): the game against bench/sdl_baseline, through SDL's
@@ -23,8 +24,7 @@ done
 "$root/scripts/setup.sh" bench
 if [ -z "$build" ]; then
   build="$root/build-bench"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUDO_TESTS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" >/dev/null
+  "$root/scripts/build_optimised.sh" "$build" -DLUDO_TESTS=OFF
 fi
 bench_match="$build/bench/bench_match"
 export LUDO_ASSETS="$root/assets"

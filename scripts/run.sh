@@ -4,6 +4,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" run
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DLUDO_TESTS=OFF >/dev/null
-cmake --build "$root/build" -j"$(nproc)" >/dev/null
+"$root/scripts/build_optimised.sh" "$root/build" -DLUDO_TESTS=OFF
 exec "$root/build/ludo" "$@"

@@ -1,8 +1,6 @@
 #include "path.hpp"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,16 +37,14 @@ struct Axis {
 }  // namespace
 
 MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
-    MotionPath p;
-    p.samples_ = {from, to};
-    p.lengths_ = {0.0f, distance(from, to)};
-    return p;
+    return MotionPath(std::make_shared<const Line>(Line{{from, to}, {0.0f, distance(from, to)}}));
 }
 
 namespace {
 // Curves already worked out in this process, by the exact bits of their points: a match makes
 // the same few hundred moves (square to square) as the one before, and a curve is a hundred
-// samples with a square root each. Bounded; when full it starts over.
+// samples with a square root each. A move on a known curve shares its line. Bounded; when full
+// it starts over.
 struct CurveKeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
@@ -61,40 +57,30 @@ constexpr std::size_t kMaxCurvesKept = 2048;
 }  // namespace
 
 MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
-    static std::unordered_map<std::string, MotionPath, CurveKeyHash, CurveKeyEqual> kept;
+    static std::unordered_map<std::string, std::shared_ptr<const Line>, CurveKeyHash, CurveKeyEqual> kept;
     static std::string key;
     key.clear();
     key.append(reinterpret_cast<const char*>(&from), sizeof from);
     for (const Vec3& v : through) key.append(reinterpret_cast<const char*>(&v), sizeof v);
     auto it = kept.find(std::string_view(key));
-    if (it != kept.end()) {
-        // Copied as the plain bytes the samples are (a vector copies them one by one).
-        static_assert(std::is_trivially_copyable_v<Vec3>);
-        const MotionPath& known = it->second;
-        MotionPath p;
-        p.samples_.resize(known.samples_.size());
-        p.lengths_.resize(known.lengths_.size());
-        std::memcpy(p.samples_.data(), known.samples_.data(), known.samples_.size() * sizeof(Vec3));
-        std::memcpy(p.lengths_.data(), known.lengths_.data(), known.lengths_.size() * sizeof(float));
-        return p;
-    }
-    MotionPath p = sampledCurve(from, through);
+    if (it != kept.end()) return MotionPath(it->second);
+    auto line = std::make_shared<const Line>(sampledCurve(from, through));
     if (kept.size() >= kMaxCurvesKept) kept.clear();
-    kept.emplace(key, p);
-    return p;
+    kept.emplace(key, line);
+    return MotionPath(std::move(line));
 }
 
-MotionPath MotionPath::sampledCurve(Vec3 from, const std::vector<Vec3>& through) {
-    if (through.empty()) return straight(from, from);
+MotionPath::Line MotionPath::sampledCurve(Vec3 from, const std::vector<Vec3>& through) {
+    if (through.empty()) return Line{{from, from}, {0.0f, 0.0f}};
     const int n = static_cast<int>(through.size()) + 1;
     // The points in order, the start first.
     auto point = [&](int i) { return i == 0 ? from : through[static_cast<std::size_t>(i - 1)]; };
-    MotionPath p;
+    Line p;
     const std::size_t count = 1 + static_cast<std::size_t>(n - 1) * kSamplesPerSegment;
-    p.samples_.resize(count);
-    p.lengths_.resize(count);
-    Vec3* sample = p.samples_.data();
-    float* length = p.lengths_.data();
+    p.samples.resize(count);
+    p.lengths.resize(count);
+    Vec3* sample = p.samples.data();
+    float* length = p.lengths.data();
     sample[0] = from;
     length[0] = 0.0f;
     std::size_t j = 1;
@@ -114,20 +100,22 @@ MotionPath MotionPath::sampledCurve(Vec3 from, const std::vector<Vec3>& through)
 }
 
 Vec3 MotionPath::at(double u) const {
-    if (u <= 0) return samples_.front();
-    if (u >= 1) return samples_.back();
+    const std::vector<Vec3>& points = line_->samples;
+    const std::vector<float>& sums = line_->lengths;
+    if (u <= 0) return points.front();
+    if (u >= 1) return points.back();
     const float target = static_cast<float>(u * length());
     // The first sample at or past the target (as a binary search finds it), looked for from the
     // last one found.
-    std::size_t i = std::min(hint_, lengths_.size() - 1);
-    if (i > 0 && lengths_[i - 1] >= target) {
-        i = static_cast<std::size_t>(std::lower_bound(lengths_.begin(), lengths_.end(), target) - lengths_.begin());
+    std::size_t i = std::min(hint_, sums.size() - 1);
+    if (i > 0 && sums[i - 1] >= target) {
+        i = static_cast<std::size_t>(std::lower_bound(sums.begin(), sums.end(), target) - sums.begin());
     } else {
-        while (i < lengths_.size() && lengths_[i] < target) ++i;
+        while (i < sums.size() && sums[i] < target) ++i;
     }
-    i = std::max<std::size_t>(1, std::min(i, lengths_.size() - 1));
+    i = std::max<std::size_t>(1, std::min(i, sums.size() - 1));
     hint_ = i;
-    float seg = lengths_[i] - lengths_[i - 1];
-    float f = seg > 0 ? (target - lengths_[i - 1]) / seg : 0.0f;
-    return samples_[i - 1] + (samples_[i] - samples_[i - 1]) * f;
+    float seg = sums[i] - sums[i - 1];
+    float f = seg > 0 ? (target - sums[i - 1]) / seg : 0.0f;
+    return points[i - 1] + (points[i] - points[i - 1]) * f;
 }

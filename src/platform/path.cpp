@@ -105,14 +105,13 @@ Vec3 MotionPath::at(double u) const {
     if (u <= 0) return points.front();
     if (u >= 1) return points.back();
     const float target = static_cast<float>(u * length());
-    // The first sample at or past the target (as a binary search finds it), looked for from the
-    // last one found.
-    std::size_t i = std::min(hint_, sums.size() - 1);
-    if (i > 0 && sums[i - 1] >= target) {
-        i = static_cast<std::size_t>(std::lower_bound(sums.begin(), sums.end(), target) - sums.begin());
-    } else {
-        while (i < sums.size() && sums[i] < target) ++i;
-    }
+    // The first sample at or past the target. A move asks for points further and further along:
+    // when the samples before the last one found are all short of the target, only those after
+    // it are searched (a move passed over for many frames jumps far ahead).
+    const std::size_t hint = std::min(hint_, sums.size() - 1);
+    const auto first =
+        hint > 0 && sums[hint - 1] >= target ? sums.begin() : sums.begin() + static_cast<std::ptrdiff_t>(hint);
+    std::size_t i = static_cast<std::size_t>(std::lower_bound(first, sums.end(), target) - sums.begin());
     i = std::max<std::size_t>(1, std::min(i, sums.size() - 1));
     hint_ = i;
     float seg = sums[i] - sums[i - 1];

@@ -32,7 +32,6 @@ private:
     static Line sampledCurve(Vec3 from, const std::vector<Vec3>& through);
 
     std::shared_ptr<const Line> line_;
-    // Where the last point was found: a move asks for points further and further along, so the
-    // search starts there.
+    // Where the last point was found: the search for the next one starts there.
     mutable std::size_t hint_ = 1;
 };

@@ -62,6 +62,12 @@ TEST(MotionPath, ACurveIsExactlyThePlainFormulasSamples) {
             Vec3 a = path.at(i / 1000.0), b = plain.at(i / 1000.0);
             ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "at " << i / 1000.0;
         }
+        // Asked out of order, as a move passed over for many frames or a fresh move on the
+        // same curve asks: far ahead, back, on a sample, at both ends.
+        for (double u : {0.97, 0.02, 0.5, 0.5, 0.5001, 0.999999, 0.0, 0.31, 1.0, 0.3, 1e-9, 0.75}) {
+            Vec3 a = path.at(u), b = plain.at(u);
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "at " << u;
+        }
     }
     EXPECT_EQ(MotionPath::catmullRom(from, {}).length(), 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 // The part [t0, t1] of the segment a + t d, t in [0, 1], within the closed rectangle; false when
@@ -31,6 +32,30 @@ bool near(const Rect& a, const Rect& b, double margin) {
 }
 }  // namespace
 
+std::shared_ptr<const EdgeBands> EdgeBands::kept(const MotionPath& path, const std::vector<Rect>& areas,
+                                                  double margin) {
+    // By the line's address; the line is held with its bands, so no other line takes it.
+    struct Kept {
+        std::shared_ptr<const MotionPath::Line> line;
+        std::shared_ptr<const EdgeBands> bands;
+    };
+    constexpr std::size_t kMaxKept = 2048;
+    static std::unordered_map<const MotionPath::Line*, Kept> kept;
+    auto it = kept.find(path.line().get());
+    if (it != kept.end() && it->second.bands->areas() == areas && margin <= it->second.bands->widest())
+        return it->second.bands;
+    // Found for the whole path, the answers hold from anywhere along it.
+    auto bands = std::make_shared<EdgeBands>();
+    bands->build(path, 0, areas, margin);
+    if (it != kept.end()) {
+        it->second.bands = bands;
+    } else {
+        if (kept.size() >= kMaxKept) kept.clear();
+        kept.emplace(path.line().get(), Kept{path.line(), bands});
+    }
+    return bands;
+}
+
 void EdgeBands::build(const MotionPath& path, double from, const std::vector<Rect>& areas, double margin) {
     areas_ = areas;
     widest_ = margin;
@@ -44,11 +69,11 @@ void EdgeBands::build(const MotionPath& path, double from, const std::vector<Rec
     std::uint32_t first = 0;
     while (first < pieces && lengths[first + 1] < from) ++first;
     const std::uint32_t runs = (pieces - first + kRun - 1) / kRun;
-    runBounds_.resize(runs);
+    std::vector<Rect> runBounds(runs);
     Rect whole{points[first].x, points[first].y, points[first].x, points[first].y};
     for (std::uint32_t i = 0; i < runs; ++i) {
         const std::uint32_t run = first + i * kRun, end = std::min(run + kRun, pieces);
-        Rect& b = runBounds_[i];
+        Rect& b = runBounds[i];
         b = {points[run].x, points[run].y, points[run].x, points[run].y};
         for (std::uint32_t k = run + 1; k <= end; ++k) {
             b.minX = std::min(b.minX, points[k].x), b.maxX = std::max(b.maxX, points[k].x);
@@ -60,7 +85,7 @@ void EdgeBands::build(const MotionPath& path, double from, const std::vector<Rec
         const Rect& a = areas[r];
         if (!near(whole, a, margin)) continue;
         for (std::uint32_t i = 0; i < runs; ++i) {
-            if (!near(runBounds_[i], a, margin)) continue;
+            if (!near(runBounds[i], a, margin)) continue;
             const std::uint32_t run = first + i * kRun, end = std::min(run + kRun, pieces);
             for (std::uint32_t k = run; k < end; ++k) {
                 const Vec3 p = points[k], q = points[k + 1];

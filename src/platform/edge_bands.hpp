@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,12 @@
 // clock may pass over such steps of a move without looking at its contacts.
 class EdgeBands {
 public:
+    // The stretches of the whole path near the areas, found for a margin of at least `margin`:
+    // those found for an earlier move on the same line past the same areas when there are some
+    // (a match makes the moves of the one before, heard with the same boxes), found now
+    // otherwise. Bounded; when full it starts over.
+    static std::shared_ptr<const EdgeBands> kept(const MotionPath& path, const std::vector<Rect>& areas,
+                                                 double margin);
     // Notes the pieces of the path from `from` on that come within `widest` of some area.
     void build(const MotionPath& path, double from, const std::vector<Rect>& areas, double widest);
     const std::vector<Rect>& areas() const { return areas_; }
@@ -25,5 +32,4 @@ private:
     double widest_ = 0;
     // The pieces of the path (from sample k to k + 1) near each area, in the order of the path.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> near_;  // piece, area
-    std::vector<Rect> runBounds_;  // room for build
 };

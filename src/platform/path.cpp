@@ -36,37 +36,56 @@ struct Axis {
 };
 }  // namespace
 
-MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
-    return MotionPath(std::make_shared<const Line>(Line{{from, to}, {0.0f, distance(from, to)}}));
-}
-
 namespace {
-// Curves already worked out in this process, by the exact bits of their points: a match makes
-// the same few hundred moves (square to square) as the one before, and a curve is a hundred
-// samples with a square root each. A move on a known curve shares its line. Bounded; when full
-// it starts over.
-struct CurveKeyHash {
+// Lines already worked out in this process, by their kind and the exact bits of their points: a
+// match makes the same few hundred moves (square to square) as the one before, a curve is a
+// hundred samples with a square root each, and what is found along a line is kept by it
+// (EdgeBands::kept). A move on a known line shares it. Bounded; when full it starts over.
+struct LineKeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
-struct CurveKeyEqual {
+struct LineKeyEqual {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return a == b; }
 };
-constexpr std::size_t kMaxCurvesKept = 2048;
+using KeptLines = std::unordered_map<std::string, std::shared_ptr<const MotionPath::Line>, LineKeyHash, LineKeyEqual>;
+constexpr std::size_t kMaxLinesKept = 2048;
+
+KeptLines& keptLines() {
+    static KeptLines kept;
+    return kept;
+}
+
+// The key of a line: its kind, then the bits of its points.
+const std::string& keyOf(char kind, Vec3 from, const Vec3* through, std::size_t count) {
+    static std::string key;
+    key.assign(1, kind);
+    key.append(reinterpret_cast<const char*>(&from), sizeof from);
+    key.append(reinterpret_cast<const char*>(through), count * sizeof(Vec3));
+    return key;
+}
+
+void keep(const std::string& key, const std::shared_ptr<const MotionPath::Line>& line) {
+    KeptLines& kept = keptLines();
+    if (kept.size() >= kMaxLinesKept) kept.clear();
+    kept.emplace(key, line);
+}
 }  // namespace
 
+MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
+    const std::string& key = keyOf('s', from, &to, 1);
+    if (auto it = keptLines().find(std::string_view(key)); it != keptLines().end()) return MotionPath(it->second);
+    auto line = std::make_shared<const Line>(Line{{from, to}, {0.0f, distance(from, to)}});
+    keep(key, line);
+    return MotionPath(std::move(line));
+}
+
 MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
-    static std::unordered_map<std::string, std::shared_ptr<const Line>, CurveKeyHash, CurveKeyEqual> kept;
-    static std::string key;
-    key.clear();
-    key.append(reinterpret_cast<const char*>(&from), sizeof from);
-    for (const Vec3& v : through) key.append(reinterpret_cast<const char*>(&v), sizeof v);
-    auto it = kept.find(std::string_view(key));
-    if (it != kept.end()) return MotionPath(it->second);
+    const std::string& key = keyOf('c', from, through.data(), through.size());
+    if (auto it = keptLines().find(std::string_view(key)); it != keptLines().end()) return MotionPath(it->second);
     auto line = std::make_shared<const Line>(sampledCurve(from, through));
-    if (kept.size() >= kMaxCurvesKept) kept.clear();
-    kept.emplace(key, line);
+    keep(key, line);
     return MotionPath(std::move(line));
 }
 

@@ -138,14 +138,14 @@ std::uint64_t Tweens::glideLimit(std::uint64_t frame, double fps, std::uint64_t 
     // from an area's edge, the sweep neither enters nor leaves the area.
     const double u0 = std::max(at(frame), 0.0);
     const double step = slope(u0) * a.path.length() / (a.duration * fps) * (1 + 1e-6) / 2 + kRoundingSlack;
-    // The pieces of the path near the areas are found again for a new move, new areas, or a
-    // step wider than they were found for.
+    // The pieces of the path near the areas are looked up again for a new move, new areas, or a
+    // step wider than they were found for (mostly an earlier move on the same line found them).
     const double s0 = travelled(a, u0);
-    if (bandsSerial_ != a.serial || bands_.areas() != keepouts || step > bands_.widest()) {
-        bands_.build(a.path, s0, keepouts, step);
+    if (bandsSerial_ != a.serial || bands_->areas() != keepouts || step > bands_->widest()) {
+        bands_ = EdgeBands::kept(a.path, keepouts, step);
         bandsSerial_ = a.serial;
     }
-    const double clear = bands_.clearUntil(a.path, s0, step);
+    const double clear = bands_->clearUntil(a.path, s0, step);
     if (clear <= s0) return frame;
     // Every frame passed over leaves the object outside the stretches.
     return lastWhere(last, [&](std::uint64_t f) { return travelled(a, at(f)) < clear; });

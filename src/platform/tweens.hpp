@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,6 @@ private:
     std::uint64_t serials_ = 0;
     // The stretches of the lone move's path near its keep-out areas, with what they were found
     // for: kept while those stay the same.
-    EdgeBands bands_;
+    std::shared_ptr<const EdgeBands> bands_;
     std::uint64_t bandsSerial_ = 0;
 };

@@ -266,19 +266,16 @@ void Runtime::componentAttached() {
     updatersDirty_ = true;
 }
 
-const std::vector<Component*>& Runtime::updaters() const {
-    if (updatersDirty_) {
-        updatersDirty_ = false;
-        updaters_.clear();
-        steadyUpdaters_.clear();
-        for (SceneObject* o : order_)
-            for (auto& c : o->components()) {
-                if (!c->hasUpdate) continue;
-                updaters_.push_back(c.get());
-                if (!c->updatesOnlyOnInput()) steadyUpdaters_.push_back(c.get());
-            }
-    }
-    return updaters_;
+void Runtime::listUpdaters() const {
+    updatersDirty_ = false;
+    updaters_.clear();
+    steadyUpdaters_.clear();
+    for (SceneObject* o : order_)
+        for (auto& c : o->components()) {
+            if (!c->hasUpdate) continue;
+            updaters_.push_back(c.get());
+            if (!c->updatesOnlyOnInput()) steadyUpdaters_.push_back(c.get());
+        }
 }
 
 void Runtime::startNewComponents() {

@@ -195,12 +195,17 @@ private:
     void startNewComponents();
     // The components with an Update of their own, in scene order: each frame looks at these
     // rather than at every object.
-    const std::vector<Component*>& updaters() const;
+    const std::vector<Component*>& updaters() const {
+        if (updatersDirty_) listUpdaters();
+        return updaters_;
+    }
     // Those of them whose Update does not only react to input: all a frame without input calls.
     const std::vector<Component*>& steadyUpdaters() const {
-        updaters();
+        if (updatersDirty_) listUpdaters();
         return steadyUpdaters_;
     }
+    // Makes both lists afresh (they are asked for twice a frame and change only with the scene).
+    void listUpdaters() const;
 
     RuntimeOptions options_;
     AudioBackend& audio_;

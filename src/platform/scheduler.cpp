@@ -198,7 +198,7 @@ void Scheduler::cancelOwner(OwnerId owner) {
 }
 
 std::size_t Scheduler::runDue() {
-    for (Watch& w : watches_) w.glancedIdle = false;
+    forgetIdleGlances();
     // Most frames have nothing due.
     if (!reached(firstWatchDue_, now_) && (queue_.empty() || !reached(queue_.top().due, now_)))
         return 0;
@@ -207,7 +207,7 @@ std::size_t Scheduler::runDue() {
     for (;;) {
         // The steady looks take their turn among the queued entries by due time, then by when
         // they were scheduled, as a delayed call would.
-        Watch* watch = dueWatch(passStart);
+        Watch* watch = reached(firstWatchDue_, now_) ? dueWatch(passStart) : nullptr;
         const bool queued = !queue_.empty() && reached(queue_.top().due, now_) &&
                             queue_.top().seq < passStart;
         if (watch && (!queued || watch->due < queue_.top().due ||
@@ -256,23 +256,32 @@ double Scheduler::nextDueGlancing(double limit) {
     // Only the looks that come before everything else and by the limit are glanced at: a later
     // one is glanced at when the clock gets to it.
     const double before = std::min(due, limit + kTimeEpsilon);
+    anyGlancedIdle_ = false;
     for (Watch& w : watches_) {
-        w.glancedIdle = false;
-        if (w.due < before) w.glancedIdle = !glance(w);
+        w.glancedIdle = w.due < before && !glance(w);
+        if (w.glancedIdle) anyGlancedIdle_ = true;
+        else due = std::min(due, w.due);
     }
-    for (const Watch& w : watches_)
-        if (!w.glancedIdle) due = std::min(due, w.due);
     return due;
 }
 
+void Scheduler::forgetIdleGlances() {
+    if (!anyGlancedIdle_) return;
+    anyGlancedIdle_ = false;
+    for (Watch& w : watches_) w.glancedIdle = false;
+}
+
 void Scheduler::passTo(double t) {
-    for (Watch& w : watches_) {
-        if (w.glancedIdle && reached(w.due, t)) {
-            advance(w, t);
-            w.seq = nextSeq_++;
+    // Most passes follow a glance that found no look due before everything else.
+    if (anyGlancedIdle_) {
+        for (Watch& w : watches_) {
+            if (w.glancedIdle && reached(w.due, t)) {
+                advance(w, t);
+                w.seq = nextSeq_++;
+            }
         }
-        w.glancedIdle = false;
+        forgetIdleGlances();
+        noteWatchDue();
     }
-    noteWatchDue();
     now_ = t;
 }

@@ -128,6 +128,8 @@ private:
     void advance(Watch& w, double t);
     Watch* dueWatch(std::uint64_t passStart);
     void noteWatchDue();
+    // The idle glances the last nextDueGlancing() found are good only until the clock moves on.
+    void forgetIdleGlances();
     // Whether the look has something to do: its glance, or a recent one that found nothing.
     bool glance(Watch& w);
     void push(double due, std::uint32_t slot);
@@ -140,5 +142,6 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Watch> watches_;  // a handful at most
     double firstWatchDue_ = std::numeric_limits<double>::infinity();
+    bool anyGlancedIdle_ = false;  // whether some look has glancedIdle set
     std::chrono::steady_clock::duration reuseFor_{};
 };

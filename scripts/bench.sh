@@ -99,7 +99,10 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -x /usr/bin/
         menu-idle) what="Window ($label): processor time waiting on the menu"; target="≤ 2× baseline: $(judge "$r" 2)" ;;
         match) what="Window ($label): processor time of a computer match (baseline: waiting)"; target="-" ;;
         moving-frame) what="Window ($label): processor time per frame while a pawn moves, 30 fps (baseline: a full redraw)"
-                      target="≤ 3 ms: $(judge "$game" 3)" ;;
+                      # The frame-time target is set for the software renderer; llvmpipe's OpenGL
+                      # draws on the processor too, and is shown for comparison.
+                      target="≤ 3 ms: $(judge "$game" 3)"
+                      [ "$renderer" = opengl ] && target="- (llvmpipe)" ;;
       esac
       row "$what" "$game $unit" "$base $unit" "$r" "$target"
     done <<< "$figures"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -170,10 +171,18 @@ void Transcript::recordText(double t, const char* kind, const char* key, std::st
         finish();
         return;
     }
-    // The usual case, plain texts only: the line is put together in one pass.
+    // The usual case, plain texts only: the line is put together in one pass, grown at most once.
     using namespace std::string_view_literals;
     line_.assign("{\"t\":"sv);
     appendTime(line_, t);
-    line_.append(",\"kind\":\""sv).append(k).append("\",\""sv).append(f).append("\":\""sv).append(value).append("\"}\n"sv);
+    const std::string_view pieces[] = {",\"kind\":\""sv, k, "\",\""sv, f, "\":\""sv, value, "\"}\n"sv};
+    std::size_t at = line_.size(), length = at;
+    for (std::string_view p : pieces) length += p.size();
+    line_.resize(length);
+    for (std::string_view p : pieces) {
+        if (p.empty()) continue;  // an empty view may point nowhere
+        std::memcpy(line_.data() + at, p.data(), p.size());
+        at += p.size();
+    }
     out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 class SceneObject;
@@ -13,6 +14,19 @@ class OpacityGroup;
 struct Sprite {
     std::string name;
     std::string folder = "sprites";
+
+    Sprite(std::string pictureName = {}, std::string pictureFolder = "sprites")
+        : name(std::move(pictureName)), folder(std::move(pictureFolder)) {}
+    Sprite(const Sprite&) = default;
+    Sprite(Sprite&&) = default;
+    Sprite& operator=(Sprite&&) = default;
+    // A picture is switched many times a second (the rolling die), nearly always for another in
+    // the same folder, which is then left as it is.
+    Sprite& operator=(const Sprite& other) {
+        name = other.name;
+        if (folder != other.folder) folder = other.folder;
+        return *this;
+    }
     bool empty() const { return name.empty(); }
     // The picture's file under the asset folder.
     std::string file(const std::string& assetDir) const {

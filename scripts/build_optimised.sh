@@ -15,8 +15,12 @@ if [ ! -f "$build/profile/complete" ]; then
   cmake --build "$build" -j"$jobs" --target bench_match >/dev/null
   # Seeds far from the benchmarks' own, so the profile knows the game, not those matches.
   for kind in "--players 4" "--players 4 --friends" "--players 3" "--players 2 --friends"; do
+    # A match that does not end in time (status 1) still trains; anything else is a fault.
+    status=0
     # shellcheck disable=SC2086
-    LUDO_ASSETS="$root/assets" "$build/bench/bench_match" $kind --matches 40 --seed 900001 >/dev/null
+    LUDO_ASSETS="$root/assets" "$build/bench/bench_match" $kind --matches 40 --seed 900001 >/dev/null ||
+      status=$?
+    if [ "$status" -gt 1 ]; then echo "build_optimised: training matches failed ($status)" >&2; exit 1; fi
   done
   touch "$build/profile/complete"
 fi

@@ -8,7 +8,8 @@ RENDERER is "software" (SDL's software renderer with SDL_FRAMEBUFFER_ACCELERATIO
 to the X server through shared memory) or "opengl" (SDL's OpenGL renderer, Mesa's llvmpipe
 here). The display is 1920 x 1080, so both windows open at 540 x 960. Prints one line a figure: name, the game's value, the baseline's value, unit (tabs).
 
-  first-frame   start of the process to its first present (LUDO_FIRST_FRAME_FILE)
+  first-frame   start of the process to its first present (LUDO_FIRST_FRAME_FILE), the median
+                of several starts, the game's and the baseline's taken in turn
   peak-memory   maximum resident set size over start and 10 s on the menu (/usr/bin/time -v)
   menu-idle     processor time over 10 s waiting on the menu, all threads
   match         processor time over 10 s of a four-player computer match (--autoplay)
@@ -31,6 +32,7 @@ LUDO, BASELINE, ASSETS, RENDERER = sys.argv[1:5]
 QUICK = "--quick" in sys.argv[5:]
 MEASURE = 1.0 if QUICK else 10.0   # seconds of waiting or of play measured
 SPLASH = 2.5                       # the studio's splash goes after 2 s
+STARTS = 7                         # starts of each program the first frame is the median of
 SCENE_W, SCENE_H = 540, 960
 # The commonest desktop display: both windows open at the scene's own 540 x 960.
 SCREEN = "1920x1080"
@@ -161,6 +163,24 @@ def run_menu(args):
         display.close()
 
 
+def first_frame_only(args):
+    """One more start, stopped at its first frame: the first frame's ms."""
+    display = Display(screen=SCREEN)
+    try:
+        p = Program(display, args)
+        first = p.first_frame_ms()
+        p.finish()
+        return first
+    finally:
+        display.close()
+
+
+def median(values):
+    values = sorted(values)
+    mid = len(values) // 2
+    return values[mid] if len(values) % 2 else (values[mid - 1] + values[mid]) / 2
+
+
 def run_match(data_dir):
     """10 s of a four-player computer match played by --autoplay: (cpu s, per moving frame ms)."""
     display = Display(screen=SCREEN)
@@ -201,6 +221,13 @@ def main():
         run_menu([LUDO, "--data-dir", data])
         game_first, game_idle, game_peak = run_menu([LUDO, "--data-dir", data])
         base_first, base_idle, base_peak = run_menu([BASELINE, ASSETS])
+        # A start is a single short figure, easily thrown by the machine's other work: the
+        # median of several, the two programs in turn.
+        game_firsts, base_firsts = [game_first], [base_first]
+        for _ in range(0 if QUICK else STARTS - 1):
+            game_firsts.append(first_frame_only([LUDO, "--data-dir", data]))
+            base_firsts.append(first_frame_only([BASELINE, ASSETS]))
+        game_first, base_first = median(game_firsts), median(base_firsts)
         match_cpu, moving = run_match(data)
     base_frame = run_baseline_redraw()
     rows = [

@@ -256,7 +256,9 @@ double Scheduler::nextDueGlancing(double limit) {
     // Only the looks that come before everything else and by the limit are glanced at: a later
     // one is glanced at when the clock gets to it.
     const double before = std::min(due, limit + kTimeEpsilon);
-    anyGlancedIdle_ = false;
+    forgetIdleGlances();
+    // Most of the time no look comes first.
+    if (firstWatchDue_ >= before) return std::min(due, firstWatchDue_);
     for (Watch& w : watches_) {
         w.glancedIdle = w.due < before && !glance(w);
         if (w.glancedIdle) anyGlancedIdle_ = true;

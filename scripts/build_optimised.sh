@@ -2,7 +2,8 @@
 # Builds the optimised game, soak and benchmarks in DIR: linked as one whole program and laid out
 # by a profile of seeded headless matches of every kind. The first build of DIR makes the profile
 # (a build with counters, the matches, then the real build); later builds reuse it, so only what
-# changed is built again. Delete DIR/profile to make it afresh.
+# changed is built again (g++ then warns of missing counts in the files changed since the profile
+# was made: they are optimised without it). Delete DIR/profile to make it afresh.
 #   scripts/build_optimised.sh DIR [cmake options...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

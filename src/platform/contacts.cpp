@@ -265,6 +265,8 @@ void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& beg
 }
 
 std::size_t Contacts::update(const std::vector<SceneObject*>& objects) {
+    // Most frames no box moves, and none is shown or hidden: nothing to look at.
+    if (!rescan_ && movedObjects_.empty()) return 0;
     if (rescan_)
         rescan(objects);
     else
@@ -332,8 +334,7 @@ bool Contacts::sameBoxesShown(const std::vector<SceneObject*>& objects) const {
     return n == shownIds_.size();
 }
 
-bool Contacts::settled(const std::vector<SceneObject*>& objects) const {
-    if (!movedObjects_.empty()) return false;
+bool Contacts::settledAfterChanges(const std::vector<SceneObject*>& objects) const {
     if (sameBoxesShown(objects)) return true;
     // Boxes were shown, hidden, made or given ears: the next pass finds the heard pairs that
     // touch where they stand and did not before.

@@ -55,7 +55,10 @@ public:
                      std::vector<Rect>& areas) const;
     // Whether the next pass over `objects` would find no contact: no box moved since the last
     // one, and no heard pair of the boxes shown now touches unless it was already touching.
-    bool settled(const std::vector<SceneObject*>& objects) const;
+    bool settled(const std::vector<SceneObject*>& objects) const {
+        // Mostly nothing was moved, shown or hidden since: asked every frame the clock passes.
+        return movedObjects_.empty() && (!rescan_ || settledAfterChanges(objects));
+    }
 
 private:
     // What is kept of a box from one pass to the next, also while it is hidden.
@@ -83,6 +86,8 @@ private:
     void setTouching(Box& a, Box& b, bool now);
     static Size2 halfOf(const SceneObject& o);
     void rescan(const std::vector<SceneObject*>& objects);
+    // settled() when boxes may have been shown, hidden, made or given ears since the last pass.
+    bool settledAfterChanges(const std::vector<SceneObject*>& objects) const;
     // Whether the last pass saw the boxes of `objects` that are shown now, and no others.
     bool sameBoxesShown(const std::vector<SceneObject*>& objects) const;
     void rebuild();

@@ -1,6 +1,7 @@
 #include "path.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,15 +104,25 @@ MotionPath::Line MotionPath::sampledCurve(Vec3 from, const std::vector<Vec3>& th
     sample[0] = from;
     length[0] = 0.0f;
     std::size_t j = 1;
+    // A segment is worked out axis by axis, then the steps between its samples, then their
+    // running sum: the float operations of distance() sample by sample, in an order the compiler
+    // does four at a time. Each axis starts at the segment's first point, the last sample before.
+    float xs[kSamplesPerSegment + 1], ys[kSamplesPerSegment + 1], zs[kSamplesPerSegment + 1];
+    float steps[kSamplesPerSegment];
     for (int i = 0; i + 1 < n; ++i) {
         // The end points are doubled so the curve starts and ends on them.
         Vec3 p0 = point(std::max(i - 1, 0)), p1 = point(i), p2 = point(i + 1);
         Vec3 p3 = point(std::min(i + 2, n - 1));
         const Axis x(p0.x, p1.x, p2.x, p3.x), y(p0.y, p1.y, p2.y, p3.y), z(p0.z, p1.z, p2.z, p3.z);
+        xs[0] = sample[j - 1].x, ys[0] = sample[j - 1].y, zs[0] = sample[j - 1].z;
+        for (int k = 0; k < kSamplesPerSegment; ++k) xs[k + 1] = x.at(k), ys[k + 1] = y.at(k), zs[k + 1] = z.at(k);
+        for (int k = 0; k < kSamplesPerSegment; ++k) {
+            const float dx = xs[k + 1] - xs[k], dy = ys[k + 1] - ys[k], dz = zs[k + 1] - zs[k];
+            steps[k] = std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
         for (int k = 0; k < kSamplesPerSegment; ++k, ++j) {
-            Vec3 q{x.at(k), y.at(k), z.at(k)};
-            length[j] = length[j - 1] + distance(sample[j - 1], q);
-            sample[j] = q;
+            sample[j] = {xs[k + 1], ys[k + 1], zs[k + 1]};
+            length[j] = length[j - 1] + steps[k];
         }
     }
     sample[count - 1] = through.back();

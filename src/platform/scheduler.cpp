@@ -114,7 +114,8 @@ void Scheduler::resumeLater(Routine::Handle routine, double seconds) {
 }
 
 void Scheduler::resume(std::uint32_t slot) {
-    const Routine::Handle h = slots_[slot].handle;
+    // Not const: some standard libraries resume and destroy only through a mutable handle.
+    Routine::Handle h = slots_[slot].handle;
     slots_[slot].resuming = true;
     h.resume();
     // The routine may have started others, and the table grown: no reference is kept across.

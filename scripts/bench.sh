@@ -28,7 +28,7 @@ if [ -z "$build" ]; then
 fi
 bench_match="$build/bench/bench_match"
 export LUDO_ASSETS="$root/assets"
-if [ "$quick" = 1 ]; then matches=1; reference=1; else matches=200; reference=20; fi
+if [ "$quick" = 1 ]; then matches=1; reference=1; rounds=1; else matches=200; reference=20; rounds=7; fi
 pin=()
 command -v taskset >/dev/null && taskset -c 0 true 2>/dev/null && pin=(taskset -c 0)
 
@@ -40,6 +40,7 @@ judge() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "met" : "not met") }'
 
 # --- headless ---------------------------------------------------------------------------------
 median_of() { sed -n 's/.*median \([0-9.]*\) ms\/match.*/\1/p'; }
+middle() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # bench_match ends with 1 when a match did not end (a game without its end yet): still a figure.
 matches_run() {
   local status=0
@@ -50,12 +51,21 @@ for kind in "4-player computer|--players 4" "4-player friends|--players 4 --frie
             "2-player friends|--players 2 --friends"; do
   name="${kind%%|*}"
   read -r -a args <<< "${kind#*|}"
-  fast_line=$(matches_run "${args[@]}" --matches "$matches")
-  slow_line=$(matches_run "${args[@]}" --matches "$reference" --frame-by-frame)
-  echo "$fast_line" >&2
-  echo "$slow_line" >&2
-  fast=$(median_of <<< "$fast_line")
-  slow=$(median_of <<< "$slow_line")
+  # A virtual machine's speed drifts from minute to minute: several rounds, each measuring both
+  # ways in turn, and the median round of each.
+  fasts=() slows=() fast_lines=""
+  for _ in $(seq "$rounds"); do
+    fast_line=$(matches_run "${args[@]}" --matches "$matches")
+    slow_line=$(matches_run "${args[@]}" --matches "$reference" --frame-by-frame)
+    echo "$fast_line" >&2
+    echo "$slow_line" >&2
+    fasts+=("$(median_of <<< "$fast_line")")
+    slows+=("$(median_of <<< "$slow_line")")
+    fast_lines+="$fast_line"$'\n'
+  done
+  fast=$(middle "${fasts[@]}")
+  slow=$(middle "${slows[@]}")
+  fast_line="$fast_lines"
   target="-"
   [ "$name" = "4-player computer" ] && target="≤ 2 ms: $(judge "$fast" 2)"
   per_s=$(awk -v m="$fast" 'BEGIN { printf "%.0f", 1000 / m }')

@@ -66,12 +66,11 @@ for kind in "4-player computer|--players 4" "4-player friends|--players 4 --frie
   done
   fast=$(fastest "${fasts[@]}")
   slow=$(fastest "${slows[@]}")
-  fast_line="$fast_lines"
   target="-"
   [ "$name" = "4-player computer" ] && target="≤ 2 ms: $(judge "$fast" 2)"
   per_s=$(awk -v m="$fast" 'BEGIN { printf "%.0f", 1000 / m }')
   unfinished=""
-  grep -q UNFINISHED <<< "$fast_line" && unfinished=" (some did not end)"
+  grep -q UNFINISHED <<< "$fast_lines" && unfinished=" (some did not end)"
   of_rounds=""
   [ "$rounds" -gt 1 ] && of_rounds=" (fastest of $rounds rounds)"
   row "Headless $name match, median on one core$of_rounds$unfinished" "$fast ms ($per_s matches/s)" \

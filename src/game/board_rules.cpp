@@ -141,9 +141,7 @@ int chooseComputerPawn(int d, const std::array<bool, 4>& inBase, const std::vect
 
 std::vector<Side> comparedSides(Side mover, int players) {
     std::vector<Side> out;
-    if (!isInPlay(mover, players)) return out;
-    for (Side s : sidesInPlay(players))
-        if (s != mover) out.push_back(s);
+    forEachComparedSide(mover, players, [&](Side s) { out.push_back(s); });
     return out;
 }
 

@@ -41,6 +41,14 @@ int chooseComputerPawn(int d, const std::array<bool, 4>& inBase, const std::vect
 // The opposing sides whose pawns a mover of `mover` is compared with in the capture step: the
 // other sides in play, or none when the mover's side is not in play.
 std::vector<Side> comparedSides(Side mover, int players);
+// The same sides, each handed to `visit` in turn without making their list (the capture step
+// runs at every hand-over).
+template <class Visit>
+void forEachComparedSide(Side mover, int players, Visit visit) {
+    if (!isInPlay(mover, players)) return;
+    for (Side s : sidesInPlay(players))
+        if (s != mover) visit(s);
+}
 
 // What win detection decides for a hand-over, from which sides are finished (all four pawns
 // home), the side whose turn it is and the number of players. Applying it is the board's job.

@@ -21,12 +21,8 @@ void GameScript::captureStep() {
             if (currentPlayerName.find(std::string(tagOf(s)) + " PLAYER") != std::string::npos) moverSide = s;
     if (!moverSide || currentPlayer == "Star") return;
 
-    // The sides compared with the mover's (comparedSides), walked without making their list:
-    // this runs at every hand-over.
-    const int players = MainMenuScript::howManyPlayers;
-    if (!isInPlay(*moverSide, players)) return;
-    for (Side opponent : sidesInPlay(players)) {
-        if (opponent == *moverSide) continue;
+    const Side side = *moverSide;
+    forEachComparedSide(side, MainMenuScript::howManyPlayers, [&](Side opponent) {
         const PawnSlot* pawns = pawnsOf(opponent);
         for (int i = 0; i < 4; ++i) {
             const PawnSlot& p = pawns[i];
@@ -36,7 +32,7 @@ void GameScript::captureStep() {
             playCue(SoundManagerScript::dismissalAudioSource);
             (this->*p.token)->setPosition(this->*p.basePos);
             this->*p.steps = 0;
-            playerTurn = tagOf(*moverSide);
+            playerTurn = tagOf(side);
         }
-    }
+    });
 }

@@ -8,19 +8,21 @@ const OperationTable& Component::operations() const {
     return none;
 }
 
-bool Component::hasOperation(std::string_view name) const {
+const Operation* Component::findOperation(std::string_view name) const {
     for (const Operation& op : operations())
-        if (op.name == name) return true;
-    return false;
+        if (op.name == name) return &op;
+    return nullptr;
+}
+
+void Component::run(const Operation& operation) {
+    if (!object_->destroyed) operation.call(*this);
 }
 
 void Component::invoke(std::string_view name) {
     if (object_->destroyed) return;  // nothing runs on a destroyed object
-    for (const Operation& op : operations()) {
-        if (op.name == name) {
-            op.call(*this);
-            return;
-        }
+    if (const Operation* op = findOperation(name)) {
+        run(*op);
+        return;
     }
     runtime().loudError("no operation '" + std::string(name) + "' on object '" + object_->name +
                         "'");
@@ -29,11 +31,9 @@ void Component::invoke(std::string_view name) {
 void Component::invokeLater(std::string_view name, double seconds) {
     if (object_->destroyed) return;
     // Found now, once: the tables are fixed per type, so the call runs the same operation.
-    for (const Operation& op : operations()) {
-        if (op.name == name) {
-            runtime().scheduler().callLater(*this, op, seconds, object_->id());
-            return;
-        }
+    if (const Operation* op = findOperation(name)) {
+        runtime().scheduler().callLater(*this, *op, seconds, object_->id());
+        return;
     }
     runtime().loudError("delayed call of unknown operation '" + std::string(name) +
                         "' on object '" + object_->name + "'");

@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,7 +77,12 @@ public:
 
     // Runs the named operation; an unknown name is a loud error.
     void invoke(std::string_view name);
-    bool hasOperation(std::string_view name) const;
+    bool hasOperation(std::string_view name) const { return findOperation(name) != nullptr; }
+    // The operation of this name in the type's table, null when there is none.
+    const Operation* findOperation(std::string_view name) const;
+    // Runs one of the type's own operations, found before (a delayed call keeps the one it
+    // found); nothing runs on a destroyed object.
+    void run(const Operation& operation);
 
     // Calls the named operation of this component after `seconds` of the virtual clock.
     void invokeLater(std::string_view name, double seconds);
@@ -106,6 +113,16 @@ constexpr bool declaresUpdate = !std::is_same_v<decltype(&T::Update), void (Comp
 template <class T>
 constexpr bool declaresTriggerEnter =
     !std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(SceneObject&)>;
+
+// A component of type T, made where the type is known (the registry, addComponent), told which
+// callbacks its type has of its own.
+template <class T, class... Args>
+std::unique_ptr<T> makeComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->hasUpdate = declaresUpdate<T>;
+    c->hasTriggerEnter = declaresTriggerEnter<T>;
+    return c;
+}
 
 template <auto Method>
 void callOperation(Component& c) {

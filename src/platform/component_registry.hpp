@@ -12,12 +12,7 @@ public:
     using Factory = std::function<std::unique_ptr<Component>()>;
     template <class T>
     void add(const std::string& name) {
-        factories_[name] = [] {
-            auto c = std::make_unique<T>();
-            c->hasUpdate = declaresUpdate<T>;
-            c->hasTriggerEnter = declaresTriggerEnter<T>;
-            return c;
-        };
+        factories_[name] = []() -> std::unique_ptr<Component> { return makeComponent<T>(); };
     }
     std::unique_ptr<Component> make(const std::string& name) const {
         auto it = factories_.find(name);

@@ -6,6 +6,32 @@
 #include "parts.hpp"
 #include "scene_object.hpp"
 
+namespace {
+// A box a pass looks at: shown, and not on its way out.
+bool isShownBox(const SceneObject& o) { return o.trigger && !o.destroyed && o.activeInHierarchy(); }
+
+// Whether some component of the object may hear contacts at all.
+bool mayHear(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (c->hasTriggerEnter) return true;
+    return false;
+}
+
+// Whether some component of `listener` hears contacts with `other`.
+bool hears(const SceneObject& listener, const SceneObject& other) {
+    for (const auto& c : listener.components())
+        if (c->hasTriggerEnter && c->hearsContactWith(other)) return true;
+    return false;
+}
+
+// Whether the object is `root` or hangs below it.
+bool isUnder(const SceneObject& o, const SceneObject& root) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+}  // namespace
+
 bool Contacts::overlaps(Vec3 a, Size2 ha, Vec3 b, Size2 hb) {
     return std::abs(a.x - b.x) < ha.w + hb.w && std::abs(a.y - b.y) < ha.h + hb.h;
 }
@@ -88,7 +114,7 @@ void Contacts::rescan(const std::vector<SceneObject*>& objects) {
     movedObjects_.clear();
     shown_.clear();
     for (SceneObject* o : objects)
-        if (o->trigger && !o->destroyed && o->activeInHierarchy()) shown_.push_back(o);
+        if (isShownBox(*o)) shown_.push_back(o);
     // Most often something without a box was shown or hidden: the same boxes, looked over again.
     bool same = !hearingChanged_ && shown_.size() == shownIds_.size();
     for (std::size_t i = 0; same && i < shown_.size(); ++i) same = shownIds_[i] == shown_[i]->id();
@@ -104,18 +130,11 @@ void Contacts::findPartners(std::vector<std::vector<std::uint32_t>>& partners) c
     partners.assign(shown_.size(), {});
     for (std::uint32_t i = 0; i < shown_.size(); ++i) {
         const SceneObject& listener = *shown_[i];
-        bool mayHear = false;
-        for (const auto& c : listener.components()) mayHear = mayHear || c->hasTriggerEnter;
-        if (!mayHear) continue;
+        if (!mayHear(listener)) continue;
         for (std::uint32_t j = 0; j < shown_.size(); ++j) {
-            if (j == i) continue;
-            for (const auto& c : listener.components()) {
-                if (c->hasTriggerEnter && c->hearsContactWith(*shown_[j])) {
-                    partners[i].push_back(j);
-                    partners[j].push_back(i);
-                    break;
-                }
-            }
+            if (j == i || !hears(listener, *shown_[j])) continue;
+            partners[i].push_back(j);
+            partners[j].push_back(i);
         }
     }
     for (auto& list : partners) {
@@ -314,20 +333,12 @@ std::size_t Contacts::touchingPairs() const {
     return n / 2;
 }
 
-namespace {
-bool isUnder(const SceneObject& o, const SceneObject& root) {
-    for (const SceneObject* p = &o; p; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-}  // namespace
-
 bool Contacts::sameBoxesShown(const std::vector<SceneObject*>& objects) const {
     if (!rescan_) return true;
     if (hearingChanged_) return false;
     std::size_t n = 0;
     for (const SceneObject* o : objects) {
-        if (!o->trigger || o->destroyed || !o->activeInHierarchy()) continue;
+        if (!isShownBox(*o)) continue;
         if (n == shownIds_.size() || shownIds_[n] != o->id()) return false;
         ++n;
     }
@@ -340,19 +351,12 @@ bool Contacts::settledAfterChanges(const std::vector<SceneObject*>& objects) con
     // touch where they stand and did not before.
     std::vector<const SceneObject*> shown;
     for (const SceneObject* o : objects)
-        if (o->trigger && !o->destroyed && o->activeInHierarchy()) {
+        if (isShownBox(*o)) {
             if (o->sweptThisFrame) return false;
             shown.push_back(o);
         }
-    auto hears = [](const SceneObject& a, const SceneObject& b) {
-        for (const auto& c : a.components())
-            if (c->hasTriggerEnter && c->hearsContactWith(b)) return true;
-        return false;
-    };
     for (const SceneObject* a : shown) {
-        bool mayHear = false;
-        for (const auto& c : a->components()) mayHear = mayHear || c->hasTriggerEnter;
-        if (!mayHear) continue;
+        if (!mayHear(*a)) continue;
         for (const SceneObject* b : shown) {
             if (b == a || !overlaps(a->position(), halfOf(*a), b->position(), halfOf(*b))) continue;
             if (!hears(*a, *b) && !hears(*b, *a)) continue;

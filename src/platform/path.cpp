@@ -67,27 +67,26 @@ const std::string& keyOf(char kind, Vec3 from, const Vec3* through, std::size_t 
     return key;
 }
 
-void keep(const std::string& key, const std::shared_ptr<const MotionPath::Line>& line) {
+// The line kept under the key, or the one `make` works out, kept from now on.
+template <class Make>
+std::shared_ptr<const MotionPath::Line> keptOrMade(const std::string& key, Make make) {
     KeptLines& kept = keptLines();
+    if (auto it = kept.find(std::string_view(key)); it != kept.end()) return it->second;
+    auto line = std::make_shared<const MotionPath::Line>(make());
     if (kept.size() >= kMaxLinesKept) kept.clear();
     kept.emplace(key, line);
+    return line;
 }
 }  // namespace
 
 MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
-    const std::string& key = keyOf('s', from, &to, 1);
-    if (auto it = keptLines().find(std::string_view(key)); it != keptLines().end()) return MotionPath(it->second);
-    auto line = std::make_shared<const Line>(Line{{from, to}, {0.0f, distance(from, to)}});
-    keep(key, line);
-    return MotionPath(std::move(line));
+    return MotionPath(keptOrMade(keyOf('s', from, &to, 1),
+                                 [&] { return Line{{from, to}, {0.0f, distance(from, to)}}; }));
 }
 
 MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
-    const std::string& key = keyOf('c', from, through.data(), through.size());
-    if (auto it = keptLines().find(std::string_view(key)); it != keptLines().end()) return MotionPath(it->second);
-    auto line = std::make_shared<const Line>(sampledCurve(from, through));
-    keep(key, line);
-    return MotionPath(std::move(line));
+    return MotionPath(keptOrMade(keyOf('c', from, through.data(), through.size()),
+                                 [&] { return sampledCurve(from, through); }));
 }
 
 MotionPath::Line MotionPath::sampledCurve(Vec3 from, const std::vector<Vec3>& through) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "file_state.hpp"
 #include "parts.hpp"
 #include "runtime.hpp"
 #include "scene_object.hpp"
@@ -125,33 +126,19 @@ struct ObjectRecipe {
 };
 
 // A file or folder as a stat of it was when last looked at. While it still looks the same, what
-// was found in or about it then holds: making, removing or renaming a file in a folder changes
-// the folder's modification time, and rewriting a file changes its own. It is trusted only when
-// that time was well past when it was seen, since a change within the same tick of the file
-// system's clock could leave the time as it was.
+// was found in or about it then holds. It is trusted only when its last change was well past
+// when it was seen, since a change within the same tick of the file system's clock could leave
+// its times as they were.
 struct SeenOnDisk {
     bool trusted = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{}, ctime{};
+    struct stat seen {};
 
-    static bool sameTime(const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    }
-    bool stillAs(const struct stat& st) const {
-        return trusted && st.st_dev == dev && st.st_ino == ino && st.st_size == size &&
-               sameTime(st.st_mtim, mtime) && sameTime(st.st_ctim, ctime);
-    }
-    void note(const struct stat& st) {
+    bool stillAs(const struct stat& now) const { return trusted && looksTheSame(now, seen); }
+    void note(const struct stat& now) {
         timespec wall{};
         ::clock_gettime(CLOCK_REALTIME, &wall);
-        trusted = wall.tv_sec > st.st_mtim.tv_sec + 1;
-        dev = st.st_dev;
-        ino = st.st_ino;
-        size = st.st_size;
-        mtime = st.st_mtim;
-        ctime = st.st_ctim;
+        trusted = wall.tv_sec > now.st_mtim.tv_sec + 1;
+        seen = now;
     }
 };
 

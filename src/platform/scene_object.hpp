@@ -55,9 +55,7 @@ public:
     }
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
-        c->hasUpdate = declaresUpdate<T>;
-        c->hasTriggerEnter = declaresTriggerEnter<T>;
+        auto c = makeComponent<T>(std::forward<Args>(args)...);
         T& ref = *c;
         adopt(std::move(c));
         return ref;

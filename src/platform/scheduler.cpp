@@ -5,7 +5,6 @@
 #include <new>
 
 #include "component.hpp"
-#include "scene_object.hpp"
 
 namespace {
 // Routine frames by size, in steps of kFrameStep bytes up to kPooledFrames steps; larger ones go
@@ -237,8 +236,7 @@ std::size_t Scheduler::runDue() {
             Component& target = *s.target;
             const Operation& operation = *s.operation;
             freeSlot(top.slot);
-            // As invoke() by name: nothing runs on a destroyed object.
-            if (!target.gameObject().destroyed) operation.call(target);
+            target.run(operation);
         }
         ++ran;
     }

@@ -1,9 +1,11 @@
 #include "transcript.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+
+#include "json_text.hpp"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -45,23 +47,17 @@ bool appendMicros(std::string& out, double rounded, double micros) {
     return true;
 }
 
-// Whether the library writes the text as it is between quotes.
-bool needsNoEscapes(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
-    return true;
-}
 
-// Appends `before`, the text in quotes, then `after`, in one step.
-void appendQuoted(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
-    const std::size_t at = out.size();
-    out.resize(at + before.size() + text.size() + 2 + after.size());
-    char* p = out.data() + at;
-    p = std::copy(before.begin(), before.end(), p);
-    *p++ = '"';
-    p = std::copy(text.begin(), text.end(), p);
-    *p++ = '"';
-    std::copy(after.begin(), after.end(), p);
+// Appends the pieces in one step: the line grows at most once.
+void appendPieces(std::string& out, std::initializer_list<std::string_view> pieces) {
+    std::size_t at = out.size(), length = at;
+    for (std::string_view p : pieces) length += p.size();
+    out.resize(length);
+    for (std::string_view p : pieces) {
+        if (p.empty()) continue;  // an empty view may point nowhere
+        std::memcpy(out.data() + at, p.data(), p.size());
+        at += p.size();
+    }
 }
 }  // namespace
 
@@ -82,8 +78,8 @@ void Transcript::appendTime(std::string& out, double t) {
 
 void Transcript::appendText(std::string& out, std::string_view text) {
     // Most texts need no escapes: copied whole.
-    if (needsNoEscapes(text)) {
-        appendQuoted(out, {}, text, {});
+    if (writtenAsItIs(text)) {
+        appendPieces(out, {"\"", text, "\""});
         return;
     }
     for (unsigned char c : text) {
@@ -120,8 +116,8 @@ void Transcript::appendText(std::string& out, std::string_view text) {
 void Transcript::begin(double t, const char* kind) {
     line_.assign("{\"t\":");
     appendTime(line_, t);
-    if (needsNoEscapes(kind)) {
-        appendQuoted(line_, ",\"kind\":", kind, {});
+    if (writtenAsItIs(kind)) {
+        appendPieces(line_, {",\"kind\":\"", kind, "\""});
     } else {
         line_ += ",\"kind\":";
         appendText(line_, kind);
@@ -161,28 +157,17 @@ void Transcript::record(double t, const char* kind, const Json& fields) {
 }
 
 void Transcript::recordText(double t, const char* kind, const char* key, std::string_view value) {
-    const std::string_view k(kind), f(key);
-    if (!(needsNoEscapes(k) && needsNoEscapes(f) && needsNoEscapes(value))) {
-        begin(t, kind);
-        line_ += ',';
-        appendText(line_, f);
-        line_ += ':';
-        appendText(line_, value);
-        finish();
+    begin(t, kind);
+    const std::string_view k(key);
+    if (writtenAsItIs(k) && writtenAsItIs(value)) {
+        // The usual case: the rest of the line in one step.
+        appendPieces(line_, {",\"", k, "\":\"", value, "\"}\n"});
+        out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         return;
     }
-    // The usual case, plain texts only: the line is put together in one pass, grown at most once.
-    using namespace std::string_view_literals;
-    line_.assign("{\"t\":"sv);
-    appendTime(line_, t);
-    const std::string_view pieces[] = {",\"kind\":\""sv, k, "\",\""sv, f, "\":\""sv, value, "\"}\n"sv};
-    std::size_t at = line_.size(), length = at;
-    for (std::string_view p : pieces) length += p.size();
-    line_.resize(length);
-    for (std::string_view p : pieces) {
-        if (p.empty()) continue;  // an empty view may point nowhere
-        std::memcpy(line_.data() + at, p.data(), p.size());
-        at += p.size();
-    }
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    line_ += ',';
+    appendText(line_, k);
+    line_ += ':';
+    appendText(line_, value);
+    finish();
 }

@@ -17,6 +17,11 @@ double Tweens::progress(const Active& a, double now) {
     return u >= 1.0 - 1e-9 ? 1.0 : u;
 }
 
+void Tweens::putAt(Active& a, double u) {
+    a.target->setPosition(a.path.at(u >= 1 ? 1.0 : a.ease(u)));
+    a.placed = a.target->position();
+}
+
 double Tweens::travelled(const Active& a, double u) {
     return static_cast<float>(a.ease(u) * a.path.length());
 }
@@ -46,8 +51,7 @@ std::size_t Tweens::advance(double now) {
         const double u = progress(a, now);
         a.target->sweptThisFrame = true;
         a.target->sweepFrom = a.target->position();
-        a.target->setPosition(a.path.at(u >= 1 ? 1.0 : a.ease(u)));
-        a.placed = a.target->position();
+        putAt(a, u);
         if (u >= 1.0) {
             a.finished = true;
             anyDone = true;
@@ -93,8 +97,7 @@ bool Tweens::place(double now) {
         if (a.cancelled || a.target->destroyed) continue;
         const double u = progress(a, now);
         if (u >= 1.0) continue;
-        a.target->setPosition(a.path.at(a.ease(u)));
-        a.placed = a.target->position();
+        putAt(a, u);
         any = true;
     }
     return any;

@@ -70,6 +70,8 @@ private:
     };
     // The fraction of the move done at `now`; a hair short of the end counts as the end.
     static double progress(const Active& a, double now);
+    // Puts the object where the move has it at progress u.
+    static void putAt(Active& a, double u);
     // The distance along the path at a progress short of the end, as MotionPath::at finds it.
     static double travelled(const Active& a, double u);
     std::vector<Active> active_;

@@ -75,7 +75,7 @@ void HeadlessSession::runUntil(double target) {
     const double fps = options_.fps;
     // The last frame at or before the target, by the same test frame by frame would use.
     const std::uint64_t last = firstFrameWhere(frame_, target, fps, [&](std::uint64_t f) {
-        return static_cast<double>(f) / fps > target + 1e-9;
+        return !Scheduler::reached(static_cast<double>(f) / fps, target);
     }) - 1;
     while (!finished() && frame_ < last) {
         std::uint64_t skipTo = skipTarget(last);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../dev_log.hpp"
+#include "../json_text.hpp"
 
 namespace {
 using json = nlohmann::ordered_json;
@@ -97,13 +98,6 @@ void AnalyticsClient::append(const std::string& line) {
 }
 
 namespace {
-// Texts that go into a JSON line as they are: printable ASCII without quote or backslash.
-bool plain(const std::string& text) {
-    for (char c : text)
-        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
-    return true;
-}
-
 void quoted(std::string& out, const std::string& text) {
     out += '"';
     out += text;
@@ -113,11 +107,11 @@ void quoted(std::string& out, const std::string& text) {
 // The line of an event whose texts are all plain, put together directly: the same bytes as the
 // JSON library writes, a tenth of the work. Empty when some text is not plain.
 std::string encodePlain(const LoggedAnalyticsEvent& event) {
-    if (!plain(event.name) || !plain(event.userId)) return {};
+    if (!writtenAsItIs(event.name) || !writtenAsItIs(event.userId)) return {};
     for (const AnalyticsParameter& p : event.parameters)
-        if (!plain(p.name) || !plain(p.value)) return {};
+        if (!writtenAsItIs(p.name) || !writtenAsItIs(p.value)) return {};
     for (const auto& [n, v] : event.userProperties)
-        if (!plain(n) || !plain(v)) return {};
+        if (!writtenAsItIs(n) || !writtenAsItIs(v)) return {};
     std::string out = "{\"name\":";
     out.reserve(128);
     quoted(out, event.name);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "../file_state.hpp"
 #include "../runtime.hpp"
 #include "../settings_store.hpp"
 #include "service_host.hpp"
@@ -201,10 +202,7 @@ void PushClient::deliverToken() {
 }
 
 bool PushClient::inboxUnchanged(const struct stat& now) const {
-    return sawInbox_ && now.st_dev == inboxSeen_.st_dev && now.st_ino == inboxSeen_.st_ino &&
-           now.st_mode == inboxSeen_.st_mode && now.st_mtim.tv_sec == inboxSeen_.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == inboxSeen_.st_mtim.tv_nsec &&
-           now.st_ctim.tv_sec == inboxSeen_.st_ctim.tv_sec && now.st_ctim.tv_nsec == inboxSeen_.st_ctim.tv_nsec;
+    return sawInbox_ && looksTheSame(now, inboxSeen_);
 }
 
 void PushClient::poll() {

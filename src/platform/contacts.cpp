@@ -23,7 +23,6 @@ bool hears(const SceneObject& listener, const SceneObject& other) {
         if (c->hasTriggerEnter && c->hearsContactWith(other)) return true;
     return false;
 }
-
 // Whether the object is `root` or hangs below it.
 bool isUnder(const SceneObject& o, const SceneObject& root) {
     for (const SceneObject* p = &o; p; p = p->parent())
@@ -60,8 +59,8 @@ bool Contacts::sweepHits(Vec3 from, Vec3 to, Size2 half, Vec3 otherFrom, Vec3 ot
 }
 
 // Everywhere the box has been since the last pass: where it stood then, where this frame's move
-// started and where it ended. Two boxes that touched then, touch now or met on the way reach
-// into a common cell of the grid.
+// started and where it ended. Two boxes that touched then, touch now or met on the way have
+// reaches that meet.
 // The rectangle is a little larger than the boxes, so that rounding never hides a pair from the
 // exact tests.
 Rect Contacts::reach(const Box& box, Vec3 last) {
@@ -70,10 +69,6 @@ Rect Contacts::reach(const Box& box, Vec3 last) {
     const float minY = std::min({last.y, box.from.y, box.to.y}), maxY = std::max({last.y, box.from.y, box.to.y});
     return {minX - box.half.w - kMargin, minY - box.half.h - kMargin, maxX + box.half.w + kMargin,
             maxY + box.half.h + kMargin};
-}
-
-bool Contacts::meet(const Rect& a, const Rect& b) {
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
 bool Contacts::touches(const Track& t, std::uint64_t id) {
@@ -168,7 +163,7 @@ void Contacts::rebuild() {
         t.present = passOfBoxes_;
         t.index = static_cast<std::uint32_t>(boxes_.size());
         if (moved) moved_.push_back(t.index);
-        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}, {}, std::move(partners[k])});
+        boxes_.push_back(Box{o, o->id(), &t, before, now, halfOf(*o), moved, {}, std::move(partners[k])});
         for (std::uint32_t& p : boxes_.back().partners) p = boxOfShown[p];
     }
     // A hidden or removed box stops touching: shown again, it begins anew.
@@ -182,29 +177,10 @@ void Contacts::rebuild() {
         }
         t.touching.clear();
     }
-    seenStamp_.assign(boxes_.size(), 0);
-    std::size_t mostPartners = 0;
     for (Box& b : boxes_) {
         b.reach = reach(b, b.track->seen ? b.track->last : b.to);
         b.track->last = b.to;
         b.track->seen = true;
-        mostPartners = std::max(mostPartners, b.partners.size());
-    }
-    // A box heard with few others looks at them all; the grid is for boxes heard with many.
-    useGrid_ = mostPartners > kFewPartners;
-    if (!useGrid_) return;
-
-    // Cells about as big as a typical box: a box then lies in a few cells and a cell holds few.
-    std::vector<float> sizes;
-    for (Box& b : boxes_) sizes.push_back(2 * std::max(b.half.w, b.half.h));
-    Rect area = boxes_.front().reach;
-    for (const Box& b : boxes_) area = area.united(b.reach);
-    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
-    grid_.reset(area, sizes[sizes.size() / 2]);
-    for (std::uint32_t i = 0; i < boxes_.size(); ++i) {
-        Box& b = boxes_[i];
-        b.cells = grid_.cellsOf(b.reach);
-        grid_.insert(i, b.cells);
     }
 }
 
@@ -227,14 +203,6 @@ void Contacts::settle(std::uint32_t index) {
     b.reach = reach(b, t.last);
     t.last = now;
     moved_.push_back(index);
-    if (!useGrid_) return;
-    // Mostly a move stays within the cells it was listed in.
-    const BoxGrid::Cells cells = grid_.cellsOf(b.reach);
-    if (!(cells == b.cells)) {
-        grid_.remove(index, b.cells);
-        b.cells = cells;
-        grid_.insert(index, b.cells);
-    }
 }
 
 void Contacts::takeMoves() {
@@ -253,25 +221,9 @@ void Contacts::takeMoves() {
 void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& began) {
     for (std::uint32_t i : moved_) {
         Box& a = boxes_[i];
-        near_.clear();
         // Each pair is looked at once: by its moved box, or by the earlier one when both moved.
-        auto lookAt = [&](std::uint32_t j) {
-            if (boxes_[j].moved && j < i) return;
-            if (meet(a.reach, boxes_[j].reach)) near_.push_back(j);
-        };
-        if (!useGrid_) {
-            for (std::uint32_t j : a.partners) lookAt(j);
-        } else {
-            ++stamp_;
-            grid_.forEachIn(a.cells, [&](std::uint32_t j) {
-                if (j == i || seenStamp_[j] == stamp_) return;
-                seenStamp_[j] = stamp_;
-                // Listed in a common cell is not yet near: the cells are about a box wide.
-                if (std::binary_search(a.partners.begin(), a.partners.end(), j)) lookAt(j);
-            });
-            std::sort(near_.begin(), near_.end());
-        }
-        for (std::uint32_t j : near_) {
+        for (std::uint32_t j : a.partners) {
+            if ((boxes_[j].moved && j < i) || !a.reach.meets(boxes_[j].reach)) continue;
             Box& b = boxes_[j];
             const bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
             const bool wasTouching = touches(*a.track, b.object->id());
@@ -376,26 +328,15 @@ bool Contacts::keepoutsFor(const SceneObject& mover, const std::vector<SceneObje
     const Vec3 origin = mover.position();
     for (const Box& b : boxes_) {
         if (!isUnder(*b.object, mover)) continue;
-        const Vec3 at = b.object->position();
+        const Vec3 offset = b.object->position() - origin;
         const Size2 hb = halfOf(*b.object);
         for (std::uint32_t j : b.partners) {
             const SceneObject& other = *boxes_[j].object;
-            const Vec3 there = other.position();
+            // Carried along too: the two keep their places to each other.
+            if (isUnder(other, mover)) continue;
+            const Vec3 c = other.position() - offset;
             const Size2 ho = halfOf(other);
-            if (overlaps(at, hb, there, ho) != touches(*b.track, boxes_[j].id)) return false;
-            const float w = hb.w + ho.w, h = hb.h + ho.h;
-            if (isUnder(other, mover)) {
-                // Carried along too: apart or together they stay, unless rounding could tip them.
-                constexpr float kClear = 0.01f;
-                const float dx = std::abs(at.x - there.x), dy = std::abs(at.y - there.y);
-                const bool apart = dx > w + kClear || dy > h + kClear;
-                const bool together = dx < w - kClear && dy < h - kClear;
-                if (!apart && !together) return false;
-                continue;
-            }
-            // Where the mover's position puts the two boxes in touch.
-            const Vec3 c = there - (at - origin);
-            areas.push_back({c.x - w, c.y - h, c.x + w, c.y + h});
+            areas.push_back({c.x - hb.w - ho.w, c.y - hb.h - ho.h, c.x + hb.w + ho.w, c.y + hb.h + ho.h});
         }
     }
     return true;

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "box_grid.hpp"
 #include "vec.hpp"
 
 class SceneObject;
@@ -16,11 +15,10 @@ class SceneObject;
 // once is tested where it lands.
 //
 // Only pairs that some component of either side hears are kept: no one could tell whether the
-// others touch. Only boxes that moved are tested, each against the few boxes it is heard with,
-// or, when some box is heard with many, against those near it in a uniform grid; so a frame in
-// which one pawn glides over the board costs a few tests rather than every box against every
-// box. The runtime says which boxes may have moved (noteMoved) and when the
-// set of shown boxes may have changed (noteBoxesChanged); a box's size is read then.
+// others touch. Only boxes that moved are tested, each against the boxes it is heard with, so a
+// frame in which one pawn moves over the board costs a few tests rather than every box against
+// every box. The runtime says which boxes may have moved (noteMoved) and when the set of shown
+// boxes may have changed (noteBoxesChanged); a box's size is read then.
 class Contacts {
 public:
     // Finds new contacts among the shown boxes of `objects` (in scene order) and tells both
@@ -46,11 +44,10 @@ public:
     static bool sweepHits(Vec3 from, Vec3 to, Size2 half, Vec3 otherFrom, Vec3 otherTo, Size2 otherHalf);
 
     // For passing the clock over frames in which only `mover` (and what hangs below it) moves:
-    // the areas its position must not come near, one for each pair of a box it carries and a
-    // box that pair is heard with, in which the two boxes touch. False when the last pass has
-    // not seen the boxes as they stand now (boxes shown, hidden or moved since, other than the
-    // mover's), or a pair is recorded touching or not against where its boxes stand: frames must
-    // then run.
+    // the areas the mover's position must keep out of, one for each pair of a box it carries and
+    // a box that pair is heard with, where the two boxes touch. False when the last pass has not
+    // seen the boxes as they stand now (boxes shown, hidden or moved since, other than the
+    // mover's): frames must then run.
     bool keepoutsFor(const SceneObject& mover, const std::vector<SceneObject*>& objects,
                      std::vector<Rect>& areas) const;
     // Whether the next pass over `objects` would find no contact: no box moved since the last
@@ -76,12 +73,10 @@ private:
         Vec3 from, to;  // centre before and after this frame
         Size2 half;
         bool moved;
-        Rect reach;            // everywhere it has been since the last pass (see reach())
-        BoxGrid::Cells cells;  // where it is listed in the grid
+        Rect reach;  // everywhere it has been since the last pass (see reach())
         std::vector<std::uint32_t> partners;  // the boxes it is heard with, in box order
     };
     static Rect reach(const Box& box, Vec3 last);
-    static bool meet(const Rect& a, const Rect& b);
     static bool touches(const Track& t, std::uint64_t id);
     void setTouching(Box& a, Box& b, bool now);
     static Size2 halfOf(const SceneObject& o);
@@ -94,17 +89,13 @@ private:
     // Which shown boxes are heard with which (indices into shown_), each list in order.
     void findPartners(std::vector<std::vector<std::uint32_t>>& partners) const;
     static void tell(SceneObject& self, SceneObject& other);
-    // Compares the box with where it stood; a box that moved is listed again in the grid.
+    // Compares the box with where it stood.
     void settle(std::uint32_t index);
     void takeMoves();
     void testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& began);
 
     std::unordered_map<std::uint64_t, Track> tracks_;
     std::vector<Box> boxes_;
-    BoxGrid grid_;
-    // Up to this many partners a box looks at each of them rather than into the grid.
-    static constexpr std::size_t kFewPartners = 32;
-    bool useGrid_ = false;
     bool rescan_ = true;
     bool hearingChanged_ = false;
     std::vector<std::uint64_t> shownIds_;     // every shown box at the last rebuild, heard or not
@@ -112,7 +103,4 @@ private:
     std::vector<SceneObject*> movedObjects_;  // noted since the last pass
     std::vector<SceneObject*> shown_;         // scratch: the shown boxes' objects
     std::vector<std::uint32_t> moved_;        // boxes that moved this pass, in box order
-    std::vector<std::uint32_t> near_;         // scratch: candidates of one box
-    std::vector<std::uint64_t> seenStamp_;    // scratch: per box, the pair test that saw it
-    std::uint64_t stamp_ = 0;
 };

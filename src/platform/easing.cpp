@@ -1,8 +1,6 @@
 #include "easing.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -28,47 +26,37 @@ double easeOutBack(double t) {
     return 1 + c3 * std::pow(t - 1, 3) + c1 * std::pow(t - 1, 2);
 }
 
-// Slope bounds over [t, 1]: the curves that slow down have their steepest slope at t, the others
-// are bounded by their steepest anywhere.
-double slopeOfLinear(double) { return 1; }
-double slopeUpToTwo(double) { return 2; }
-double slopeUpToHalfPi(double) { return kPi / 2; }
-double slopeOfEaseOutQuad(double t) { return 2 * (1 - std::max(t, 0.0)); }
-double slopeOfEaseOutSine(double t) { return kPi / 2 * std::cos(std::clamp(t, 0.0, 1.0) * kPi / 2); }
-double slopeOfEaseOutExpo(double t) { return 10 * std::log(2.0) * std::exp2(-10 * std::max(t, 0.0)); }
-
 struct Easing {
     std::string_view name;
     EasingFunction curve;
-    SlopeBound slope;
+    bool forward = true;
 };
-// The exponential ins leap at their start (2^-10 at once), elastic and back turn back.
 const Easing kEasings[] = {
-    {"linear", linear, slopeOfLinear},
-    {"easeInQuad", easeInQuad, slopeUpToTwo},
-    {"easeOutQuad", easeOutQuad, slopeOfEaseOutQuad},
-    {"easeInOutQuad", easeInOutQuad, slopeUpToTwo},
-    {"easeInSine", easeInSine, slopeUpToHalfPi},
-    {"easeOutSine", easeOutSine, slopeOfEaseOutSine},
-    {"easeInOutSine", easeInOutSine, slopeUpToHalfPi},
-    {"easeInExpo", easeInExpo, nullptr},
-    {"easeOutExpo", easeOutExpo, slopeOfEaseOutExpo},
-    {"easeInOutExpo", easeInOutExpo, nullptr},
-    {"easeOutElastic", easeOutElastic, nullptr},
-    {"easeOutBack", easeOutBack, nullptr},
+    {"linear", linear},
+    {"easeInQuad", easeInQuad},
+    {"easeOutQuad", easeOutQuad},
+    {"easeInOutQuad", easeInOutQuad},
+    {"easeInSine", easeInSine},
+    {"easeOutSine", easeOutSine},
+    {"easeInOutSine", easeInOutSine},
+    {"easeInExpo", easeInExpo},
+    {"easeOutExpo", easeOutExpo},
+    {"easeInOutExpo", easeInOutExpo},
+    {"easeOutElastic", easeOutElastic, false},
+    {"easeOutBack", easeOutBack, false},
 };
 }  // namespace
 
 double easeOutExpo(double t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); }
 
-SlopeBound slopeBoundOf(EasingFunction curve) {
-    for (const Easing& e : kEasings)
-        if (e.curve == curve) return e.slope;
-    return nullptr;
-}
-
 EasingFunction easingByName(std::string_view name) {
     for (const Easing& e : kEasings)
         if (e.name == name) return e.curve;
     return easeOutExpo;
+}
+
+bool easingGoesForward(EasingFunction curve) {
+    for (const Easing& e : kEasings)
+        if (e.curve == curve) return e.forward;
+    return curve == easeOutExpo;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <exception>
 
@@ -33,11 +32,6 @@ public:
         }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
-
-        // A game starts routines all the time and has only a few alive at once: their frames
-        // are kept for reuse rather than given back to the heap.
-        static void* operator new(std::size_t size) { return allocateFrame(size); }
-        static void operator delete(void* frame, std::size_t size) { releaseFrame(frame, size); }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -64,8 +58,6 @@ public:
     }
 
 private:
-    static void* allocateFrame(std::size_t size);
-    static void releaseFrame(void* frame, std::size_t size);
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -269,12 +269,12 @@ void Runtime::componentAttached() {
 void Runtime::listUpdaters() const {
     updatersDirty_ = false;
     updaters_.clear();
-    steadyUpdaters_.clear();
+    everyFrameUpdaters_.clear();
     for (SceneObject* o : order_)
         for (auto& c : o->components()) {
             if (!c->hasUpdate) continue;
             updaters_.push_back(c.get());
-            if (!c->updatesOnlyOnInput()) steadyUpdaters_.push_back(c.get());
+            if (!c->updatesOnlyOnInput()) everyFrameUpdaters_.push_back(c.get());
         }
 }
 
@@ -303,7 +303,7 @@ void Runtime::runFrame(double time) {
     // A callback that only reacts to input does nothing in a frame without any: such a frame
     // calls only the others (most frames call none at all).
     const bool input = backHeld_ || backReleased_;
-    const std::vector<Component*>& due = input ? updaters() : steadyUpdaters();
+    const std::vector<Component*>& due = input ? updaters() : everyFrameUpdaters();
     if (!due.empty()) {
         // Components made during the callbacks get theirs from the next frame on.
         frameUpdaters_ = due;
@@ -346,30 +346,24 @@ void Runtime::endOfFrame() {
     }
 }
 
-bool Runtime::busy() const {
-    return !tweens_.idle() || !pendingScene_.empty() || anyDestroyed_;
-}
-
-bool Runtime::onlyMovesUntilDue() const {
+bool Runtime::nothingButMoves() const {
     if (!pendingScene_.empty() || anyDestroyed_ || backHeld_ || backReleased_ || unstarted_) return false;
-    for (const Component* c : steadyUpdaters()) {
+    for (const Component* c : everyFrameUpdaters()) {
         const SceneObject& o = c->gameObject();
-        if (o.destroyed || !c->wantsUpdate()) continue;
-        if (o.activeInHierarchy()) return false;
+        if (!o.destroyed && c->wantsUpdate() && o.activeInHierarchy()) return false;
     }
-    return true;
+    return !tweens_.idle() || contacts_.settled(order_);
 }
 
-std::uint64_t Runtime::glideLimit(std::uint64_t frame, double fps, std::uint64_t limit) {
-    if (tweens_.idle()) return contacts_.settled(order_) ? limit : frame;
+std::uint64_t Runtime::lastFrameOfLoneMove(std::uint64_t frame, double fps, std::uint64_t limit) {
     const SceneObject* mover = tweens_.loneMover();
-    if (!mover || !contacts_.keepoutsFor(*mover, order_, keepouts_)) return frame;
-    return tweens_.glideLimit(frame, fps, limit, keepouts_);
+    if (!mover || !nothingButMoves() || !contacts_.keepoutsFor(*mover, order_, keepouts_)) return frame;
+    return tweens_.lastFrameClearOf(frame, fps, limit, keepouts_);
 }
 
 void Runtime::glideTo(double time) {
     passTimeTo(time);
-    if (!tweens_.idle() && tweens_.place(time)) ++changes_;
+    if (tweens_.place(time)) ++changes_;
 }
 
 bool Runtime::pressAt(float x, float y) {

@@ -74,6 +74,7 @@ public:
     PushClient& push();
     // The advertising library if something has used it (nothing is made by asking).
     HouseAds* existingAds() const { return ads_.get(); }
+    PushClient* existingPush() const { return push_.get(); }
     // Opens an address outside the game (the backend decides how).
     std::function<void(const std::string&)> urlOpener;
     void OpenURL(const std::string& url);
@@ -124,35 +125,27 @@ public:
     // --- frames and time
     void runFrame(double time);
     // Moves the clock to a frame's time without running the frame: for frames passed over
-    // because nothing could happen in them.
+    // because nothing could happen in them (see canSkipFrames).
     void passTimeTo(double time) { scheduler_.passTo(time); }
-    // Likewise over frames in which nothing happened but moves (see glideLimit): the moved
-    // objects are put where running those frames would have left them.
-    void glideTo(double time);
     double now() const { return scheduler_.now(); }
     std::uint64_t frameCount() const { return frames_; }
-    // Whether a frame at a later time could do anything without new input: moves, rolling
-    // timers, a pending scene load. When it is false, frames up to nextDue() can be skipped.
-    bool busy() const;
-    // Whether frames before nextDue() would do nothing at all when no input comes: not busy, and
-    // no component needs its Update every frame.
-    bool canSkipFrames() const { return tweens_.idle() && onlyMovesUntilDue(); }
-    // Whether frames before nextDue() would do nothing but carry moves along their paths when
-    // no input comes: no component needs its Update every frame, nothing is to be started,
-    // freed or loaded.
-    bool onlyMovesUntilDue() const;
-    // When onlyMovesUntilDue(): the last frame from `frame` up to `limit` (frames at f / fps)
-    // that the clock may glide over to at once, `frame` when the next one must run. With
-    // nothing moving, `limit`, once the contact pass has caught up. While one move runs, up to
-    // before the frame in which it ends, and as long as the boxes it carries keep clear of the
-    // boxes they are heard with, so that no contact could begin or end in the frames passed
-    // over (see Tweens::glideLimit). While several run, frames run.
-    std::uint64_t glideLimit(std::uint64_t frame, double fps, std::uint64_t limit);
+    // Whether frames before nextDue() would do nothing at all when no input comes: nothing
+    // moves, nothing is to be started, freed or loaded, no component needs its Update every
+    // frame, and the contact pass has caught up with the boxes as they stand.
+    bool canSkipFrames() const { return tweens_.idle() && nothingButMoves(); }
+    // The same, but for moves that may be running.
+    bool nothingButMoves() const;
+    // When canSkipFrames() but for a move: the last frame from `frame` up to `limit` (frames
+    // at f / fps) that the clock may pass over to at once with glideTo(), `frame` when the next
+    // one must run. While one move runs and nothing else happens, frames only carry the moved
+    // object along its path: they may be passed over up to before the frame in which the move
+    // ends, as long as the boxes it carries come nowhere near a box they are heard with, so that
+    // no contact begins or ends in the frames passed over. While several moves run, frames run.
+    std::uint64_t lastFrameOfLoneMove(std::uint64_t frame, double fps, std::uint64_t limit);
+    // Passes the clock over frames as passTimeTo() does, and puts moved objects where running
+    // those frames would have left them.
+    void glideTo(double time);
     double nextDue() const { return scheduler_.nextDue(); }
-    // nextDue() without the steady looks outside (the push inbox) due by `limit` that find
-    // nothing right now: for a clock that passes over frames at once, up to `limit` at most,
-    // with passTimeTo() right after.
-    double nextDueGlancing(double limit) { return scheduler_.nextDueGlancing(limit); }
     // A count that moves whenever something may have changed what is shown: a frame that ran a
     // handler, a due call or routine step, a tween or a frame callback; a scene load; an object
     // made or destroyed; a press that reached a button. The window redraws only when it moved.
@@ -200,9 +193,9 @@ private:
         return updaters_;
     }
     // Those of them whose Update does not only react to input: all a frame without input calls.
-    const std::vector<Component*>& steadyUpdaters() const {
+    const std::vector<Component*>& everyFrameUpdaters() const {
         if (updatersDirty_) listUpdaters();
-        return steadyUpdaters_;
+        return everyFrameUpdaters_;
     }
     // Makes both lists afresh (they are asked for twice a frame and change only with the scene).
     void listUpdaters() const;
@@ -238,7 +231,7 @@ private:
     std::uint64_t objectsVersion_ = 0;  // a component may be waiting for its Start
     mutable bool updatersDirty_ = true;
     mutable std::vector<Component*> updaters_;
-    mutable std::vector<Component*> steadyUpdaters_;
+    mutable std::vector<Component*> everyFrameUpdaters_;
     std::vector<Component*> frameUpdaters_;  // the ones this frame calls, kept to reuse its room
-    std::vector<Rect> keepouts_;             // room for glideLimit
+    std::vector<Rect> keepouts_;             // room for lastFrameOfLoneMove
 };

@@ -1,10 +1,7 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <queue>
-#include <string>
 #include <vector>
 
 #include "routine.hpp"
@@ -34,23 +31,7 @@ public:
     void start(Routine::Handle routine, OwnerId owner);
     // Called from a routine's `co_await Wait(s)`.
     void resumeLater(Routine::Handle routine, double seconds);
-    // A steady look at something outside the game (the push inbox), every `seconds` from now:
-    // `glance` says cheaply whether there is anything to do, `work` does it and says whether it
-    // did anything the game can see. A look that finds nothing, or work that did nothing, is not
-    // a call that ran: no frame has to be run for it, nobody has to look at the game again.
-    using Glance = std::function<bool()>;
-    void every(double seconds, Glance glance, std::function<bool()> work, OwnerId owner);
-    // How long, in real time, a steady look that found nothing stands for the next ones, until
-    // outsideMayHaveChanged(). Zero, the default, glances every time. For a host that runs the
-    // clock far ahead of real time and says when others may have had their turn: a file dropped
-    // meanwhile by another program is still found within this much real time.
-    void reuseIdleGlancesFor(std::chrono::steady_clock::duration realTime) { reuseFor_ = realTime; }
-    // Whoever drives the clock handed control to others (a script's next command, a test's
-    // code): the next steady looks glance afresh.
-    void outsideMayHaveChanged() {
-        for (Watch& w : watches_) w.idleGlanceValid = false;
-    }
-    // Drops every call, routine and steady look the owner has; a routine running right now is
+    // Drops every call and routine the owner has; a routine running right now is
     // destroyed as soon as it next suspends.
     void cancelOwner(OwnerId owner);
 
@@ -60,16 +41,9 @@ public:
     std::size_t runDue();
     // The earliest due time of anything pending, or infinity.
     double nextDue() const;
-    // The same, but the steady looks due before everything else and by `limit` (as far as the
-    // clock could pass at once anyway) are glanced at now, and those that find nothing are left
-    // out: a clock that then passes over frames with passTo() takes them as done in their frames.
-    // A glance is as good at any moment between two frames run, since nothing else runs in
-    // between.
-    double nextDueGlancing(double limit);
-    // Moves the clock to a frame's time without running the frame; the steady looks the last
-    // nextDueGlancing() found idle and that fall due by then are taken as done.
-    void passTo(double t);
-    bool idle() const { return slots_.size() == freeSlots_.size() && watches_.empty(); }
+    // Moves the clock to a frame's time without running the frame (nothing is due before it).
+    void passTo(double t) { now_ = t; }
+    bool idle() const { return slots_.size() == freeSlots_.size(); }
     // Whether the owner has a delayed call or a routine waiting.
     bool hasPending(OwnerId owner) const;
     std::size_t pendingRoutines() const { return pending(true); }
@@ -105,43 +79,15 @@ private:
         const Operation* operation = nullptr;
     };
 
-    struct Watch {
-        std::uint64_t id = 0;
-        double due = 0;
-        std::uint64_t seq = 0;
-        double start = 0;
-        std::uint64_t beats = 0;  // due == start + beats * period
-        double period = 1;
-        Glance glance;
-        std::function<bool()> work;
-        OwnerId owner = 0;
-        bool glancedIdle = false;  // by the last nextDueGlancing(), for passTo()
-        bool idleGlanceValid = false;  // the last glance found nothing, at idleGlanceAt
-        std::chrono::steady_clock::time_point idleGlanceAt;
-    };
-
     std::uint32_t takeSlot(OwnerId owner, bool isRoutine);
     void freeSlot(std::uint32_t slot);
     std::size_t pending(bool routines) const;
     void resume(std::uint32_t slot);
-    // Past `t`, on the look's own beat: a late frame runs one look, not one for each beat missed.
-    void advance(Watch& w, double t);
-    Watch* dueWatch(std::uint64_t passStart);
-    void noteWatchDue();
-    // The idle glances the last nextDueGlancing() found are good only until the clock moves on.
-    void forgetIdleGlances();
-    // Whether the look has something to do: its glance, or a recent one that found nothing.
-    bool glance(Watch& w);
     void push(double due, std::uint32_t slot);
 
     double now_ = 0;
     std::uint64_t nextSeq_ = 0;
-    std::uint64_t nextId_ = 1;  // the steady looks'
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<Watch> watches_;  // a handful at most
-    double firstWatchDue_ = std::numeric_limits<double>::infinity();
-    bool anyGlancedIdle_ = false;  // whether some look has glancedIdle set
-    std::chrono::steady_clock::duration reuseFor_{};
 };

@@ -10,19 +10,17 @@ class Transcript {
 public:
     explicit Transcript(std::ostream& out) : out_(out) {}
     void record(double t, const char* kind, const nlohmann::ordered_json& fields = {});
-    // The same line for a record with one text field, written without building a JSON value
-    // (sounds and log lines come by the hundred in a match).
+    // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
     void recordText(double t, const char* kind, const char* key, std::string_view value);
 
-    // How a record writes its time and its texts: exactly as the JSON library would (shortest
-    // form that reads back the same, invalid UTF-8 replaced), only without its detour.
-    static void appendTime(std::string& out, double t);
-    static void appendText(std::string& out, std::string_view text);
-
 private:
+    // A line is written piece by piece, each value as the JSON library writes it.
     void begin(double t, const char* kind);
+    void field(std::string_view key, const nlohmann::ordered_json& value);
     void finish();
 
     std::ostream& out_;
-    std::string line_;  // the line being written, kept to reuse its room
+    std::string line_;
+    double timeOfText_ = -1;
+    std::string timeText_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 
 // A position in scene units: x to the right, y downward, z for depth (kept, never drawn).
@@ -19,4 +20,15 @@ inline float distance(Vec3 a, Vec3 b) {
 
 struct Size2 {
     float w = 0, h = 0;
+};
+
+// An axis-aligned rectangle in scene units, edges included.
+struct Rect {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    // The smallest rectangle holding this one and the point.
+    void include(Vec3 p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    bool meets(const Rect& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
 };

@@ -10,8 +10,8 @@
 namespace test {
 namespace {
 
-// Every box against every box, as contacts were first found: the reference the grid must match
-// contact for contact, in the same order.
+// Every box against every box, as contacts were first found: the reference the contact pass must
+// match contact for contact, in the same order.
 class AllPairs {
 public:
     struct Shown {
@@ -78,10 +78,9 @@ protected:
 
 // Boxes of many sizes, some in groups that move together, moved each frame at random: put
 // somewhere at once near or far, swept like a tween (also across other boxes in one frame),
-// hidden, shown, destroyed. The grid (many boxes, each heard with many) and the lists of
-// partners (fewer) report exactly the contacts, and in the order, that testing every box
-// against every box does.
-TEST_F(Contacts, TheGridFindsWhatEveryBoxAgainstEveryBoxFinds) {
+// hidden, shown, destroyed. Testing only the moved boxes against their partners reports exactly
+// the contacts, and in the order, that testing every box against every box does.
+TEST_F(Contacts, MovedBoxesAgainstTheirPartnersFindWhatEveryBoxAgainstEveryBoxFinds) {
     struct Case {
         int loose, groups;
         std::size_t atLeast;  // contacts the scenario makes

@@ -52,7 +52,7 @@ TEST(MotionPath, ACurveIsExactlyThePlainFormulasSamples) {
         {{123.5f, 471.25f, 0}, {123.5f, 435.25f, 0}, {123.5f, 435.25f, 0}},  // standing still, doubled
         {{10, 20, 3}, {-40.125f, 7, -2}, {1e-3f, 9e3f, 0.5f}},
     };
-    // Twice: the second time the curve comes from what the first one worked out.
+    // Twice: a curve made again on the same points is the same.
     for (int round = 0; round < 2; ++round)
     for (const auto& through : cases) {
         MotionPath path = MotionPath::catmullRom(from, through);
@@ -70,28 +70,6 @@ TEST(MotionPath, ACurveIsExactlyThePlainFormulasSamples) {
         }
     }
     EXPECT_EQ(MotionPath::catmullRom(from, {}).length(), 0.0f);
-}
-
-// Lines are kept by their kind and the exact bits of their points: the same points give the
-// same line, a straight line and a curve through one point are two lines, and points a bit
-// apart (or a zero of the other sign) are other lines.
-TEST(MotionPath, KeptLinesAreTheLinesOfTheirOwnPoints) {
-    const Vec3 a{10, 20, 0}, b{46, 20, 0};
-    const MotionPath straight = MotionPath::straight(a, b);
-    EXPECT_EQ(MotionPath::straight(a, b).line(), straight.line());
-    EXPECT_EQ(straight.samples().size(), 2u);
-    EXPECT_EQ(straight.length(), 36.0f);
-    const MotionPath curve = MotionPath::catmullRom(a, {b});
-    EXPECT_NE(curve.line(), straight.line());
-    EXPECT_EQ(curve.samples().size(), 25u);
-    EXPECT_EQ(MotionPath::catmullRom(a, {b}).line(), curve.line());
-    EXPECT_NE(MotionPath::straight(a, {46, 20.001f, 0}).line(), straight.line());
-    EXPECT_NE(MotionPath::straight(a, {46, 20, -0.0f}).line(), straight.line());
-    EXPECT_NE(MotionPath::catmullRom(a, {b, b}).line(), curve.line());
-    // Each move has its own place along a shared line.
-    const MotionPath first = MotionPath::catmullRom(a, {b}), second = MotionPath::catmullRom(a, {b});
-    const Vec3 far = first.at(0.9), near = second.at(0.1);
-    EXPECT_TRUE(first.at(0.9) == far && second.at(0.1) == near && first.at(0.1) == near);
 }
 
 }  // namespace

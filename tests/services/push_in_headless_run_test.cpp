@@ -1,5 +1,5 @@
 // The push inbox in a headless run, whose clock passes over the frames in which nothing happens:
-// messages arrive on the same beat as frame by frame, and a quiet inbox costs no frames.
+// messages arrive on the same beat as frame by frame, and a quiet inbox costs one frame a look.
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -55,15 +55,15 @@ Outcome play(bool frameByFrame) {
     return r;
 }
 
-TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietInboxCostsNoFrames) {
+TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietInboxCostsALookAFrame) {
     const Outcome fast = play(false), slow = play(true);
     EXPECT_EQ(fast.arrivals, (std::vector<Arrival>{{1.0, "before the first look"}, {101.0, "between two waits"}}));
     EXPECT_EQ(fast.transcript, slow.transcript);
     EXPECT_EQ(slow.frames, 60u * 101 + 18);
-    // A hundred looks at the inbox: the first goes through the folder again (a message was taken
-    // from it), and no frame is run for those that found it as it was.
+    // Ninety-nine looks at the inbox during the quiet wait, each in a frame of its own: nothing
+    // else is run.
     EXPECT_EQ(slow.quietFrames, 60u * 99 - 12);
-    EXPECT_EQ(fast.quietFrames, 1u);
+    EXPECT_EQ(fast.quietFrames, 99u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "../frame_clock.hpp"
 #include "../runtime.hpp"
+#include "../services/push_client.hpp"
 #include "../scene_object.hpp"
 #include "../demo_components.hpp"
 
@@ -29,9 +30,6 @@ HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks
     if (hooks.registerComponents) hooks.registerComponents(rt);
     if (options_.autoplay && hooks.makeAutoplayer) autoplay_ = hooks.makeAutoplayer();
     if (options_.scene.empty()) options_.scene = hooks.firstScene;
-    // The clock runs far ahead of real time: a look outside (the push inbox) that found nothing
-    // stands for a millisecond, and for no longer than until the next command.
-    rt.scheduler().reuseIdleGlancesFor(std::chrono::milliseconds(1));
 }
 
 HeadlessSession::~HeadlessSession() = default;
@@ -52,26 +50,30 @@ void HeadlessSession::step() {
 }
 
 std::uint64_t HeadlessSession::skipTarget(std::uint64_t lastFrame) {
-    if (options_.frameByFrame || !runtime_->onlyMovesUntilDue()) return frame_;
+    if (options_.frameByFrame || !runtime_->nothingButMoves()) return frame_;
     const double fps = options_.fps;
     const double lastTime = static_cast<double>(lastFrame) / fps;
-    const double autoplayDue = autoplay_ ? autoplay_->nextDue(*runtime_) : std::numeric_limits<double>::infinity();
-    const double due = std::min(runtime_->nextDueGlancing(std::min(autoplayDue, lastTime)), autoplayDue);
-    std::uint64_t limit = lastFrame;
+    double due = runtime_->nextDue();
+    if (autoplay_) due = std::min(due, autoplay_->nextDue(*runtime_));
     // Nothing to look for when not even the last frame reaches the earliest entry; else the
-    // first frame the scheduler would run it in, by its own test, which is then no later than
-    // the last frame.
+    // frame before the first one the scheduler would run it in, by its own test.
+    std::uint64_t limit = lastFrame;
     if (Scheduler::reached(due, lastTime)) {
         limit = firstFrameWhere(frame_, due, fps, [&](std::uint64_t k) {
                     return Scheduler::reached(due, static_cast<double>(k) / fps);
                 }) - 1;
     }
     if (limit <= frame_) return frame_;
-    return runtime_->glideLimit(frame_, options_.fps, limit);
+    return runtime_->canSkipFrames() ? limit : runtime_->lastFrameOfLoneMove(frame_, fps, limit);
 }
 
 void HeadlessSession::runUntil(double target) {
-    runtime_->scheduler().outsideMayHaveChanged();
+    if (PushClient* push = runtime_->existingPush()) {
+        // The clock runs far ahead of real time: a look at the push inbox that found nothing
+        // stands for a millisecond, and for no longer than until the next command.
+        push->outsideMayHaveChanged();
+        push->trustQuietLooksFor(std::chrono::milliseconds(1));
+    }
     const double fps = options_.fps;
     // The last frame at or before the target, by the same test frame by frame would use.
     const std::uint64_t last = firstFrameWhere(frame_, target, fps, [&](std::uint64_t f) {
@@ -95,7 +97,6 @@ void HeadlessSession::wait(double seconds) {
 bool HeadlessSession::tap(const std::string& name) { return runtime_->tapByName(name); }
 
 void HeadlessSession::back() {
-    runtime_->scheduler().outsideMayHaveChanged();
     runtime_->setBackKey(true, false);
     step();
     runtime_->setBackKey(false, true);

@@ -54,7 +54,7 @@ private:
     void runUntil(double target);
     // The last frame up to `lastFrame` that the clock may pass over to: frames in which nothing
     // is due and no input comes do nothing, or only carry a move along where it can touch
-    // nothing new, so they need not run.
+    // nothing, so they need not run.
     std::uint64_t skipTarget(std::uint64_t lastFrame);
 
     HeadlessOptions options_;

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "../dev_log.hpp"
-#include "../json_text.hpp"
 
 namespace {
 using json = nlohmann::ordered_json;
@@ -97,56 +96,7 @@ void AnalyticsClient::append(const std::string& line) {
     failed_ = false;
 }
 
-namespace {
-void quoted(std::string& out, const std::string& text) {
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-// The line of an event whose texts are all plain, put together directly: the same bytes as the
-// JSON library writes, a tenth of the work. Empty when some text is not plain.
-std::string encodePlain(const LoggedAnalyticsEvent& event) {
-    if (!writtenAsItIs(event.name) || !writtenAsItIs(event.userId)) return {};
-    for (const AnalyticsParameter& p : event.parameters)
-        if (!writtenAsItIs(p.name) || !writtenAsItIs(p.value)) return {};
-    for (const auto& [n, v] : event.userProperties)
-        if (!writtenAsItIs(n) || !writtenAsItIs(v)) return {};
-    std::string out = "{\"name\":";
-    out.reserve(128);
-    quoted(out, event.name);
-    if (event.hasParameters) {
-        out += ",\"params\":[";
-        for (std::size_t i = 0; i < event.parameters.size(); ++i) {
-            out += i ? ",[" : "[";
-            quoted(out, event.parameters[i].name);
-            out += ',';
-            quoted(out, event.parameters[i].value);
-            out += ']';
-        }
-        out += ']';
-    }
-    if (!event.userId.empty()) {
-        out += ",\"user_id\":";
-        quoted(out, event.userId);
-    }
-    if (!event.userProperties.empty()) {
-        out += ",\"user_properties\":{";
-        for (std::size_t i = 0; i < event.userProperties.size(); ++i) {
-            if (i) out += ',';
-            quoted(out, event.userProperties[i].first);
-            out += ':';
-            quoted(out, event.userProperties[i].second);
-        }
-        out += '}';
-    }
-    out += '}';
-    return out;
-}
-}  // namespace
-
 std::string AnalyticsClient::encode(const LoggedAnalyticsEvent& event) {
-    if (std::string line = encodePlain(event); !line.empty()) return line;
     json line;
     line["name"] = event.name;
     if (event.hasParameters) {

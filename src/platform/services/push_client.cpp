@@ -104,13 +104,10 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
                 ::mkdir(dir.c_str(), 0700);
     }
     readTopics();
-    // A glance that finds the inbox as it was costs no frame and is no event for the game.
-    host_->every(kPollSeconds, [this] { return inboxNeedsLook(); }, [this] { return lookThrough(); });
+    host_->every(kPollSeconds, [this] { poll(); });
 }
 
-PushClient::~PushClient() {
-    if (watchFd_ >= 0) ::close(watchFd_);
-}
+PushClient::~PushClient() = default;
 
 PushClient::HandlerId PushClient::addMessageReceived(MessageHandler handler) {
     messageHandlers_.emplace_back(nextId_, std::move(handler));
@@ -214,19 +211,14 @@ bool PushClient::inboxNeedsLook() {
     // Going through the folder takes a dozen system calls, once a second of the virtual clock
     // (a thousand times a second in a simulated series of matches); one look at the folder
     // itself says whether a file came, went or was renamed since it was last gone through.
+    const auto now = std::chrono::steady_clock::now();
+    if (quietSince_ && now - *quietSince_ < trustQuietFor_) return false;
     glance_.at = std::chrono::system_clock::now();
-    // Most glances go through the folder kept open, with no name to look up; every sixteenth goes
-    // by its name, so that a folder put in the place of the old one is noticed within seconds.
-    const bool byName = !sawInbox_ || watchFd_ < 0 || ++glances_ % 16 == 0;
-    glance_.haveInbox = byName ? ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &glance_.inbox, AT_SYMLINK_NOFOLLOW) == 0
-                               : ::fstat(watchFd_, &glance_.inbox) == 0;
-    if (glance_.haveInbox && inboxUnchanged(glance_.inbox)) return false;
-    if (!byName) {
-        // Something changed: the folder is looked at again by its name.
-        glance_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &glance_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!glance_.haveInbox) glance_.inbox = {};
-    }
-    return true;
+    glance_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &glance_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!glance_.haveInbox) glance_.inbox = {};
+    const bool quiet = glance_.haveInbox && inboxUnchanged(glance_.inbox);
+    if (quiet) quietSince_ = now;
+    return !quiet;
 }
 
 bool PushClient::lookThrough() {
@@ -283,8 +275,6 @@ bool PushClient::lookThrough() {
     };
     const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
     if (glance_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
-    if (watchFd_ >= 0) ::close(watchFd_);
-    watchFd_ = ::fcntl(inbox.fd, F_DUPFD_CLOEXEC, 0);
     inboxSeen_ = inboxNow;
     sawInbox_ = true;
     return handled > 0;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ public:
     std::size_t messageHandlerCount() const { return messageHandlers_.size(); }
     // Looks into the inbox now (the client does it itself once a second).
     void poll();
+    // For a host whose clock runs far ahead of real time: a look that found the inbox as it was
+    // stands for the next looks for this long in real time, until outsideMayHaveChanged(). Zero,
+    // the default, looks every time.
+    void trustQuietLooksFor(std::chrono::steady_clock::duration realTime) { trustQuietFor_ = realTime; }
+    // Whoever drives the clock handed control to others (a script's next command, a test's
+    // code): the next look goes to the folder again.
+    void outsideMayHaveChanged() { quietSince_.reset(); }
 
     static constexpr double kPollSeconds = 1.0;
     static constexpr std::size_t kMaxMessageSize = 64 * 1024;
@@ -74,8 +82,8 @@ private:
     // The inbox folder as it was after it was last gone through with nothing left to do.
     bool sawInbox_ = false;
     struct stat inboxSeen_ {};
-    int watchFd_ = -1;  // the inbox folder of that look, kept open for the glances between
-    unsigned glances_ = 0;
+    std::chrono::steady_clock::duration trustQuietFor_{};
+    std::optional<std::chrono::steady_clock::time_point> quietSince_;  // the last quiet look
     struct Glance {
         std::chrono::system_clock::time_point at;
         struct stat inbox {};

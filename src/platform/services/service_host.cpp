@@ -12,9 +12,15 @@ void ServiceHost::after(double seconds, std::function<void()> work) {
     startRoutine(runLater(seconds, std::move(work)));
 }
 
-void ServiceHost::every(double seconds, std::function<bool()> glance, std::function<bool()> work) {
-    if (gameObject().destroyed) return;
-    runtime().scheduler().every(seconds, std::move(glance), std::move(work), gameObject().id());
+Routine ServiceHost::runEvery(double seconds, std::function<void()> work) {
+    for (;;) {
+        co_await Wait(seconds);
+        work();
+    }
+}
+
+void ServiceHost::every(double seconds, std::function<void()> work) {
+    startRoutine(runEvery(seconds, std::move(work)));
 }
 
 SceneObject& ServiceHost::makeObject(Runtime& runtime, std::string name) {

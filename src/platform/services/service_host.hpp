@@ -15,10 +15,8 @@ class ServiceHost : public Component {
 public:
     // Runs `work` after `seconds` (0: in the next frame's timers).
     void after(double seconds, std::function<void()> work);
-    // Looks every `seconds` from now: `glance` says cheaply whether there is anything to do, and
-    // only then `work` runs, saying whether it did anything the game can see (see
-    // Scheduler::every: a look that finds nothing costs no frame).
-    void every(double seconds, std::function<bool()> glance, std::function<bool()> work);
+    // Runs `work` every `seconds` from now, until the object goes.
+    void every(double seconds, std::function<void()> work);
 
     // Makes the object `name`, kept across scene loads, with a component of type T on it.
     template <class T>
@@ -26,6 +24,7 @@ public:
 
 private:
     Routine runLater(double seconds, std::function<void()> work);
+    Routine runEvery(double seconds, std::function<void()> work);
     static SceneObject& makeObject(Runtime& runtime, std::string name);
 };
 

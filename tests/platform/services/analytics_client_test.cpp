@@ -143,7 +143,7 @@ TEST_F(AnalyticsClientTest, AFileThatCannotBeWrittenIsReportedOnceAndTheGameGoes
     EXPECT_NE(logged[0].find("missing-folder/analytics.jsonl"), std::string::npos) << logged[0];
 }
 
-// Lines of plain texts are put together without the JSON library: byte for byte what it writes.
+// An event line is what the JSON library writes for it, whatever its texts hold.
 TEST(AnalyticsLine, IsWhatTheJsonLibraryWritesForEveryKindOfText) {
     using Props = std::vector<std::pair<std::string, std::string>>;
     const LoggedAnalyticsEvent events[] = {

@@ -25,7 +25,7 @@ public:
 };
 
 // After `delay`, moves its object through the waypoints, as a pawn is moved.
-class Glider : public Component {
+class Walker : public Component {
 public:
     std::vector<SceneObject*> waypoints;
     std::string easing;
@@ -37,7 +37,7 @@ public:
         b.number("delay", delay);
     }
     const OperationTable& operations() const override {
-        static const OperationTable ops = {LUDO_OP(Glider, Go), LUDO_OP(Glider, Arrived)};
+        static const OperationTable ops = {LUDO_OP(Walker, Go), LUDO_OP(Walker, Arrived)};
         return ops;
     }
     void Start() override { invokeLater("Go", delay); }
@@ -68,7 +68,7 @@ struct Case {
 // its centre is less than 15 from the gate's on both axes.
 std::string sceneFor(const Case& c) {
     std::ostringstream s;
-    s << R"({"scene": "Glide", "objects": [
+    s << R"({"scene": "LoneMove", "objects": [
       {"name": "Gate A", "position": [100, 0], "trigger": {"size": [20, 20]}},
       {"name": "Gate B", "position": [100, 100], "trigger": {"size": [20, 20]}},
       {"name": "Post", "position": [200, 50], "trigger": {"size": [20, 20]},
@@ -88,7 +88,7 @@ std::string sceneFor(const Case& c) {
       {"name": "Mover", "position": )"
       << c.start << R"(, "trigger": {"size": [10, 10]}, "components": [
         {"type": "Ear", "fields": {"hears": "Gate"}},
-        {"type": "Glider", "fields": {"waypoints": )"
+        {"type": "Walker", "fields": {"waypoints": )"
       << c.waypoints << R"(, "easing": ")" << c.easing << R"(", "speed": )" << c.speed
       << R"(, "delay": 0.25}}]}
     ]})";
@@ -109,14 +109,14 @@ Played play(const Case& c, bool frameByFrame) {
     GameHooks hooks;
     hooks.registerComponents = [](Runtime& rt) {
         rt.registry().add<Ear>("Ear");
-        rt.registry().add<Glider>("Glider");
+        rt.registry().add<Walker>("Walker");
     };
     std::ostringstream out;
     HeadlessSession session(o, hooks, out);
     session.runtime().devLog().toStderr = false;
     session.runtime().onLoudError = [](const std::string& m) { ADD_FAILURE() << m; };
     std::string error;
-    EXPECT_TRUE(session.runtime().loadSceneFromText("Glide", sceneFor(c), error)) << error;
+    EXPECT_TRUE(session.runtime().loadSceneFromText("LoneMove", sceneFor(c), error)) << error;
     // In pieces, as a script waits: a wait may end in the middle of a move.
     for (int k = 0; k < 8; ++k) session.wait(0.5);
     return {out.str(), session.runtime().frameCount()};
@@ -137,7 +137,7 @@ std::vector<std::string> touchesIn(const std::string& transcript) {
 // A box carried by a move past, into, out of, across and onto boxes it hears or is heard by: the
 // clock passing over the move's frames gives the transcript of stepping every frame, the time of
 // each contact included, and a box nobody hears is never reported.
-TEST(Glide, MovesPassedOverGiveTheContactsOfEveryFrame) {
+TEST(LoneMove, FramesPassedOverGiveTheContactsOfEveryFrame) {
     const std::vector<std::string> none;
     const std::string a = "Mover touches Gate A", b = "Mover touches Gate B", post = "Post touches Mover";
     const Case cases[] = {
@@ -157,12 +157,12 @@ TEST(Glide, MovesPassedOverGiveTheContactsOfEveryFrame) {
         {"the default curve by an unknown name", "[0, 0]", R"(["p1", "p4"])", "elastic", 125, {a, b}},
     };
     for (const Case& c : cases) {
-        const Played glided = play(c, false), stepped = play(c, true);
-        EXPECT_EQ(glided.transcript, stepped.transcript) << c.what;
+        const Played passed = play(c, false), stepped = play(c, true);
+        EXPECT_EQ(passed.transcript, stepped.transcript) << c.what;
         EXPECT_EQ(touchesIn(stepped.transcript), c.touches) << c.what;
         EXPECT_EQ(stepped.transcript.find("Plain"), std::string::npos) << c.what;
         EXPECT_NE(stepped.transcript.find("arrived"), std::string::npos) << c.what;
-        EXPECT_LT(glided.frames, stepped.frames / 2) << c.what << ": frames were passed over";
+        EXPECT_LT(passed.frames, stepped.frames / 2) << c.what << ": frames were passed over";
     }
 }
 

@@ -142,8 +142,8 @@ std::string describe(const Runtime& rt) {
     return d.str();
 }
 
-// A scene file loaded again is built from what its first build wrote down: the same objects,
-// and still refused, with the same message, when an asset or a component type it needs is gone.
+// A scene file loaded again builds the same objects, sees a rewritten file, and is refused,
+// with the message a first build gives, when an asset or a component type it needs is gone.
 TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     namespace fs = std::filesystem;
     TempDir dir;
@@ -175,8 +175,7 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
         ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
         EXPECT_EQ(describe(rt), first);
     }
-    // Files and folders last changed long ago are not looked into again while they look the
-    // same; everything below must still be noticed.
+    // Files and folders last changed long ago build the same, and every change below is noticed.
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const char* path : {"scenes", "scenes/s.json", "sprites"}) fs::last_write_time(dir.file(path), longAgo);
     for (int again = 0; again < 2; ++again) {

@@ -64,12 +64,23 @@ Vec3 MotionPath::at(double u) const {
     return samples_[i - 1] + (samples_[i] - samples_[i - 1]) * f;
 }
 
-Rect MotionPath::boundsBetween(double u0, double u1) const {
-    const Vec3 first = at(u0);
-    Rect r{first.x, first.y, first.x, first.y};
-    r.include(at(u1));
-    const float from = static_cast<float>(u0 * length()), to = static_cast<float>(u1 * length());
-    auto i = std::upper_bound(lengths_.begin(), lengths_.end(), from);
-    for (; i != lengths_.end() && *i < to; ++i) r.include(samples_[static_cast<std::size_t>(i - lengths_.begin())]);
-    return r;
+double MotionPath::clearFrom(double u0, const std::vector<Rect>& areas, float margin) const {
+    Rect r;
+    auto clearWith = [&](Vec3 p) {
+        r.include(p);
+        const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+        for (const Rect& a : areas)
+            if (grown.meets(a)) return false;
+        return true;
+    };
+    const Vec3 start = at(u0);
+    r = {start.x, start.y, start.x, start.y};
+    if (!clearWith(start)) return u0;
+    const float from = static_cast<float>(u0 * length());
+    double clear = u0;
+    for (auto i = std::upper_bound(lengths_.begin(), lengths_.end(), from); i != lengths_.end(); ++i) {
+        if (!clearWith(samples_[static_cast<std::size_t>(i - lengths_.begin())])) return clear;
+        clear = length() > 0 ? *i / length() : 1.0;
+    }
+    return 1.0;
 }

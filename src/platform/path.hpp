@@ -15,9 +15,11 @@ public:
     Vec3 at(double u) const;
     const std::vector<Vec3>& samples() const { return samples_; }
     const std::vector<float>& lengths() const { return lengths_; }
-    // The smallest rectangle holding the path between the fractions u0 and u1 of its length
-    // (u0 <= u1): its points at both ends and every sample in between.
-    Rect boundsBetween(double u0, double u1) const;
+    // How far along the path (a fraction of its length) from u0 on it stays out of every area:
+    // the point at u0 and every sample after it, up to the last one whose rectangle with all
+    // of those keeps out of them. u0 itself when the point at u0 does not; 1 when the whole rest
+    // of the path does. Every straight step between two points of that stretch keeps out too.
+    double clearFrom(double u0, const std::vector<Rect>& areas, float margin) const;
 
 private:
     // The points the path is walked along, and the distance from the start to each.

@@ -108,22 +108,16 @@ std::uint64_t Tweens::lastFrameClearOf(std::uint64_t frame, double fps, std::uin
     // A move that only goes forward stays, from now to frame f, on the stretch of its path
     // between where it is and where it is at f; so do the straight steps between its frames.
     // Kept a little apart from the areas, for rounding.
-    constexpr float kMargin = 0.05f;
     const double u0 = std::max(0.0, a.ease(std::max(at(frame), 0.0)));
-    auto clear = [&](std::uint64_t f) {
-        Rect r = a.path.boundsBetween(u0, a.ease(at(f)));
-        r = {r.minX - kMargin, r.minY - kMargin, r.maxX + kMargin, r.maxY + kMargin};
-        for (const Rect& k : keepouts)
-            if (r.meets(k)) return false;
-        return true;
-    };
-    if (!clear(frame + 1)) return frame;
-    if (clear(last)) return last;
-    // The largest f with clear(f): clear, once false, stays false.
+    const double clear = a.path.clearFrom(u0, keepouts, 0.05f);
+    auto within = [&](std::uint64_t f) { return clear >= 1.0 || a.ease(at(f)) <= clear; };
+    if (!within(frame + 1)) return frame;
+    if (within(last)) return last;
+    // The largest f within the stretch: once outside, a move going forward stays outside.
     std::uint64_t lo = frame + 1, hi = last;
     while (hi - lo > 1) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
-        (clear(mid) ? lo : hi) = mid;
+        (within(mid) ? lo : hi) = mid;
     }
     return lo;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "match_runner.hpp"
-#include "platform/paths.hpp"
+#include "platform/io/data_paths.hpp"
 
 int main(int argc, char** argv) {
     MatchKind kind;

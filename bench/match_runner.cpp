@@ -8,7 +8,7 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace {
 // Counts transcript lines and watches for the end of the match, keeping nothing.

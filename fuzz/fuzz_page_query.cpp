@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_options.hpp"
+#include "platform/host/run_options.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

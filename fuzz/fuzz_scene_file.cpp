@@ -7,22 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "game_components.hpp"
-#include "platform/audio.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_builder.hpp"
-#include "platform/scene_object.hpp"
-
-namespace {
-class NoAudio : public AudioBackend {
-public:
-    void play(const AudioSource&) override {}
-};
-}  // namespace
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_builder.hpp"
+#include "platform/scene/scene_object.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static NoAudio audio;
+    static QuietHost host;
     static Runtime* rt = [] {
-        auto* r = new Runtime(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, audio);
+        auto* r = new Runtime(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
         r->devLog().toStderr = false;
         registerGameComponents(*r);
         return r;

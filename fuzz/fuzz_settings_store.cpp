@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/settings_store.hpp"
+#include "platform/io/settings_store.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::map<std::string, std::string> values;

@@ -4,7 +4,7 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 #include "transcript_tap.hpp"
 
 std::string MatchPlan::name() const {

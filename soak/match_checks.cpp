@@ -6,9 +6,9 @@
 #include "game/board_slots.hpp"
 #include "game/game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 bool has(std::string_view line, std::string_view part) { return line.find(part) != std::string_view::npos; }

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "checked_match.hpp"
-#include "platform/paths.hpp"
+#include "platform/io/data_paths.hpp"
 #include "storm.hpp"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "transcript_tap.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/board_components.hpp"
 #include "menu/main_menu_script.hpp"
 #include "menu/menu_components.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 #include "services/services_components.hpp"
 
 void registerGameComponents(Runtime& runtime) {

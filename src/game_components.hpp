@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/headless/headless_run.hpp"
+#include "platform/host/game_hooks.hpp"
 
 class Runtime;
 

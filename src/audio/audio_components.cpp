@@ -1,7 +1,7 @@
 #include "audio/audio_components.hpp"
 
 #include "audio/sound_manager_script.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 void registerAudioComponents(Runtime& runtime) {
     runtime.registry().add<SoundManagerScript>("SoundManagerScript");

@@ -1,6 +1,6 @@
 #include "audio/sound_manager_script.hpp"
 
-#include "platform/scene_object.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 // The cues in the order the bank makes their sources: the clip field and its published source.

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/audio.hpp"
-#include "platform/component.hpp"
+#include "platform/scene/audio.hpp"
+#include "platform/scene/component.hpp"
 
 // The sound bank: turns the six clips its scene assigns into six one-shot audio sources when it
 // wakes, and publishes them class-level so any code can play a cue without holding the bank.

@@ -5,10 +5,11 @@
 #include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/services/house_ads.hpp"
+#include "platform/services/services.hpp"
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
@@ -68,7 +69,7 @@ void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) 
 
 void GameAutoplayer::afterFrame(Runtime& runtime) {
     // An interstitial covers everything: closed first, the pause counted from when it appeared.
-    HouseAds* ads = runtime.existingAds();
+    HouseAds* ads = runtime.services().existingAds();
     if (std::optional<double> shownAt = ads ? ads->interstitialShownAt() : std::nullopt) {
         pending_ = Action::CloseAd;
         since_ = *shownAt;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "platform/headless/headless_run.hpp"
+#include "platform/host/game_hooks.hpp"
 
 class Button;
 class GameScript;

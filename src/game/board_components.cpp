@@ -3,7 +3,7 @@
 #include "game_script.hpp"
 #include "pawn_token.hpp"
 #include "winner_manager.hpp"
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 
 void registerBoardComponents(Runtime& runtime) {
     runtime.registry().add<GameScript>("GameScript");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/random.hpp"
+#include "platform/scene/random.hpp"
 
 namespace {
 constexpr int index(Side s) { return static_cast<int>(s); }

@@ -5,7 +5,7 @@
 #include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/scene_object.hpp"
 
 void GameScript::captureStep() {
     const PawnSlot* mover = pawnNamed(currentPlayerName);

@@ -2,8 +2,8 @@
 #include "audio/sound_manager_script.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/scene_object.hpp"
 
 void GameScript::DiceRoll() {
     playCue(SoundManagerScript::diceAudioSource);

@@ -4,8 +4,8 @@
 #include "board_services.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "winner_manager.hpp"
 
 Routine GameScript::GameCompletedRoutine() {

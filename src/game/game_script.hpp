@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.hpp"
-#include "platform/random.hpp"
-#include "platform/vec.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/random.hpp"
+#include "platform/motion/geometry.hpp"
 #include "board_rules.hpp"
 
 class Button;

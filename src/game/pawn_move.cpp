@@ -6,9 +6,9 @@
 #include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 constexpr float kPawnSpeed = 125;  // scene units per second

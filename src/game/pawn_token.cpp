@@ -1,8 +1,8 @@
 #include "pawn_token.hpp"
 
 #include "audio/sound_manager_script.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 void PawnTokenScript::Start() { record_ = "none"; }
 

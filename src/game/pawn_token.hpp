@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 
 // The component every pawn token carries. It resets its pawn's current-square record when the
 // token starts with the board scene, plays the safe-house cue when the token touches a board

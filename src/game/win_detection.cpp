@@ -7,8 +7,8 @@
 #include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 void GameScript::winDetection() {
     const int players = MainMenuScript::howManyPlayers;

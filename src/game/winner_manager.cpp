@@ -1,8 +1,8 @@
 #include "winner_manager.hpp"
 
 #include "board_services.hpp"
-#include "platform/parts.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 void setOpacity(SceneObject* entry, float alpha) {

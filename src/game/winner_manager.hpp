@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 
 class Label;
 

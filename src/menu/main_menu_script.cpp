@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/sound_manager_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "services/analytics.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/binder.hpp"
-#include "platform/component.hpp"
+#include "platform/scene/binder.hpp"
+#include "platform/scene/component.hpp"
 
 class Image;
 class SceneObject;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/services/services.hpp"
 #include "services/analytics.hpp"
 
 namespace {
@@ -41,13 +42,13 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::Start() {
     // Only the kept manager gets here, once per process: the copy was destroyed at wake-up.
-    runtime().ads().ShowSplash();
+    runtime().services().ads().ShowSplash();
     report("AdSplash");
     LoadAd();
 }
 
 void AdsManager::LoadAd() {
-    ad = runtime().ads().CreateInterstitial();
+    ad = runtime().services().ads().CreateInterstitial();
     ad->onLoaded = [this] { adLoadedHandler(); };
     ad->onLoadFailed = [this](const std::string& message) { adFailedToLoad(message); };
     ad->onShown = [this] { adShown(); };
@@ -89,13 +90,13 @@ void AdsManager::showAd() {
 }
 
 void AdsManager::showBanner() {
-    runtime().ads().ShowBanner(bannerPos, kBannerTag);
+    runtime().services().ads().ShowBanner(bannerPos, kBannerTag);
     report("AdBanner");
 }
 
 void AdsManager::Update() {
     if (!runtime().backKeyReleased()) return;
-    runtime().ads().BackPressed();
+    runtime().services().ads().BackPressed();
     report("AdBackPress");
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 #include "platform/services/house_ads.hpp"
 
 // The one advertising manager of the process. It drives the advertising library: the splash at

@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/services/services.hpp"
 
 void Analytics::Awake() {
     if (Instance && Instance != this) {
@@ -22,12 +23,12 @@ void Analytics::OnDestroy() {
 void Analytics::InitializeAnalytics() { InitializeFireBaseAnalytics(); }
 
 void Analytics::InitializeFireBaseAnalytics() {
-    AnalyticsClient& client = runtime().analytics();
+    AnalyticsClient& client = runtime().services().analytics();
     runtime().Log("Enabling data collection.");
     client.SetAnalyticsCollectionEnabled(true);
     runtime().Log("Set user properties.");
     client.SetUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
-    client.SetUserId(runtime().deviceUniqueIdentifier());
+    client.SetUserId(runtime().services().deviceUniqueIdentifier());
     firebaseInitialized = true;
 }
 
@@ -37,7 +38,7 @@ void Analytics::LogAnalytics(const std::string& eventMane, const AnalyticsParams
 }
 
 void Analytics::logFireBaseEvent(const std::string& eventName, const AnalyticsParams& parameters) {
-    AnalyticsClient& client = runtime().analytics();
+    AnalyticsClient& client = runtime().services().analytics();
     if (parameters.empty()) {
         client.LogEvent(eventName);
         return;

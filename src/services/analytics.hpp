@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 #include "services/analytics_params.hpp"
 
 // The one analytics wrapper of the process: it switches the client's data collection on,

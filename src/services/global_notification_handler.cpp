@@ -1,11 +1,12 @@
 #include "services/global_notification_handler.hpp"
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/services/services.hpp"
 #include "services/analytics.hpp"
 #include "services/analytics_params.hpp"
 
 void GlobalNotificationHandler::InitializeFirebase() {
-    PushClient& client = runtime().push();
+    PushClient& client = runtime().services().push();
     messageHandler_ = client.addMessageReceived([this](const PushMessage& e) { OnMessageReceived(e); });
     tokenHandler_ = client.addTokenReceived([this](const std::string& t) { OnTokenReceived(t); });
     registered_ = true;
@@ -16,8 +17,8 @@ void GlobalNotificationHandler::InitializeFirebase() {
 void GlobalNotificationHandler::OnDestroy() {
     if (!registered_) return;
     // The topic subscription stays.
-    runtime().push().removeMessageReceived(messageHandler_);
-    runtime().push().removeTokenReceived(tokenHandler_);
+    runtime().services().push().removeMessageReceived(messageHandler_);
+    runtime().services().push().removeTokenReceived(tokenHandler_);
     registered_ = false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 #include "platform/services/push_client.hpp"
 
 // Hooks the scene into the push-messaging client: subscribes the device to `topic`, writes what

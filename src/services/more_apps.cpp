@@ -1,13 +1,14 @@
 #include "services/more_apps.hpp"
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 #include "platform/services/service_config.hpp"
 #include "platform/services/url_opener.hpp"
+#include "platform/services/services.hpp"
 #include "services/analytics.hpp"
 
 void MoreApps::MorePlaystoreApps() {
     if (Analytics::Instance) Analytics::Instance->LogAnalytics("MoreApps_Selected");
-    const ServiceConfig& config = runtime().serviceConfig();
+    const ServiceConfig& config = runtime().services().config();
     std::string address = storePageAddress(config);
     // The address leaves the game for the desktop's opener: only a web page may go.
     if (!url_opener::isWebAddress(address)) {

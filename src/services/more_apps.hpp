@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 
 // The store-link button's handler: reports the choice and opens the store page listing the
 // maker's other apps, whose address comes from the services' configuration.

@@ -1,6 +1,6 @@
 #include "services/services_components.hpp"
 
-#include "platform/runtime.hpp"
+#include "platform/scene/runtime.hpp"
 #include "services/ads_manager.hpp"
 #include "services/analytics.hpp"
 #include "services/global_notification_handler.hpp"

@@ -1,8 +1,8 @@
 #include "board_fixture.hpp"
 
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 

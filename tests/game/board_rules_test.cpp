@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/random.hpp"
+#include "platform/scene/random.hpp"
 
 namespace {
 

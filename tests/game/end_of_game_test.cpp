@@ -4,8 +4,8 @@
 #include "game/pawn_token.hpp"
 #include "game/winner_manager.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 namespace {

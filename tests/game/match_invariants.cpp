@@ -4,8 +4,8 @@
 #include <set>
 
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 

@@ -4,10 +4,10 @@
 
 #include "board_fixture.hpp"
 #include "game/pawn_token.hpp"
-#include "platform/parts.hpp"
-#include "platform/path.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/motion/motion_path.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 namespace {

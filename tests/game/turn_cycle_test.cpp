@@ -4,9 +4,9 @@
 
 #include "board_fixture.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/path.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/motion/motion_path.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 namespace {

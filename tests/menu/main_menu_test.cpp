@@ -9,7 +9,7 @@
 
 #include "audio/sound_manager_script.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/parts.hpp"
+#include "platform/scene/builtin_components.hpp"
 #include "services/analytics.hpp"
 #include "support/session.hpp"
 
@@ -97,7 +97,7 @@ TEST_F(MainMenu, FirstRunReportsLaunchAppliesEasySilentlyAndStoresIt) {
     EXPECT_FALSE(kept[0].hasParameters);
     EXPECT_EQ(kept[2].name, "AIMenu_Action_Easy");
     EXPECT_EQ(kept[2].parameters, (std::vector<AnalyticsParameter>{{"Action", "EasySelected"}}));
-    EXPECT_EQ(kept[2].userId, s->runtime().deviceUniqueIdentifier());
+    EXPECT_EQ(kept[2].userId, s->runtime().services().deviceUniqueIdentifier());
 }
 
 TEST_F(MainMenu, ChosenLevelIsAppliedOnTheNextRun) {

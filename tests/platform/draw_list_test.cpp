@@ -1,4 +1,4 @@
-#include "platform/draw_list.hpp"
+#include "platform/scene/draw_list.hpp"
 
 #include "runtime_fixture.hpp"
 

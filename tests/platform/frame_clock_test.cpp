@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/frame_clock.hpp"
-#include "platform/scheduler.hpp"
+#include "platform/clock/frame_search.hpp"
+#include "platform/time/scheduler.hpp"
 
 namespace {
 

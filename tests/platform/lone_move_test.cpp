@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/binder.hpp"
+#include "platform/scene/binder.hpp"
 #include "platform/headless/headless_session.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "support/session.hpp"
 
 namespace test {

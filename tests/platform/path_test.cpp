@@ -1,4 +1,4 @@
-#include "platform/path.hpp"
+#include "platform/motion/motion_path.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "platform/random.hpp"
+#include "platform/scene/random.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "platform/services/services.hpp"
 #include "runtime_fixture.hpp"
 
 namespace test {
@@ -38,9 +39,10 @@ TEST(Random, ScriptedDieValuesComeFirstThenSeededDraws) {
 using DeviceId = RuntimeFixture;
 
 TEST_F(DeviceId, MadeOnceKeptInTheStoreAndNeverLogged) {
-    std::string id = rt.deviceUniqueIdentifier();
+    Services services(rt);
+    std::string id = services.deviceUniqueIdentifier();
     EXPECT_EQ(id.size(), 32u);
-    EXPECT_EQ(rt.deviceUniqueIdentifier(), id);
+    EXPECT_EQ(services.deviceUniqueIdentifier(), id);
     EXPECT_EQ(rt.settings().GetString("DeviceId"), id);
     for (const auto& l : logLines) EXPECT_EQ(l.find(id), std::string::npos);
 }

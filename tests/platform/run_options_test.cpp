@@ -1,4 +1,4 @@
-#include "platform/run_options.hpp"
+#include "platform/host/run_options.hpp"
 
 #include <gtest/gtest.h>
 

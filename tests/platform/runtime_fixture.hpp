@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/audio.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 
@@ -56,7 +56,7 @@ public:
 // A runtime over the source tree's assets, with the test components registered.
 class RuntimeFixture : public ::testing::Test {
 protected:
-    RuntimeFixture() : rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, audio) {
+    RuntimeFixture() : host(audio), rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host) {
         journal().clear();
         rt.devLog().toStderr = false;
         rt.devLog().listener = [this](std::string_view l) { logLines.emplace_back(l); };
@@ -78,6 +78,7 @@ protected:
     }
 
     SilentAudio audio;
+    QuietHost host;
     Runtime rt;
     std::uint64_t frame = 0;
     std::vector<std::string> logLines, loudErrors;

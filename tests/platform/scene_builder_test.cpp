@@ -1,4 +1,4 @@
-#include "platform/scene_builder.hpp"
+#include "platform/scene/scene_builder.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -162,8 +162,8 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     {
         std::ofstream(dir.file("scenes/s.json")) << text;
     }
-    SilentAudio audio;
-    Runtime rt(RuntimeOptions{dir.path(), "/nonexistent", 1}, audio);
+    QuietHost host;
+    Runtime rt(RuntimeOptions{dir.path(), "/nonexistent", 1}, host);
     rt.devLog().toStderr = false;
     rt.registry().add<Wired>("Wired");
     std::string error;
@@ -211,7 +211,7 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
     EXPECT_EQ(describe(rt), first);
 
-    Runtime without(RuntimeOptions{dir.path(), "/nonexistent", 1}, audio);
+    Runtime without(RuntimeOptions{dir.path(), "/nonexistent", 1}, host);
     without.devLog().toStderr = false;
     EXPECT_FALSE(without.loadSceneNow("S", error));
     EXPECT_EQ(error, refusal(without));

@@ -1,4 +1,4 @@
-#include "platform/screen_fit.hpp"
+#include "platform/host/screen_fit.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dev_log.hpp"
-#include "platform/settings_store.hpp"
+#include "platform/io/dev_log.hpp"
+#include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
 
 namespace test {

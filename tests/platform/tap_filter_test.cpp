@@ -1,4 +1,4 @@
-#include "platform/tap_filter.hpp"
+#include "platform/host/tap_filter.hpp"
 
 #include <gtest/gtest.h>
 

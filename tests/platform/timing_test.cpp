@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "platform/easing.hpp"
-#include "platform/path.hpp"
+#include "platform/motion/easing.hpp"
+#include "platform/motion/motion_path.hpp"
 #include "runtime_fixture.hpp"
 
 namespace test {
@@ -28,7 +28,7 @@ TEST_F(Timing, DueInTheFirstFrameAtOrAfterItsTime) {
                    Case{10, 0.25, 0.3}}) {
         journal().clear();
         frame = 0;
-        Runtime fresh(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, audio);
+        Runtime fresh(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
         fresh.registry().add<Recorder>("Recorder");
         std::string error;
         ASSERT_TRUE(fresh.loadSceneFromText("T", kScene, error)) << error;

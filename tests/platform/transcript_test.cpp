@@ -1,4 +1,4 @@
-#include "platform/transcript.hpp"
+#include "platform/io/transcript.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "menu/main_menu_script.hpp"
-#include "platform/settings_store.hpp"
+#include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
 
 namespace test {

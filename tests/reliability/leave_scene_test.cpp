@@ -7,9 +7,9 @@
 #include <set>
 
 #include "game/game_script.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/services/house_ads.hpp"
 #include "support/session.hpp"
 
@@ -110,7 +110,7 @@ std::vector<std::string> boardRecordsAfterLeaving(Session& s) {
 
 // Closes an interstitial advertisement if one covers the screen, as a player would.
 void closeAdvertisement(Session& s) {
-    if (s.runtime().ads().interstitialShownAt()) s.tap(HouseAds::kCloseButton);
+    if (s.runtime().services().ads().interstitialShownAt()) s.tap(HouseAds::kCloseButton);
 }
 
 enum class Way { ExitButton, BackKey };

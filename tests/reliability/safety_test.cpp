@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/settings_store.hpp"
+#include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
 
 namespace test {

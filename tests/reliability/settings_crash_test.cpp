@@ -9,8 +9,8 @@
 #include <random>
 #include <set>
 
-#include "platform/dev_log.hpp"
-#include "platform/settings_store.hpp"
+#include "platform/io/dev_log.hpp"
+#include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
 
 namespace test {

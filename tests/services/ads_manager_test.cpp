@@ -23,7 +23,7 @@ TEST(AdsManager, OneManagerAndOneSplashPerProcessAcrossReturnsToTheMenu) {
     Session& s = *g.s;
     AdsManager* first = AdsManager::AdInstance;
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(s.runtime().ads().coversScreen());  // the splash
+    EXPECT_TRUE(s.runtime().services().ads().coversScreen());  // the splash
     for (int round = 0; round < 2; ++round) {
         g.load("Ads Board");
         g.load("Ads Menu");
@@ -36,7 +36,7 @@ TEST(AdsManager, OneManagerAndOneSplashPerProcessAcrossReturnsToTheMenu) {
     EXPECT_EQ(g.adCallTimes("load").size(), 1u);  // the copies load nothing either
     // The splash goes by itself after a moment.
     s.wait(HouseAds::kSplashSeconds);
-    EXPECT_FALSE(s.runtime().ads().coversScreen());
+    EXPECT_FALSE(s.runtime().services().ads().coversScreen());
 }
 
 TEST(AdsManager, ShowsALoadedInterstitialAndLoadsAFreshOneAfterItCloses) {
@@ -49,7 +49,7 @@ TEST(AdsManager, ShowsALoadedInterstitialAndLoadsAFreshOneAfterItCloses) {
 
     ads.showAd();
     s.wait(0.1);
-    EXPECT_TRUE(s.runtime().ads().coversScreen());
+    EXPECT_TRUE(s.runtime().services().ads().coversScreen());
     EXPECT_TRUE(s.tap(HouseAds::kCloseButton));
     s.wait(0.05);
     // Right after the close the flag is still set while the fresh one loads: a show in that
@@ -58,12 +58,12 @@ TEST(AdsManager, ShowsALoadedInterstitialAndLoadsAFreshOneAfterItCloses) {
     EXPECT_FALSE(ads.ad->loaded());
     ads.showAd();
     s.wait(0.05);
-    EXPECT_FALSE(s.runtime().ads().coversScreen());
+    EXPECT_FALSE(s.runtime().services().ads().coversScreen());
     s.wait(0.5);
     EXPECT_TRUE(ads.ad->loaded());
     ads.showAd();
     s.wait(0.05);
-    EXPECT_TRUE(s.runtime().ads().coversScreen());
+    EXPECT_TRUE(s.runtime().services().ads().coversScreen());
 
     EXPECT_EQ(g.adCalls(), (Strings{"splash", "load", "show", "load", "show", "show"}));
     EXPECT_EQ(s.eventNames(), (Strings{"AdSplash", "AdShowCalled", "AdShowed", "AdClosed",
@@ -81,7 +81,7 @@ TEST(AdsManager, AClickOnTheInterstitialIsReportedAndTheBackKeyClosesIt) {
     s.wait(0.05);
     s.back();
     s.wait(0.05);
-    EXPECT_FALSE(s.runtime().ads().coversScreen());
+    EXPECT_FALSE(s.runtime().services().ads().coversScreen());
     EXPECT_EQ(s.eventNames(), (Strings{"AdSplash", "AdShowCalled", "AdShowed", "AdClicked",
                                        "AdBackPress", "AdClosed"}));
     EXPECT_EQ(s.records("open").size(), 1u);
@@ -91,7 +91,7 @@ TEST(AdsManager, TheBackKeyIsHandedToTheLibraryInEveryScene) {
     ServiceSession g("Ads Menu");
     Session& s = *g.s;
     s.back();  // on the menu, with the splash up: it goes
-    EXPECT_FALSE(s.runtime().ads().coversScreen());
+    EXPECT_FALSE(s.runtime().services().ads().coversScreen());
     g.load("Ads Board");
     s.back();
     g.load("Quiet");
@@ -148,15 +148,15 @@ TEST(AdsManager, ASuccessfulLoadStartsTheRetriesOverFromOneSecond) {
     AdsManager& ads = *AdsManager::AdInstance;
     s.wait(5);  // failed at 0.3 and 1.6; the next try is at 3.6 and fails at 3.9
     EXPECT_EQ(ads.retryDelay, 8);
-    ServiceConfig on = s.runtime().serviceConfig();
+    ServiceConfig on = s.runtime().services().config();
     on.adsEnabled = true;
-    s.runtime().setServiceConfig(on);
+    s.runtime().services().setConfig(on);
     s.wait(4);  // tried at 7.9, loaded
     EXPECT_TRUE(ads.adLoaded);
     EXPECT_EQ(ads.retryDelay, AdsManager::kFirstRetryDelay);
     ServiceConfig off = on;
     off.adsEnabled = false;
-    s.runtime().setServiceConfig(off);
+    s.runtime().services().setConfig(off);
     s.wait(3);  // the splash is long gone
     ads.showAd();  // shown; its close loads a fresh one, which fails
     s.wait(0.1);

@@ -39,14 +39,14 @@ TEST(Analytics, DropsEventsUntilInitialisedThenIdentifiesTheDevice) {
     auto kept = readAnalyticsLog(s->dataDir() + "/analytics.jsonl");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].name, "Later");
-    EXPECT_EQ(kept[0].userId, s->runtime().deviceUniqueIdentifier());
+    EXPECT_EQ(kept[0].userId, s->runtime().services().deviceUniqueIdentifier());
     using Property = std::pair<std::string, std::string>;
     EXPECT_EQ(kept[0].userProperties,
               (std::vector<Property>{{AnalyticsClient::kUserPropertySignUpMethod, "Google"}}));
 
     // Initialising again repeats the set-up and changes nothing else.
     wrapper->InitializeAnalytics();
-    EXPECT_EQ(s->runtime().analytics().userId(), kept[0].userId);
+    EXPECT_EQ(s->runtime().services().analytics().userId(), kept[0].userId);
     EXPECT_EQ(s->eventNames().size(), 1u);
 }
 

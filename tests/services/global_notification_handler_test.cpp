@@ -92,7 +92,7 @@ TEST(GlobalNotificationHandler, RegistersAtEachSceneStartAndLetsGoWhenTheSceneDo
     Strings logs = s.logs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Firebase Messaging Initialized"), 2);
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Received Registration Token"), 1);
-    EXPECT_EQ(s.runtime().push().topics(), (Strings{"Ludo"}));
+    EXPECT_EQ(s.runtime().services().push().topics(), (Strings{"Ludo"}));
 }
 
 TEST(GlobalNotificationHandler, MalformedFilesAreRejectedWhileTheGamePlaysOn) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.hpp"
+#include "platform/scene/component.hpp"
 #include "services/ads_manager.hpp"
 #include "services/analytics.hpp"
 #include "support/session.hpp"

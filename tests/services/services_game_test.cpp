@@ -95,9 +95,9 @@ TEST(ServicesGame, WithoutAdvertisementsLoadsAreRetriedLaterAndLaterAndTheGamePl
     o.autoplay = true;
     o.seed = 3;
     Session s(o);
-    ServiceConfig off = s.runtime().serviceConfig();
+    ServiceConfig off = s.runtime().services().config();
     off.adsEnabled = false;
-    s.runtime().setServiceConfig(off);  // before the first load answers (the splash is up)
+    s.runtime().services().setConfig(off);  // before the first load answers (the splash is up)
     s.tap(HouseAds::kSplash);
     s.wait(0.1);
     startMatch(s, /*computer=*/true);

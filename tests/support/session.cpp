@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/scene_object.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 

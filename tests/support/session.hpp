@@ -12,8 +12,8 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/pointer_input.hpp"
-#include "platform/tap_filter.hpp"
+#include "platform/host/tap_filter.hpp"
 
 namespace {
 

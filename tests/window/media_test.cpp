@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio.hpp"
-#include "platform/dev_log.hpp"
-#include "platform/paths.hpp"
-#include "platform/parts.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
+#include "platform/scene/audio.hpp"
+#include "platform/io/dev_log.hpp"
+#include "platform/io/data_paths.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/sdl/asset_check.hpp"
 #include "platform/sdl/mixer_audio.hpp"
 #include "platform/sdl/scene_painter.hpp"
@@ -133,7 +133,8 @@ TEST_F(Media, EachSourceHasAChannelSoACueRestartsWhileDifferentCuesMix) {
     ASSERT_FALSE(mixer.silent()) << "the dummy sound driver opens";
     EXPECT_TRUE(log.lines.empty());
 
-    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, mixer);
+    QuietHost host(mixer);
+    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
     rt.devLog().toStderr = false;
     SceneObject& bank = rt.createObject("Bank");
     AudioSource& dice = bank.addComponent<AudioSource>();
@@ -164,7 +165,8 @@ TEST_F(Media, WithoutASoundDeviceTheGamePlaysSilentAndSaysSoOnce) {
     std::string error;
     ASSERT_TRUE(mixer.start(std::string(LUDO_SOURCE_ASSETS) + "/sounds", log.log, error)) << error;
     EXPECT_TRUE(mixer.silent());
-    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, mixer);
+    QuietHost host(mixer);
+    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
     rt.devLog().toStderr = false;
     AudioSource& s = rt.createObject("Bank").addComponent<AudioSource>();
     s.clip.name = "button";
@@ -227,7 +229,7 @@ protected:
         painter = std::make_unique<ScenePainter>(renderer, a.dir);
         std::string error;
         ASSERT_TRUE(painter->check(error)) << error;
-        rt = std::make_unique<Runtime>(RuntimeOptions{a.dir, "/nonexistent", 1}, silence);
+        rt = std::make_unique<Runtime>(RuntimeOptions{a.dir, "/nonexistent", 1}, host);
         rt->devLog().toStderr = false;
     }
     void TearDown() override {
@@ -254,9 +256,7 @@ protected:
         return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
     }
 
-    class Silence : public AudioBackend {
-        void play(const AudioSource&) override {}
-    } silence;
+    QuietHost host;
     Assets a;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-#include "../audio.hpp"
+#include "platform/scene/audio.hpp"
 
 class Runtime;
 

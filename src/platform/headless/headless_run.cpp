@@ -1,4 +1,4 @@
-#include "headless_run.hpp"
+#include "platform/headless/headless_run.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,11 +12,11 @@
 #include <iostream>
 #include <random>
 
-#include "../paths.hpp"
-#include "../run_options.hpp"
-#include "../runtime.hpp"
-#include "headless_session.hpp"
-#include "script.hpp"
+#include "platform/io/data_paths.hpp"
+#include "platform/host/run_options.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/headless/headless_session.hpp"
+#include "platform/headless/script.hpp"
 
 namespace {
 struct Options : HeadlessOptions {

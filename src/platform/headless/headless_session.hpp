@@ -1,40 +1,27 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "../transcript.hpp"
-#include "headless_audio.hpp"
-#include "headless_run.hpp"
-#include "script.hpp"
+#include "platform/headless/headless_audio.hpp"
+#include "platform/headless/script.hpp"
+#include "platform/host/game_session.hpp"
+#include "platform/io/transcript.hpp"
 
-class Runtime;
+using HeadlessOptions = SessionOptions;
 
-struct HeadlessOptions {
-    std::string assetDir;
-    std::string dataDir;
-    std::uint64_t seed = 1;
-    std::vector<int> dice;
-    std::string scene;  // empty: the game's first scene
-    int fps = 60;
-    bool autoplay = false;
-    // Steps every frame even when nothing can happen in it (the reference the fast clock is
-    // checked against).
-    bool frameByFrame = false;
-};
-
-// One headless run of the game: the runtime on a virtual clock, its transcript, and the script
-// commands. The command-line run and the tests both drive the game through it.
-class HeadlessSession {
+// One headless run of the game: the session on a virtual clock that only the script's waits
+// move, its transcript, and the script commands. The command-line run and the tests both drive
+// the game through it. As a host it keeps settings in the data folder, writes every sound, log
+// line and opened address as a transcript record, and plays nothing.
+class HeadlessSession : public Host {
 public:
     HeadlessSession(HeadlessOptions options, const GameHooks& hooks, std::ostream& transcriptOut);
-    ~HeadlessSession();
+    ~HeadlessSession() override;
 
     // Loads the first scene; false with the reason when its file is refused.
-    bool start(std::string& error);
+    bool start(std::string& error) { return session_->start(error); }
 
     void run(const ScriptCommand& command);
     void wait(double seconds);
@@ -43,25 +30,24 @@ public:
     void state();
     void quit();
 
-    Runtime& runtime() { return *runtime_; }
-    double time() const { return static_cast<double>(frame_) / options_.fps; }
-    bool finished() const;
+    Runtime& runtime() { return session_->runtime(); }
+    Services& services() { return session_->services(); }
+    double time() const { return session_->stepper().time(); }
+    bool finished() const { return session_->finished(); }
     // Called after every frame that runs (tests check invariants here).
     std::function<void(Runtime&)> afterFrame;
 
-private:
-    void step();
-    void runUntil(double target);
-    // The last frame up to `lastFrame` that the clock may pass over to: frames in which nothing
-    // is due and no input comes do nothing, or only carry a move along where it can touch
-    // nothing, so they need not run.
-    std::uint64_t skipTarget(std::uint64_t lastFrame);
+    // --- Host
+    AudioBackend& audio() override { return audio_; }
+    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
+    void openUrl(const std::string& url, DevLog& log) override;
+    Transcript* transcript() override { return &transcript_; }
+    void logLine(std::string_view line) override;
 
-    HeadlessOptions options_;
+private:
+    std::string dataDir_;
     Transcript transcript_;
     HeadlessAudio audio_;
-    std::unique_ptr<Runtime> runtime_;
-    std::unique_ptr<Autoplayer> autoplay_;
-    std::uint64_t frame_ = 0;
+    std::unique_ptr<GameSession> session_;
     double scriptTime_ = 0;
 };

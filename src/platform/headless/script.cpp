@@ -1,4 +1,4 @@
-#include "script.hpp"
+#include "platform/headless/script.hpp"
 
 #include <cmath>
 #include <cstdlib>

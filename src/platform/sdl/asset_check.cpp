@@ -1,4 +1,4 @@
-#include "asset_check.hpp"
+#include "platform/sdl/asset_check.hpp"
 
 #include <dirent.h>
 

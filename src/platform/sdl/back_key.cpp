@@ -1,4 +1,4 @@
-#include "back_key.hpp"
+#include "platform/sdl/back_key.hpp"
 
 void BackKey::down() {
     if (down_) return;  // key repeat

@@ -1,4 +1,4 @@
-#include "frame_costs.hpp"
+#include "platform/sdl/frame_costs.hpp"
 
 #include <algorithm>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "frame_pacer.hpp"
+#include "platform/sdl/frame_pacer.hpp"
 
 #include <algorithm>
 #include <limits>

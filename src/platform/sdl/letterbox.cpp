@@ -1,4 +1,4 @@
-#include "letterbox.hpp"
+#include "platform/sdl/letterbox.hpp"
 
 #include <algorithm>
 #include <cmath>

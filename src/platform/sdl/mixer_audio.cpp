@@ -1,10 +1,10 @@
-#include "mixer_audio.hpp"
+#include "platform/sdl/mixer_audio.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "../dev_log.hpp"
-#include "asset_check.hpp"
+#include "platform/io/dev_log.hpp"
+#include "platform/sdl/asset_check.hpp"
 
 namespace {
 std::string clipName(const std::string& file) {

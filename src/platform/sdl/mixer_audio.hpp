@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../audio.hpp"
+#include "platform/scene/audio.hpp"
 
 class DevLog;
 

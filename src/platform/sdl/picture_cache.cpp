@@ -1,11 +1,11 @@
-#include "picture_cache.hpp"
+#include "platform/sdl/picture_cache.hpp"
 
 #include <SDL_image.h>
 
 #include <cstring>
 #include <vector>
 
-#include "resample.hpp"
+#include "platform/sdl/resample.hpp"
 
 PictureCache::~PictureCache() { clear(); }
 

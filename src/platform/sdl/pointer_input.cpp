@@ -1,4 +1,4 @@
-#include "pointer_input.hpp"
+#include "platform/sdl/pointer_input.hpp"
 
 bool pointerFromEvent(const SDL_Event& event, const WindowGeometry& g, PointerEvent& out) {
     switch (event.type) {

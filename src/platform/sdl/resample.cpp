@@ -1,4 +1,4 @@
-#include "resample.hpp"
+#include "platform/sdl/resample.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "scene_painter.hpp"
+#include "platform/sdl/scene_painter.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "../parts.hpp"
-#include "../runtime.hpp"
-#include "../scene_object.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 namespace {
 int px(float v) { return static_cast<int>(std::lround(v)); }

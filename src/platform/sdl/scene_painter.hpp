@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "../draw_list.hpp"
-#include "letterbox.hpp"
-#include "picture_cache.hpp"
-#include "text_cache.hpp"
+#include "platform/scene/draw_list.hpp"
+#include "platform/sdl/letterbox.hpp"
+#include "platform/sdl/picture_cache.hpp"
+#include "platform/sdl/text_cache.hpp"
 
 class Runtime;
 

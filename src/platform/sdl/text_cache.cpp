@@ -1,4 +1,4 @@
-#include "text_cache.hpp"
+#include "platform/sdl/text_cache.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "window_run.hpp"
+#include "platform/sdl/window_run.hpp"
 
 #include <SDL.h>
 
@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "../run_options.hpp"
-#include "../paths.hpp"
-#include "window_session.hpp"
+#include "platform/host/run_options.hpp"
+#include "platform/io/data_paths.hpp"
+#include "platform/sdl/window_session.hpp"
 
 namespace {
 bool parseOptions(int argc, char** argv, WindowOptions& o, bool& seeded, std::string& error) {

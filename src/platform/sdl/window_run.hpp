@@ -1,5 +1,5 @@
 #pragma once
-#include "../headless/headless_run.hpp"
+#include "platform/host/game_hooks.hpp"
 
 // `ludo [OPTIONS]`: the game in a window. Returns the exit status.
 int runWindow(int argc, char** argv, const GameHooks& hooks);

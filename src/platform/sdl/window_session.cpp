@@ -1,4 +1,4 @@
-#include "window_session.hpp"
+#include "platform/sdl/window_session.hpp"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,23 +12,22 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
-#include "../demo_components.hpp"
-#include "../paths.hpp"
-#include "../runtime.hpp"
-#include "../scene_builder.hpp"
-#include "../scene_object.hpp"
-#include "../services/url_opener.hpp"
-#include "asset_check.hpp"
-#include "pointer_input.hpp"
-#include "scene_painter.hpp"
+#include "platform/scene/demo_components.hpp"
+#include "platform/io/data_paths.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_builder.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/services/url_opener.hpp"
+#include "platform/sdl/asset_check.hpp"
+#include "platform/sdl/pointer_input.hpp"
+#include "platform/sdl/scene_painter.hpp"
 
 WindowSession::WindowSession(WindowOptions options, const GameHooks& hooks)
     : options_(std::move(options)), hooks_(hooks) {}
 
 WindowSession::~WindowSession() {
     // The game goes first (its sources release their channels), then what draws, then SDL.
-    autoplay_.reset();
-    runtime_.reset();
+    session_.reset();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -111,19 +110,10 @@ bool WindowSession::start(std::string& error) {
         return false;
     }
 
-    if (hooks_.resetClassState) hooks_.resetClassState();
-    runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, audio_);
+    session_ = std::make_unique<GameSession>(options_, *this, hooks_);
+    runtime_ = &session_->runtime();
     Runtime& rt = *runtime_;
     if (!audio_.start(options_.assetDir + "/sounds", rt.devLog(), error)) return false;
-    rt.urlOpener = [&rt](const std::string& url) {
-        std::string why;
-        if (!url_opener::open(url, why)) rt.Log("open: " + why);
-    };
-    rt.setSettings(std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", rt.devLog()));
-    for (int v : options_.dice) rt.random().scripted->push_back(v);
-    registerDemoComponents(rt);
-    if (hooks_.registerComponents) hooks_.registerComponents(rt);
-    if (options_.autoplay && hooks_.makeAutoplayer) autoplay_ = hooks_.makeAutoplayer();
     if (!checkScenes(error)) return false;
 
     if (!openWindow(error)) return false;
@@ -131,8 +121,7 @@ bool WindowSession::start(std::string& error) {
     if (!painter_->check(error)) return false;
 
     clockStart_ = SDL_GetPerformanceCounter();
-    const std::string first = options_.scene.empty() ? hooks_.firstScene : options_.scene;
-    if (!rt.loadSceneNow(first, error)) return false;
+    if (!rt.loadSceneNow(session_->options().scene, error)) return false;
     preparedScene_ = rt.sceneName();
     // Every file has passed its check. The first frame is drawn while the window is hidden (that
     // decodes what it shows), then the window appears with it complete: never blank or half
@@ -157,6 +146,15 @@ bool WindowSession::start(std::string& error) {
         }
     }
     return painter_->prepare(rt, letterbox(), error);
+}
+
+std::unique_ptr<SettingsStore> WindowSession::settingsStore(DevLog& log) {
+    return std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", log);
+}
+
+void WindowSession::openUrl(const std::string& url, DevLog& log) {
+    std::string why;
+    if (!url_opener::open(url, why)) log.Log("open: " + why);
 }
 
 bool WindowSession::openWindow(std::string& error) {
@@ -217,8 +215,8 @@ void WindowSession::pointer(const SDL_Event& event) {
     }
     std::optional<TapFilter::Point> tap = taps_.up(p.id, x, y);
     if (!tap) return;
-    // The tap happens now: what its handler schedules counts from this moment.
-    runtime_->passTimeTo(std::max(now(), runtime_->now()));
+    // The tap happens now: the clock is brought up to it first.
+    session_->stepper().runUntil(now());
     runtime_->pressAt(tap->x, tap->y);
     inputWaiting_ = true;
 }
@@ -281,15 +279,22 @@ void WindowSession::applyDisplaySettings() {
 
 bool WindowSession::runFrame(std::string& error) {
     Runtime& rt = *runtime_;
-    double t = std::max(now(), rt.now());
-    bool held = false, released = false;
-    back_.takeFrame(held, released);
-    rt.setBackKey(held, released);
-    rt.runFrame(t);
-    ++framesRun_;
-    pacer_.frameRan(t);
+    FrameStepper& stepper = session_->stepper();
+    const std::uint64_t before = rt.frameCount();
+    if (back_.wantsFrame()) {
+        // The key's frames run one by one, as it was held and let go.
+        bool held = false, released = false;
+        back_.takeFrame(held, released);
+        rt.setBackKey(held, released);
+        stepper.step();
+    } else {
+        stepper.runUntil(now());
+        // A frame is due now (something moves, input waits): at least one runs, a hair early.
+        if (rt.frameCount() == before) stepper.step();
+    }
+    framesRun_ += rt.frameCount() - before;
+    pacer_.frameRan(now());
     inputWaiting_ = false;
-    if (autoplay_ && !rt.quitRequested()) autoplay_->afterFrame(rt);
     if (rt.sceneName() != preparedScene_) {
         preparedScene_ = rt.sceneName();
         if (!painter_->prepare(rt, letterbox(), error)) return false;
@@ -319,9 +324,7 @@ bool WindowSession::run(std::string& error) {
         applyDisplaySettings();
 
         bool active = !rt.canSkipFrames() || back_.wantsFrame() || inputWaiting_;
-        double due = rt.nextDue();
-        if (autoplay_) due = std::min(due, autoplay_->nextDue(rt));
-        double wait = pacer_.secondsToNextFrame(now(), active, due);
+        double wait = pacer_.secondsToNextFrame(now(), active, session_->stepper().nextWake());
         if (wait > 0) {
             // Between frames: bring the picture up to date if the window asks, then sleep in the
             // event queue until input or the next frame.

@@ -6,33 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "../draw_list.hpp"
-#include "../headless/headless_run.hpp"
-#include "../tap_filter.hpp"
-#include "back_key.hpp"
-#include "frame_costs.hpp"
-#include "frame_pacer.hpp"
-#include "letterbox.hpp"
-#include "mixer_audio.hpp"
+#include "platform/scene/draw_list.hpp"
+#include "platform/host/game_session.hpp"
+#include "platform/host/tap_filter.hpp"
+#include "platform/sdl/back_key.hpp"
+#include "platform/sdl/frame_costs.hpp"
+#include "platform/sdl/frame_pacer.hpp"
+#include "platform/sdl/letterbox.hpp"
+#include "platform/sdl/mixer_audio.hpp"
 
 class Runtime;
 class ScenePainter;
 
-struct WindowOptions {
-    std::string assetDir;
-    std::string dataDir;  // empty: SDL's per-user preference folder
-    std::uint64_t seed = 0;
-    std::vector<int> dice;
-    std::string scene;    // empty: the game's first scene
-    bool autoplay = false;
-};
+// As for every backend; an empty data folder means SDL's per-user preference folder.
+using WindowOptions = SessionOptions;
 
-// The game in a window: the runtime fed with wall time, drawn with SDL's renderer, played with the
-// mouse, touches and the back key, heard through the mixer.
-class WindowSession {
+// The game in a window: the clock moved by wall time, drawn with SDL's renderer, played with the
+// mouse, touches and the back key, heard through the mixer. As a host it keeps settings in the
+// data folder and opens addresses with the desktop's opener.
+class WindowSession : public Host {
 public:
     WindowSession(WindowOptions options, const GameHooks& hooks);
-    ~WindowSession();
+    ~WindowSession() override;
 
     // Checks the installation, opens the window and loads the first scene; false with one
     // message naming what is wrong (nothing has been shown then).
@@ -40,6 +35,11 @@ public:
     // Runs until the window is closed or the game quits; false with the message when a picture
     // turns out to be broken after all.
     bool run(std::string& error);
+
+    // --- Host
+    AudioBackend& audio() override { return audio_; }
+    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
+    void openUrl(const std::string& url, DevLog& log) override;
 
 private:
     double now() const;
@@ -57,8 +57,8 @@ private:
     const GameHooks& hooks_;
     bool sdlStarted_ = false;
     MixerAudio audio_;
-    std::unique_ptr<Runtime> runtime_;
-    std::unique_ptr<Autoplayer> autoplay_;
+    std::unique_ptr<GameSession> session_;
+    Runtime* runtime_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<ScenePainter> painter_;

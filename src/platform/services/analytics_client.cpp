@@ -1,4 +1,4 @@
-#include "analytics_client.hpp"
+#include "platform/services/analytics_client.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../dev_log.hpp"
+#include "platform/io/dev_log.hpp"
 
 namespace {
 using json = nlohmann::ordered_json;

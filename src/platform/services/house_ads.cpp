@@ -1,14 +1,15 @@
-#include "house_ads.hpp"
+#include "platform/services/house_ads.hpp"
 
 #include <sys/stat.h>
 
 #include <cctype>
 
-#include "../parts.hpp"
-#include "../runtime.hpp"
-#include "../scene_object.hpp"
-#include "service_config.hpp"
-#include "url_opener.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/services/service_config.hpp"
+#include "platform/services/url_opener.hpp"
+#include "platform/services/services.hpp"
 
 // The overlay's root: its buttons press these, and the library's later work runs on it.
 class HouseAdsOverlay : public ServiceHost {
@@ -94,7 +95,7 @@ void HouseAds::notify(Interstitial& ad, double delay, std::function<void(Interst
 
 void HouseAds::ShowSplash() {
     runtime_.recordText("ad", "call", "splash");
-    if (splashAsked_ || coversScreen() || !runtime_.serviceConfig().adsEnabled ||
+    if (splashAsked_ || coversScreen() || !runtime_.services().config().adsEnabled ||
         !picturesPresent(kSplashPictures))
         return;
     splashAsked_ = true;
@@ -121,7 +122,7 @@ void HouseAds::load(Interstitial& ad) {
     notify(ad, kLoadLatency, [this](Interstitial& a) {
         // Decided when the answer comes, as a hosted library hears back from its server.
         std::string failure;
-        if (!runtime_.serviceConfig().adsEnabled)
+        if (!runtime_.services().config().adsEnabled)
             failure = "advertisements are switched off";
         else if (!picturesPresent(kInterstitialPictures))
             failure = "no advertisement to show: its pictures are missing";
@@ -171,7 +172,7 @@ void HouseAds::clickInterstitial() {
         if (auto f = a.onClicked) f();
     });
     // A house advertisement advertises the maker's own apps: a click opens their store page.
-    std::string address = storePageAddress(runtime_.serviceConfig());
+    std::string address = storePageAddress(runtime_.services().config());
     if (url_opener::isWebAddress(address)) runtime_.OpenURL(address);
 }
 
@@ -179,7 +180,7 @@ void HouseAds::ShowBanner(BannerPosition position, const std::string& placementT
     runtime_.record("ad", {{"call", "banner"},
                            {"position", bannerPositionName(position)},
                            {"tag", placementTag}});
-    if (!runtime_.serviceConfig().adsEnabled) return;
+    if (!runtime_.services().config().adsEnabled) return;
     const char* const pictures[] = {placementTag.c_str(), nullptr};
     if (!isPlainTag(placementTag) || !picturesPresent(pictures)) {
         runtime_.Log("house ads: no banner picture for the placement tag");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "service_host.hpp"
+#include "platform/services/service_host.hpp"
 
 class Runtime;
 class SceneObject;

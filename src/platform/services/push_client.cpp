@@ -1,4 +1,4 @@
-#include "push_client.hpp"
+#include "platform/services/push_client.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <random>
 
-#include "../file_state.hpp"
-#include "../runtime.hpp"
-#include "../settings_store.hpp"
-#include "service_host.hpp"
+#include "platform/io/file_state.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/io/settings_store.hpp"
+#include "platform/services/service_host.hpp"
 
 namespace {
 // A folder's descriptor, closed when it goes.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "push_message.hpp"
+#include "platform/services/push_message.hpp"
 
 class Runtime;
 class ServiceHost;

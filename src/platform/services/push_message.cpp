@@ -1,4 +1,4 @@
-#include "push_message.hpp"
+#include "platform/services/push_message.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
-#include "service_config.hpp"
+#include "platform/services/service_config.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../dev_log.hpp"
+#include "platform/io/dev_log.hpp"
 
 namespace {
 constexpr std::size_t kMaxConfigSize = 64 * 1024;

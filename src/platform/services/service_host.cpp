@@ -1,7 +1,7 @@
-#include "service_host.hpp"
+#include "platform/services/service_host.hpp"
 
-#include "../runtime.hpp"
-#include "../scene_object.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 
 Routine ServiceHost::runLater(double seconds, std::function<void()> work) {
     co_await Wait(seconds);

@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "../component.hpp"
-#include "../scene_object.hpp"
+#include "platform/scene/component.hpp"
+#include "platform/scene/scene_object.hpp"
 
 class Runtime;
 

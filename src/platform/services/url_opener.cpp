@@ -1,4 +1,4 @@
-#include "url_opener.hpp"
+#include "platform/services/url_opener.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
-#include "canvas_drawer.hpp"
+#include "platform/web/canvas_drawer.hpp"
 
-#include "js_bridge.hpp"
+#include "platform/web/js_bridge.hpp"
 
 namespace {
 int packRgb(const std::array<unsigned char, 3>& c) { return (c[0] << 16) | (c[1] << 8) | c[2]; }

@@ -2,8 +2,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "../draw_list.hpp"
-#include "../screen_fit.hpp"
+#include "platform/scene/draw_list.hpp"
+#include "platform/host/screen_fit.hpp"
 
 // Draws a frame's list onto the page's canvas, letterboxed, at the screen's pixel density.
 class CanvasDrawer {

@@ -1,10 +1,10 @@
-#include "local_storage_settings.hpp"
+#include "platform/web/local_storage_settings.hpp"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "../dev_log.hpp"
-#include "js_bridge.hpp"
+#include "platform/io/dev_log.hpp"
+#include "platform/web/js_bridge.hpp"
 
 namespace {
 // Takes a malloc'd text from the page.

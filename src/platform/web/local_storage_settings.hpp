@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "../settings_store.hpp"
+#include "platform/io/settings_store.hpp"
 
 class DevLog;
 

@@ -1,7 +1,7 @@
-#include "web_audio.hpp"
+#include "platform/web/web_audio.hpp"
 
-#include "../runtime.hpp"
-#include "js_bridge.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/web/js_bridge.hpp"
 
 namespace {
 int voiceOf(const AudioSource& source) { return static_cast<int>(source.sourceId()); }

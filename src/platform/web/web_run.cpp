@@ -1,4 +1,4 @@
-#include "web_run.hpp"
+#include "platform/web/web_run.hpp"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -11,19 +11,19 @@
 #include <random>
 #include <sstream>
 
-#include "../demo_components.hpp"
-#include "../draw_list.hpp"
-#include "../parts.hpp"
-#include "../run_options.hpp"
-#include "../runtime.hpp"
-#include "../scene_object.hpp"
-#include "../screen_fit.hpp"
-#include "../tap_filter.hpp"
-#include "../transcript.hpp"
-#include "canvas_drawer.hpp"
-#include "js_bridge.hpp"
-#include "local_storage_settings.hpp"
-#include "web_audio.hpp"
+#include "platform/host/game_session.hpp"
+#include "platform/scene/draw_list.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/host/run_options.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/host/screen_fit.hpp"
+#include "platform/host/tap_filter.hpp"
+#include "platform/io/transcript.hpp"
+#include "platform/web/canvas_drawer.hpp"
+#include "platform/web/js_bridge.hpp"
+#include "platform/web/local_storage_settings.hpp"
+#include "platform/web/web_audio.hpp"
 
 namespace {
 // Where the packed assets are mounted in the page's file system. The page keeps no files of its
@@ -42,9 +42,28 @@ std::string takeText(char* text) {
 
 // One game in one page: the runtime on the virtual clock that the page's animation frames
 // advance, the page's input turned into the runtime's, and each frame drawn onto the canvas.
-class WebGame {
+// As a host it keeps settings in local storage, hands analytics lines to the console, opens
+// addresses in a new tab, and keeps the transcript only when the address asks for it.
+class WebGame : public Host {
   public:
     explicit WebGame(const GameHooks& hooks) : hooks_(hooks), transcript_(transcriptOut_) {}
+
+    // --- Host
+    AudioBackend& audio() override { return audio_; }
+    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override {
+        return std::make_unique<LocalStorageSettingsStore>(log);
+    }
+    void openUrl(const std::string& url, DevLog&) override {
+        if (runtime_) runtime_->record("open", {{"url", url}});
+        ludo_js_open_url(url.c_str());
+    }
+    Transcript* transcript() override { return page_.transcript ? &transcript_ : nullptr; }
+    void logLine(std::string_view line) override {
+        if (page_.transcript) transcript_.record(runtime_ ? runtime_->now() : 0, "log", {{"text", std::string(line)}});
+    }
+    // A page keeps no files: the analytics stand-in writes its lines to the developer console,
+    // where a person debugging the page looks, and local storage stays free for the settings.
+    void analyticsLine(const std::string& line) override { std::puts(("analytics: " + line).c_str()); }
 
     // Reads the page address and builds the runtime; false (with the page showing why) when the
     // address asks for something refused.
@@ -56,40 +75,22 @@ class WebGame {
         }
         if (!page_.seeded)
             page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
-        runtime_ = std::make_unique<Runtime>(RuntimeOptions{kAssetDir, "", page_.seed}, audio_);
-        Runtime& rt = *runtime_;
-        audio_.runtime = &rt;
-        if (page_.transcript) {
-            rt.transcript = &transcript_;
-            rt.devLog().listener = [&rt](std::string_view line) {
-                rt.record("log", {{"text", std::string(line)}});
-            };
-        }
-        rt.urlOpener = [&rt](const std::string& url) {
-            rt.record("open", {{"url", url}});
-            ludo_js_open_url(url.c_str());
-        };
-        rt.setSettings(std::make_unique<LocalStorageSettingsStore>(rt.devLog()));
-        // A page keeps no files: the analytics stand-in writes its lines to the developer
-        // console, where a person debugging the page looks, and local storage stays free for
-        // the settings.
-        rt.analytics().lineSink = [](const std::string& line) {
-            std::puts(("analytics: " + line).c_str());
-        };
-        if (hooks_.resetClassState) hooks_.resetClassState();
-        for (int v : page_.dice) rt.random().scripted->push_back(v);
-        registerDemoComponents(rt);
-        if (hooks_.registerComponents) hooks_.registerComponents(rt);
-        if (page_.autoplay && hooks_.makeAutoplayer) autoplay_ = hooks_.makeAutoplayer();
-        if (page_.scene.empty()) page_.scene = hooks_.firstScene;
+        SessionOptions o;
+        o.assetDir = kAssetDir;
+        o.seed = page_.seed;
+        o.dice = page_.dice;
+        o.scene = page_.scene;
+        o.autoplay = page_.autoplay;
+        session_ = std::make_unique<GameSession>(o, *this, hooks_);
+        runtime_ = &session_->runtime();
+        audio_.runtime = runtime_;
         return true;
     }
 
     // Every picture, sound and the font are ready: the first scene starts and frames begin.
     void begin() {
         std::string error;
-        if (!runtime_->loadSceneNow(page_.scene, error)) {
-            runtime_->Log("scene load refused: " + error);
+        if (!session_->start(error)) {
             flushTranscript();
             ludo_js_fail(("The game cannot start: " + error).c_str());
             return;
@@ -201,6 +202,7 @@ class WebGame {
 
     void step() {
         Runtime& rt = *runtime_;
+        FrameStepper& stepper = session_->stepper();
         lastFrameTime_ = clock_;
         // The back key: held down in one frame, released in the next, as a key press is.
         if (backPhase_ == 0 && backPresses_ > 0) {
@@ -210,22 +212,16 @@ class WebGame {
         if (backPhase_ == 1) {
             rt.setBackKey(true, false);
             backPhase_ = 2;
+            stepper.step();
         } else if (backPhase_ == 2) {
             rt.setBackKey(false, true);
             backPhase_ = 0;
+            stepper.step();
         } else {
             // Frames in which nothing is due, nothing moves and no input came do nothing: the
-            // clock passes over them, as in the headless run, and a game waiting for a tap costs
-            // close to nothing.
-            double due = rt.nextDue();
-            if (autoplay_) due = std::min(due, autoplay_->nextDue(rt));
-            if (rt.canSkipFrames() && clock_ < due - 1e-9) {
-                rt.passTimeTo(clock_);
-                return;
-            }
+            // clock passes over them, and a game waiting for a tap costs close to nothing.
+            stepper.runUntil(clock_);
         }
-        rt.runFrame(clock_);
-        if (autoplay_ && !rt.quitRequested()) autoplay_->afterFrame(rt);
     }
 
     void flushTranscript() {
@@ -240,8 +236,8 @@ class WebGame {
     WebAudio audio_;
     std::ostringstream transcriptOut_;
     Transcript transcript_;
-    std::unique_ptr<Runtime> runtime_;
-    std::unique_ptr<Autoplayer> autoplay_;
+    std::unique_ptr<GameSession> session_;
+    Runtime* runtime_ = nullptr;
     CanvasDrawer drawer_;
     DrawList shown_;
     std::uint64_t drawnChanges_ = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include "../headless/headless_run.hpp"
+#include "platform/host/game_hooks.hpp"
 
 // The game in a browser page: sets the page up and returns at once; the page's animation
 // frames drive the game from then on. Returns the exit status of the start.

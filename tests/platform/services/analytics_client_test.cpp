@@ -9,7 +9,7 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/dev_log.hpp"
+#include "platform/io/dev_log.hpp"
 #include "support/session.hpp"
 
 namespace {

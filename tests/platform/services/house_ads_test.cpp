@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/draw_list.hpp"
-#include "platform/parts.hpp"
+#include "platform/scene/draw_list.hpp"
+#include "platform/scene/builtin_components.hpp"
 #include "platform/services/service_config.hpp"
 #include "services_fixture.hpp"
 
@@ -52,7 +52,7 @@ protected:
     }
     // A loaded interstitial.
     std::shared_ptr<Interstitial> loaded() {
-        auto ad = s.rt->ads().CreateInterstitial();
+        auto ad = s.rt->services().ads().CreateInterstitial();
         heard.listen(*ad, *s.rt);
         ad->Load(InterstitialType::Automatic);
         s.runTo(s.rt->now() + 0.5);
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(HouseAdsTest, LoadingAnswersAfterItsLatencyInALaterFrameNeverInsideTheCall) {
-    auto ad = s.rt->ads().CreateInterstitial();
+    auto ad = s.rt->services().ads().CreateInterstitial();
     heard.listen(*ad, *s.rt);
     std::uint64_t asked = s.rt->frameCount();
     ad->Load(InterstitialType::Automatic);
@@ -106,7 +106,7 @@ TEST_F(HouseAdsTest, AShownInterstitialCoversTheSceneAndOnlyItTakesTouchesAndTap
     EXPECT_EQ(heard.said.back(), "clicked");
     EXPECT_EQ(Counter::hits, 0);
     ASSERT_EQ(s.records("open").size(), 1u);
-    EXPECT_EQ(s.records("open")[0]["url"], storePageAddress(s.rt->serviceConfig()));
+    EXPECT_EQ(s.records("open")[0]["url"], storePageAddress(s.rt->services().config()));
     EXPECT_TRUE(shown(HouseAds::kPicture));
 
     // The close button, top right, ends it; the scene takes touches again.
@@ -123,7 +123,7 @@ TEST_F(HouseAdsTest, AShownInterstitialCoversTheSceneAndOnlyItTakesTouchesAndTap
 }
 
 TEST_F(HouseAdsTest, ShowIsRefusedUntilLoadedAndWhileSomethingElseCovers) {
-    auto early = s.rt->ads().CreateInterstitial();
+    auto early = s.rt->services().ads().CreateInterstitial();
     EXPECT_FALSE(early->Show());  // never loaded
     early->Load(InterstitialType::Automatic);
     EXPECT_FALSE(early->Show());  // still loading
@@ -139,7 +139,7 @@ TEST_F(HouseAdsTest, ShowIsRefusedUntilLoadedAndWhileSomethingElseCovers) {
 TEST_F(HouseAdsTest, TheBackKeyClosesItButNotThePressThatWasDownWhenItAppeared) {
     auto ad = loaded();
     ASSERT_TRUE(ad->Show());
-    s.back([&] { s.rt->ads().BackPressed(); });
+    s.back([&] { s.rt->services().ads().BackPressed(); });
     EXPECT_FALSE(shown(HouseAds::kPicture));
 
     // Shown while the key is held (the board opens its exit question on that press): that
@@ -149,17 +149,17 @@ TEST_F(HouseAdsTest, TheBackKeyClosesItButNotThePressThatWasDownWhenItAppeared) 
     ASSERT_TRUE(next->Show());
     s.frames(1);
     s.rt->setBackKey(false, true);
-    s.rt->ads().BackPressed();
+    s.rt->services().ads().BackPressed();
     s.frames(1);
     EXPECT_TRUE(shown(HouseAds::kPicture));
-    s.back([&] { s.rt->ads().BackPressed(); });
+    s.back([&] { s.rt->services().ads().BackPressed(); });
     EXPECT_FALSE(shown(HouseAds::kPicture));
     s.frames(1);
     EXPECT_EQ(heard.said.back(), "closed");
 }
 
 TEST_F(HouseAdsTest, ADroppedInterstitialHearsNothingMore) {
-    auto ad = s.rt->ads().CreateInterstitial();
+    auto ad = s.rt->services().ads().CreateInterstitial();
     heard.listen(*ad, *s.rt);
     ad->Load(InterstitialType::Automatic);
     ad.reset();
@@ -168,7 +168,7 @@ TEST_F(HouseAdsTest, ADroppedInterstitialHearsNothingMore) {
 }
 
 TEST_F(HouseAdsTest, TheSplashCoversOnceForAMomentAndCanBeTappedAway) {
-    HouseAds& ads = s.rt->ads();
+    HouseAds& ads = s.rt->services().ads();
     ads.ShowSplash();
     EXPECT_TRUE(ads.coversScreen());
     EXPECT_FALSE(s.rt->tapByName("Play"));
@@ -182,9 +182,9 @@ TEST_F(HouseAdsTest, TheSplashCoversOnceForAMomentAndCanBeTappedAway) {
 }
 
 TEST_F(HouseAdsTest, TheSplashGoesAtATap) {
-    s.rt->ads().ShowSplash();
+    s.rt->services().ads().ShowSplash();
     EXPECT_TRUE(s.rt->tapByName(HouseAds::kSplash));
-    EXPECT_FALSE(s.rt->ads().coversScreen());
+    EXPECT_FALSE(s.rt->services().ads().coversScreen());
     EXPECT_EQ(Counter::hits, 0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(HouseAdsTest, TheBannerIsAStripAtItsPositionShowingTheTagsPictureAcrossLo
         float y;
     };
     for (const Case c : {Case{BannerPosition::Top, "top", 42}, Case{BannerPosition::Bottom, "bottom", 918}}) {
-        s.rt->ads().ShowBanner(c.position, "LudoBanner");
+        s.rt->services().ads().ShowBanner(c.position, "LudoBanner");
         SceneObject* banner = s.rt->find(HouseAds::kBanner);
         ASSERT_NE(banner, nullptr);
         EXPECT_TRUE(banner->activeInHierarchy());
@@ -212,7 +212,7 @@ TEST_F(HouseAdsTest, TheBannerIsAStripAtItsPositionShowingTheTagsPictureAcrossLo
     ASSERT_NE(s.rt->find(HouseAds::kBanner), nullptr);
     EXPECT_EQ(s.rt->objects().back()->name, HouseAds::kBanner);
     // A tag without a picture (or naming a path) puts nothing up and says so.
-    s.rt->ads().ShowBanner(BannerPosition::Top, "../sprites/board");
+    s.rt->services().ads().ShowBanner(BannerPosition::Top, "../sprites/board");
     EXPECT_EQ(s.logs.back(), "house ads: no banner picture for the placement tag");
 }
 
@@ -237,18 +237,18 @@ TEST_F(HouseAdsUnavailable, LoadsFailAndNothingShows) {
         ServicesRuntime s(c.assets);
         ServiceConfig config;
         config.adsEnabled = c.adsEnabled;
-        s.rt->setServiceConfig(config);
+        s.rt->services().setConfig(config);
         Heard heard;
-        auto ad = s.rt->ads().CreateInterstitial();
+        auto ad = s.rt->services().ads().CreateInterstitial();
         heard.listen(*ad, *s.rt);
         ad->Load(InterstitialType::Automatic);
         EXPECT_TRUE(heard.said.empty()) << c.what;
         s.runTo(1);
         EXPECT_EQ(heard.said, (std::vector<std::string>{c.failure})) << c.what;
         EXPECT_FALSE(ad->Show()) << c.what;
-        s.rt->ads().ShowSplash();
-        s.rt->ads().ShowBanner(BannerPosition::Top, "LudoBanner");
-        EXPECT_FALSE(s.rt->ads().coversScreen()) << c.what;
+        s.rt->services().ads().ShowSplash();
+        s.rt->services().ads().ShowBanner(BannerPosition::Top, "LudoBanner");
+        EXPECT_FALSE(s.rt->services().ads().coversScreen()) << c.what;
         SceneObject* banner = s.rt->find(HouseAds::kBanner);
         EXPECT_TRUE(!banner || !banner->activeInHierarchy()) << c.what;
         // A failed one may be loaded again.

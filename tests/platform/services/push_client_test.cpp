@@ -21,7 +21,7 @@ protected:
         rejected = s.dataDir() + "/push/rejected";
     }
     void listen() {
-        s.rt->push().addMessageReceived([this](const PushMessage& m) { got.push_back(m); });
+        s.rt->services().push().addMessageReceived([this](const PushMessage& m) { got.push_back(m); });
     }
     // Drops a message file modified `at` seconds after a fixed moment.
     void drop(const std::string& name, const std::string& text, int at = 0) {
@@ -97,7 +97,7 @@ TEST_F(PushClientTest, AMessageDroppedIntoAQuietInboxStillArrivesAtTheNextSecond
 }
 
 TEST_F(PushClientTest, WhatIsNotAMessageGoesToRejectedWithOneLineAndTheRestIsStillHandled) {
-    s.rt->push();
+    s.rt->services().push();
     std::ofstream(s.dataDir() + "/outside.json") << R"({"from": "must not be read"})";
     drop("bad.json", "{\"from\": ", 1);
     drop("type.json", R"({"data": {"a": 1}})", 2);
@@ -146,7 +146,7 @@ TEST_F(PushClientTest, AMissingFolderForRejectedFilesIsMadeAgainWhenNeeded) {
     fs::remove(rejected);
     ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
     std::vector<PushMessage> gotAgain;
-    again.rt->push().addMessageReceived([&](const PushMessage& m) { gotAgain.push_back(m); });
+    again.rt->services().push().addMessageReceived([&](const PushMessage& m) { gotAgain.push_back(m); });
     EXPECT_FALSE(fs::exists(rejected)) << "not made before it is needed";
     drop("bad.json", "not json");
     drop("good.json", R"({"from": "fine"})", 1);
@@ -157,7 +157,7 @@ TEST_F(PushClientTest, AMissingFolderForRejectedFilesIsMadeAgainWhenNeeded) {
 }
 
 TEST_F(PushClientTest, NothingIsTakenWhileNobodyListensOrWhileAFileIsStillBeingWritten) {
-    auto& push = s.rt->push();
+    auto& push = s.rt->services().push();
     drop("waiting.json", "{}");
     drop(".incoming.json", "{\"from\":");
     s.runTo(3);
@@ -175,14 +175,14 @@ TEST_F(PushClientTest, NothingIsTakenWhileNobodyListensOrWhileAFileIsStillBeingW
 
 TEST_F(PushClientTest, TheTokenIsMadeOnceKeptForTheOwnerAloneHandedOverAndNeverWritten) {
     std::vector<std::string> tokens;
-    s.rt->push().addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
+    s.rt->services().push().addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
     EXPECT_TRUE(tokens.empty());  // not inside the call
     s.frames(1);
     ASSERT_EQ(tokens.size(), 1u);
     const std::string token = tokens[0];
     EXPECT_EQ(token.size(), 64u);
     // A later handler of the same process is not registered again.
-    s.rt->push().addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
+    s.rt->services().push().addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
     s.runTo(2);
     EXPECT_EQ(tokens.size(), 1u);
 
@@ -196,28 +196,28 @@ TEST_F(PushClientTest, TheTokenIsMadeOnceKeptForTheOwnerAloneHandedOverAndNeverW
     // The next run of the game on this folder has the same token.
     ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
     std::string second;
-    again.rt->push().addTokenReceived([&](const std::string& t) { second = t; });
+    again.rt->services().push().addTokenReceived([&](const std::string& t) { second = t; });
     again.frames(1);
     EXPECT_EQ(second, token);
     // Another installation does not.
     ServicesRuntime other;
     std::string third;
-    other.rt->push().addTokenReceived([&](const std::string& t) { third = t; });
+    other.rt->services().push().addTokenReceived([&](const std::string& t) { third = t; });
     other.frames(1);
     EXPECT_EQ(third.size(), 64u);
     EXPECT_NE(third, token);
 }
 
 TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
-    s.rt->push().Subscribe("Ludo");
-    s.rt->push().Subscribe("Ludo");
-    s.rt->push().Subscribe("news-2");
-    s.rt->push().Subscribe("bad topic/../x");
-    EXPECT_EQ(s.rt->push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
+    s.rt->services().push().Subscribe("Ludo");
+    s.rt->services().push().Subscribe("Ludo");
+    s.rt->services().push().Subscribe("news-2");
+    s.rt->services().push().Subscribe("bad topic/../x");
+    EXPECT_EQ(s.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
     ASSERT_EQ(s.logs.size(), 1u);
     EXPECT_EQ(s.logs[0], "push: refused to subscribe to 'bad topic/../x': not a topic name (letters, digits and -_.~%)");
     ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
-    EXPECT_EQ(again.rt->push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
+    EXPECT_EQ(again.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/dev_log.hpp"
+#include "platform/io/dev_log.hpp"
 #include "support/session.hpp"
 
 namespace test {

@@ -9,40 +9,52 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.hpp"
-#include "platform/runtime.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/transcript.hpp"
+#include "platform/scene/audio.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/io/transcript.hpp"
+#include "platform/services/services.hpp"
 #include "support/session.hpp"
 
 namespace test {
 
-class QuietAudio : public AudioBackend {
+// Keeps the records of a transcript, as the headless run does, and plays nothing.
+class RecordingHost : public QuietHost {
 public:
-    void play(const AudioSource&) override {}
+    explicit RecordingHost(Transcript& transcript) : transcript_(transcript) {}
+    Runtime* rt = nullptr;
+    Transcript* transcript() override { return &transcript_; }
+    void openUrl(const std::string& url, DevLog&) override { rt->record("open", {{"url", url}}); }
+
+private:
+    Transcript& transcript_;
 };
 
 class ServicesRuntime {
 public:
     explicit ServicesRuntime(std::string assetDir = LUDO_SOURCE_ASSETS, std::string dataDir = "")
-        : transcript_(out_) {
+        : transcript_(out_), host_(transcript_) {
         if (dataDir.empty()) {
             temp_ = std::make_unique<TempDir>();
             dataDir = temp_->path();
         }
         dataDir_ = dataDir;
-        rt = std::make_unique<Runtime>(RuntimeOptions{assetDir, dataDir, 1}, audio_);
-        rt->transcript = &transcript_;
+        rt = std::make_unique<Runtime>(RuntimeOptions{assetDir, dataDir, 1}, host_);
+        host_.rt = rt.get();
+        services_ = std::make_unique<Services>(*rt);
+        rt->setServices(services_.get());
         rt->devLog().toStderr = false;
         rt->devLog().listener = [this](std::string_view l) {
             logs.emplace_back(l);
             rt->record("log", {{"text", std::string(l)}});
         };
-        rt->urlOpener = [this](const std::string& url) { rt->record("open", {{"url", url}}); };
         rt->onLoudError = [](const std::string& m) { ADD_FAILURE() << "loud error: " << m; };
     }
 
-    ~ServicesRuntime() { rt.reset(); }
+    ~ServicesRuntime() {
+        rt.reset();
+        services_.reset();
+    }
 
     // Runs frames at 60 a second until the clock reaches `until`.
     void runTo(double until) {
@@ -85,7 +97,8 @@ private:
     std::string dataDir_;
     std::ostringstream out_;
     Transcript transcript_;
-    QuietAudio audio_;
+    RecordingHost host_;
+    std::unique_ptr<Services> services_;
     std::uint64_t frame_ = 0;
 };
 

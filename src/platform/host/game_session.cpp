@@ -1,0 +1,38 @@
+#include "platform/host/game_session.hpp"
+
+#include "platform/scene/demo_components.hpp"
+
+GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& hooks) : options_(std::move(options)) {
+    if (hooks.resetClassState) hooks.resetClassState();
+    runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, host);
+    Runtime& rt = *runtime_;
+    services_ = std::make_unique<Services>(rt);
+    rt.setServices(services_.get());
+    for (int v : options_.dice) rt.random().scripted->push_back(v);
+    registerDemoComponents(rt);
+    if (hooks.registerComponents) hooks.registerComponents(rt);
+    if (options_.scene.empty()) options_.scene = hooks.firstScene;
+    stepper_ = std::make_unique<FrameStepper>(rt, options_.fps, options_.frameByFrame);
+    if (options_.autoplay && hooks.makeAutoplayer) {
+        autoplay_ = hooks.makeAutoplayer();
+        stepper_->outsideDue = [this] { return autoplay_->nextDue(*runtime_); };
+    }
+    stepper_->afterFrame = [this] {
+        if (autoplay_ && !finished()) autoplay_->afterFrame(*runtime_);
+        if (afterFrame) afterFrame(*runtime_);
+    };
+}
+
+GameSession::~GameSession() {
+    // The game's objects go first: their components may still reach the services as they go.
+    stepper_.reset();
+    autoplay_.reset();
+    runtime_.reset();
+    services_.reset();
+}
+
+bool GameSession::start(std::string& error) {
+    if (runtime_->loadSceneNow(options_.scene, error)) return true;
+    runtime_->Log("scene load refused: " + error);
+    return false;
+}

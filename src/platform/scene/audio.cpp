@@ -1,0 +1,12 @@
+#include "platform/scene/audio.hpp"
+
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
+
+void AudioSource::Play() { runtime().audio().play(*this); }
+
+void AudioSource::Start() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDestroy() { runtime().audio().release(*this); }

@@ -19,69 +19,6 @@
 #include "platform/headless/script.hpp"
 
 namespace {
-struct Options : HeadlessOptions {
-    bool seeded = false;
-    std::string script = "-";
-};
-
-using runopts::parseUnsigned;
-
-bool parseDice(const std::string& list, std::vector<int>& out, std::string& error) {
-    if (runopts::parseDice(list, out, error)) return true;
-    error = "--dice: " + error;
-    return false;
-}
-
-bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
-    bool haveScript = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = a + ": needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            continue;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return false;
-            if (o.dataDir.empty()) return (error = "--data-dir: needs a folder", false);
-        } else if (a == "--seed") {
-            unsigned long long n = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, ~0ULL, n)) return (error = "--seed: '" + v + "' is not a whole number", false);
-            o.seed = n;
-            o.seeded = true;
-        } else if (a == "--dice") {
-            if (!value(v) || !parseDice(v, o.dice, error)) return false;
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return false;
-            if (o.scene.empty()) return (error = "--scene: needs a scene name", false);
-        } else if (a == "--fps") {
-            unsigned long long n = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, 1000, n) || n < 1) return (error = "--fps: '" + v + "' is not a frame rate from 1 to 1000", false);
-            o.fps = static_cast<int>(n);
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--frame-by-frame") {
-            o.frameByFrame = true;
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            error = "unknown option '" + a + "'";
-            return false;
-        } else {
-            if (haveScript) return (error = "more than one script given ('" + a + "')", false);
-            o.script = a;
-            haveScript = true;
-        }
-    }
-    return true;
-}
-
 // A script is a file of short command lines; one larger than this is not a script, and held
 // whole (with its parsed commands) it would take the memory of the machine.
 constexpr std::size_t kMaxScriptSize = 16 * 1024 * 1024;
@@ -120,9 +57,9 @@ bool readScript(const std::string& name, std::string& text, std::string& error) 
 }  // namespace
 
 int runHeadless(int argc, char** argv, const GameHooks& hooks) {
-    Options o;
+    CommandLine o;
     std::string error;
-    if (!parseOptions(argc, argv, o, error)) {
+    if (!parseCommandLine(argc, argv, true, o, error)) {
         std::fprintf(stderr, "ludo: %s\n", error.c_str());
         return 2;
     }
@@ -136,16 +73,17 @@ int runHeadless(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "ludo: %s: %s\n", o.script == "-" ? "standard input" : o.script.c_str(), error.c_str());
         return 2;
     }
-    if (o.dataDir.empty()) o.dataDir = paths::defaultDataDir();
-    if (!paths::makeDataDir(o.dataDir, error)) {
+    HeadlessOptions& so = o.session;
+    if (so.dataDir.empty()) so.dataDir = paths::defaultDataDir();
+    if (!paths::makeDataDir(so.dataDir, error)) {
         std::fprintf(stderr, "ludo: --data-dir: %s\n", error.c_str());
         return 2;
     }
-    if (!o.seeded) o.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    if (!o.seeded) so.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
 
     std::ios::sync_with_stdio(false);
-    o.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
-    HeadlessSession session(o, hooks, std::cout);
+    so.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
+    HeadlessSession session(so, hooks, std::cout);
     if (!session.start(error)) {
         std::cout.flush();
         return 1;

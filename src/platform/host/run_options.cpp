@@ -33,6 +33,53 @@ bool runopts::parseDice(const std::string& list, std::vector<int>& out, std::str
     return true;
 }
 
+bool parseCommandLine(int argc, char** argv, bool headless, CommandLine& o, std::string& error) {
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return (error = a + ": needs a value", false);
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        unsigned long long n = 0;
+        if (a == "--headless" && headless) {
+            continue;
+        } else if (a == "--data-dir") {
+            if (!value(o.session.dataDir)) return false;
+            if (o.session.dataDir.empty()) return (error = "--data-dir: needs a folder", false);
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!runopts::parseUnsigned(v, ~0ULL, n)) return (error = "--seed: '" + v + "' is not a whole number", false);
+            o.session.seed = n;
+            o.seeded = true;
+        } else if (a == "--dice") {
+            if (!value(v)) return false;
+            if (!runopts::parseDice(v, o.session.dice, error)) return (error = "--dice: " + error, false);
+        } else if (a == "--scene") {
+            if (!value(o.session.scene)) return false;
+            if (o.session.scene.empty()) return (error = "--scene: needs a scene name", false);
+        } else if (a == "--autoplay") {
+            o.session.autoplay = true;
+        } else if (a == "--fps" && headless) {
+            if (!value(v)) return false;
+            if (!runopts::parseUnsigned(v, 1000, n) || n < 1)
+                return (error = "--fps: '" + v + "' is not a frame rate from 1 to 1000", false);
+            o.session.fps = static_cast<int>(n);
+        } else if (a == "--frame-by-frame" && headless) {
+            o.session.frameByFrame = true;
+        } else if (!headless || (a.size() > 1 && a[0] == '-')) {
+            return (error = "unknown option '" + a + "'", false);
+        } else {
+            if (haveScript) return (error = "more than one script given ('" + a + "')", false);
+            o.script = a;
+            haveScript = true;
+        }
+    }
+    return true;
+}
+
 namespace {
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

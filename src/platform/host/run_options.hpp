@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/game_session.hpp"
+
 // Reading the values every backend takes at start (the seed, the die list, ...) the same way,
 // whether they come from a command line or from a page's address.
 namespace runopts {
@@ -11,6 +13,18 @@ bool parseUnsigned(const std::string& text, unsigned long long max, unsigned lon
 // A comma-separated list of die values from 1 to 6; `error` says what is wrong otherwise.
 bool parseDice(const std::string& list, std::vector<int>& out, std::string& error);
 }  // namespace runopts
+
+// What the program's command line asks for: `ludo [--headless] [OPTIONS] [SCRIPT]`.
+struct CommandLine {
+    SessionOptions session;
+    bool seeded = false;        // --seed was given
+    std::string script = "-";   // headless: the script file, "-" for standard input
+};
+
+// Reads the options of a headless run (--data-dir, --seed, --dice, --scene, --fps, --autoplay,
+// --frame-by-frame and one script) or of the window (the first five but --fps); false with
+// `error` naming the option when one is refused. A seed not given is left as it is.
+bool parseCommandLine(int argc, char** argv, bool headless, CommandLine& out, std::string& error);
 
 // What a page's address may ask of the web build: ?seed=1&dice=6,3&scene=Runtime%20Demo&autoplay
 // &transcript. Unknown parameters are left alone (addresses pick up tracking parameters).

@@ -32,3 +32,6 @@ struct Rect {
     }
     bool meets(const Rect& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
 };
+
+// Scene units are the points of a 540 x 960 portrait screen, y growing downward.
+constexpr float kSceneWidth = 540, kSceneHeight = 960;

@@ -10,8 +10,7 @@ Letterbox Letterbox::fit(int outputWidth, int outputHeight) {
         box.width = box.height = 0;
         return box;
     }
-    box.scale = std::min(static_cast<float>(outputWidth) / kSceneWidth,
-                         static_cast<float>(outputHeight) / kSceneHeight);
+    box.scale = ScreenFit::fit(static_cast<float>(outputWidth), static_cast<float>(outputHeight)).scale;
     box.width = std::min(outputWidth, static_cast<int>(std::lround(kSceneWidth * box.scale)));
     box.height = std::min(outputHeight, static_cast<int>(std::lround(kSceneHeight * box.scale)));
     box.x = (outputWidth - box.width) / 2;

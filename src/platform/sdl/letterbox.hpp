@@ -1,15 +1,15 @@
 #pragma once
+#include "platform/host/screen_fit.hpp"
 
-// Where the 540 x 960 scene lies in the window: scaled as large as fits, keeping its shape,
-// centred, with bars on the two sides that are left over. Everything is in output pixels (the
-// drawable size, which on a high-density screen is larger than the window's size in points).
+// Where the scene lies in the window: the screen fit (ScreenFit) in whole output pixels, the
+// drawable size, which on a high-density screen is larger than the window's size in points.
 struct Letterbox {
-    static constexpr float kSceneWidth = 540;
-    static constexpr float kSceneHeight = 960;
+    static constexpr float kSceneWidth = ::kSceneWidth;
+    static constexpr float kSceneHeight = ::kSceneHeight;
 
     float scale = 1;        // output pixels per scene unit
     int x = 0, y = 0;       // the scene's top-left corner
-    int width = 540, height = 960;
+    int width = static_cast<int>(kSceneWidth), height = static_cast<int>(kSceneHeight);
 
     static Letterbox fit(int outputWidth, int outputHeight);
 

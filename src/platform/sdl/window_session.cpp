@@ -158,8 +158,8 @@ void WindowSession::openUrl(const std::string& url, DevLog& log) {
 }
 
 bool WindowSession::openWindow(std::string& error) {
-    // Portrait, as large as the scene's 540 x 960 where the screen allows, smaller where not.
-    int width = 540, height = 960;
+    // Portrait, as large as the scene where the screen allows, smaller where not.
+    int width = static_cast<int>(kSceneWidth), height = static_cast<int>(kSceneHeight);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < height + 40) {
         height = std::max(480, usable.h - 40);

@@ -29,7 +29,7 @@ public:
 };
 
 namespace {
-constexpr float kScreenW = 540, kScreenH = 960;
+constexpr float kScreenW = kSceneWidth, kScreenH = kSceneHeight;
 constexpr float kBannerH = 84, kCloseSize = 48;
 
 const char* const kInterstitialPictures[] = {"interstitial", "ad_close", nullptr};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/clock/frame_search.hpp"
+#include "platform/time/frame_search.hpp"
 #include "platform/scene/runtime.hpp"
 
 void FrameStepper::step() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock/frame_search.hpp"
+#include "platform/time/frame_search.hpp"
 #include "platform/scene/scene_object.hpp"
 
 double Tweens::progress(const Active& a, double now) {

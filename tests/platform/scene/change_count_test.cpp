@@ -1,7 +1,7 @@
 // The change count tells the window when a frame may have changed the picture: it must move on
 // every such frame and stay put on frames that did nothing, or the window would either show a
 // stale picture or redraw while the game waits for a tap.
-#include "runtime_fixture.hpp"
+#include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
 namespace {

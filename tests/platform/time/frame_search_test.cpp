@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/clock/frame_search.hpp"
+#include "platform/time/frame_search.hpp"
 #include "platform/time/scheduler.hpp"
 
 namespace {

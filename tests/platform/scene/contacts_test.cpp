@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "runtime_fixture.hpp"
+#include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/scene/draw_list.hpp"
 
-#include "runtime_fixture.hpp"
+#include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/services/services.hpp"
-#include "runtime_fixture.hpp"
+#include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
 namespace {

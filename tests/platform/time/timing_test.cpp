@@ -2,7 +2,7 @@
 
 #include "platform/motion/easing.hpp"
 #include "platform/motion/motion_path.hpp"
-#include "runtime_fixture.hpp"
+#include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
 namespace {

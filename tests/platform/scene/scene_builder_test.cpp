@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime_fixture.hpp"
+#include "platform/scene/runtime_fixture.hpp"
 #include "support/session.hpp"
 
 namespace test {

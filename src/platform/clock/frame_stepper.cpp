@@ -40,7 +40,7 @@ void FrameStepper::runUntil(double target) {
         const std::uint64_t skipTo = skipTarget(last);
         if (skipTo > frame_) {
             frame_ = skipTo;
-            runtime_.glideTo(time());
+            runtime_.passTimeAndMovesTo(time());
         }
         if (frame_ < last) step();
     }

@@ -303,7 +303,7 @@ std::uint64_t Runtime::lastFrameOfLoneMove(std::uint64_t frame, double fps, std:
     return tweens_.lastFrameClearOf(frame, fps, limit, keepouts_);
 }
 
-void Runtime::glideTo(double time) {
+void Runtime::passTimeAndMovesTo(double time) {
     passTimeTo(time);
     if (tweens_.place(time)) ++changes_;
 }

@@ -119,7 +119,7 @@ public:
     // The same, but for moves that may be running.
     bool nothingButMoves() const;
     // When canSkipFrames() but for a move: the last frame from `frame` up to `limit` (frames
-    // at f / fps) that the clock may pass over to at once with glideTo(), `frame` when the next
+    // at f / fps) that the clock may pass over to at once with passTimeAndMovesTo(), `frame` when the next
     // one must run. While one move runs and nothing else happens, frames only carry the moved
     // object along its path: they may be passed over up to before the frame in which the move
     // ends, as long as the boxes it carries come nowhere near a box they are heard with, so that
@@ -127,7 +127,7 @@ public:
     std::uint64_t lastFrameOfLoneMove(std::uint64_t frame, double fps, std::uint64_t limit);
     // Passes the clock over frames as passTimeTo() does, and puts moved objects where running
     // those frames would have left them.
-    void glideTo(double time);
+    void passTimeAndMovesTo(double time);
     double nextDue() const { return scheduler_.nextDue(); }
     // A count that moves whenever something may have changed what is shown: a frame that ran a
     // handler, a due call or routine step, a tween or a frame callback; a scene load; an object

@@ -213,16 +213,16 @@ bool PushClient::inboxNeedsLook() {
     // itself says whether a file came, went or was renamed since it was last gone through.
     const auto now = std::chrono::steady_clock::now();
     if (quietSince_ && now - *quietSince_ < trustQuietFor_) return false;
-    glance_.at = std::chrono::system_clock::now();
-    glance_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &glance_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!glance_.haveInbox) glance_.inbox = {};
-    const bool quiet = glance_.haveInbox && inboxUnchanged(glance_.inbox);
+    look_.at = std::chrono::system_clock::now();
+    look_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &look_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!look_.haveInbox) look_.inbox = {};
+    const bool quiet = look_.haveInbox && inboxUnchanged(look_.inbox);
     if (quiet) quietSince_ = now;
     return !quiet;
 }
 
 bool PushClient::lookThrough() {
-    const struct stat& inboxNow = glance_.inbox;
+    const struct stat& inboxNow = look_.inbox;
     sawInbox_ = false;
     Fd root(openFolder(AT_FDCWD, root_.c_str()));
     Fd inbox(root.fd < 0 ? -1 : openFolder(root.fd, "inbox"));
@@ -268,13 +268,13 @@ bool PushClient::lookThrough() {
     // change is older than the file system's clock tick: a file dropped within the same tick
     // would leave its times as they are. Until then, and while files wait for a listener, the
     // folder is gone through every time.
-    if (!glance_.haveInbox || handled < entries.size()) return handled > 0;
+    if (!look_.haveInbox || handled < entries.size()) return handled > 0;
     auto changedAt = [](const struct timespec& t) {
         return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
     };
     const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
-    if (glance_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
+    if (look_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
     inboxSeen_ = inboxNow;
     sawInbox_ = true;
     return handled > 0;

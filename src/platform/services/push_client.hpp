@@ -84,9 +84,9 @@ private:
     struct stat inboxSeen_ {};
     std::chrono::steady_clock::duration trustQuietFor_{};
     std::optional<std::chrono::steady_clock::time_point> quietSince_;  // the last quiet look
-    struct Glance {
+    struct Look {
         std::chrono::system_clock::time_point at;
         struct stat inbox {};
         bool haveInbox = false;
-    } glance_;
+    } look_;
 };

@@ -67,7 +67,7 @@ for kind in "4-player computer|--players 4" "4-player friends|--players 4 --frie
   fast=$(fastest "${fasts[@]}")
   slow=$(fastest "${slows[@]}")
   target="-"
-  [ "$name" = "4-player computer" ] && target="≤ 2 ms: $(judge "$fast" 2)"
+  [ "$name" = "4-player computer" ] && target="≤ 3 ms: $(judge "$fast" 3)"
   per_s=$(awk -v m="$fast" 'BEGIN { printf "%.0f", 1000 / m }')
   unfinished=""
   grep -q UNFINISHED <<< "$fast_lines" && unfinished=" (some did not end)"

@@ -2,6 +2,7 @@
 
 #include <stb_image_resize.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -21,6 +22,49 @@ void unpackRow(const RgbaView& src, int y, std::uint8_t* out) {
     }
 }
 
+// Row y of the picture as RGBA: the picture's own row, or one unpacked into `buffer`.
+const std::uint8_t* rgbaRow(const RgbaView& src, int y, std::uint8_t* buffer) {
+    if (src.pixels) return src.pixels + static_cast<std::ptrdiff_t>(y) * src.pitch;
+    unpackRow(src, y, buffer);
+    return buffer;
+}
+
+// Shrinking by a whole number k both ways, the window's commonest case (the pictures are painted
+// at two or three times the scene's density): each target pixel is the alpha-weighted mean of its
+// k x k block, in whole numbers, read a row at a time. stb's box filter gives the same pixels at
+// such a ratio but takes about ten times as long (it turns every byte into a float first): a
+// scene's pictures would hold up its first frame by a large fraction of a second.
+void shrinkByWholeNumber(const RgbaView& src, const RgbaTarget& dst, int k) {
+    std::vector<std::uint8_t> buffer(src.pixels ? 0 : static_cast<std::size_t>(src.width) * 4);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(dst.width) * 4);
+    const float inverseArea = 1.0f / static_cast<float>(k * k);
+    for (int d = 0; d < dst.height; ++d) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int r = 0; r < k; ++r) {
+            const std::uint8_t* p = rgbaRow(src, d * k + r, buffer.data());
+            for (std::uint32_t* sum = sums.data(); sum != sums.data() + sums.size(); sum += 4)
+                for (int i = 0; i < k; ++i, p += 4) {
+                    const std::uint32_t a = p[3];
+                    sum[0] += p[0] * a, sum[1] += p[1] * a, sum[2] += p[2] * a, sum[3] += a;
+                }
+        }
+        std::uint8_t* out = dst.pixels + static_cast<std::ptrdiff_t>(d) * dst.pitch;
+        for (int x = 0; x < dst.width; ++x, out += 4) {
+            const std::uint32_t* sum = &sums[static_cast<std::size_t>(x) * 4];
+            const std::uint32_t a = sum[3];
+            if (a == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            // One division a pixel, not four: they would cost more than all the sums.
+            const float inverse = 1.0f / static_cast<float>(a);
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>(static_cast<float>(sum[c]) * inverse + 0.5f);
+            out[3] = static_cast<std::uint8_t>(static_cast<float>(a) * inverseArea + 0.5f);
+        }
+    }
+}
+
 // Shrinking averages the area each target pixel covers (stb's box filter is exact coverage, also
 // for ratios that are not whole numbers); growing is bilinear (its triangle filter).
 stbir_filter filterFor(int sourceSize, int targetSize) {
@@ -30,6 +74,12 @@ stbir_filter filterFor(int sourceSize, int targetSize) {
 
 void resampleRgba(const RgbaView& src, const RgbaTarget& dst) {
     if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
+    const int k = src.width / dst.width;
+    // Up to 16 a block's sums fit in 32 bits (255 * 255 * 256).
+    if (k >= 2 && k <= 16 && src.width == dst.width * k && src.height == dst.height * k) {
+        shrinkByWholeNumber(src, dst, k);
+        return;
+    }
     const std::uint8_t* pixels = src.pixels;
     int pitch = src.pitch;
     std::vector<std::uint8_t> unpacked;
@@ -43,10 +93,11 @@ void resampleRgba(const RgbaView& src, const RgbaTarget& dst) {
     // Alpha is channel 3 and no flag says the colours are premultiplied, so stb weights every
     // colour by its alpha (premultiplies, filters, divides back): transparent pixels leave no dark
     // fringe. The bytes are filtered as they are, as the renderer blends them (no sRGB decoding).
-    const int done = stbir_resize(pixels, src.width, src.height, pitch, dst.pixels, dst.width, dst.height,
-                                  dst.pitch, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
-                                  filterFor(src.width, dst.width), filterFor(src.height, dst.height),
-                                  STBIR_COLORSPACE_LINEAR, nullptr);
+    const int done =
+        stbir_resize(pixels, src.width, src.height, pitch, dst.pixels, dst.width, dst.height,
+                     dst.pitch, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                     filterFor(src.width, dst.width), filterFor(src.height, dst.height),
+                     STBIR_COLORSPACE_LINEAR, nullptr);
     // Its only failure, with the sizes checked above, is its working memory.
     if (!done) throw std::bad_alloc();
 }

@@ -2,8 +2,8 @@
 # Runs the project's benchmarks and prints a Markdown table: each figure beside its baseline,
 # measured in the same run, the ratio of the two and the target.
 #   scripts/bench.sh [--quick] [--build-dir DIR]
-# Without --build-dir it builds the optimised game in build-bench/ as scripts/run.sh does (see
-# scripts/build_optimised.sh). --quick runs every benchmark once, briefly (the tests do, so that
+# Without --build-dir it builds the optimised game in build-bench/, linked as one program and
+# laid out by a profile (scripts/build_optimised.sh). --quick runs every benchmark once, briefly (the tests do, so that
 # none of them rots); its figures mean nothing.
 # Headless: whole seeded --autoplay matches on one core (taskset -c 0), against the same matches
 # stepped frame by frame, and the instruction count of one match under callgrind. Window (under

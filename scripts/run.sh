@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game and runs it: `scripts/run.sh` opens the window; `scripts/run.sh --headless ...`
-# runs it headless (see the README).
+# runs it headless (see the README). The build is a plain optimised one of the game alone, in
+# build/; the benchmarks make their own, laid out by a profile (scripts/build_optimised.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" run
-"$root/scripts/build_optimised.sh" "$root/build" -DLUDO_TESTS=OFF
+# LUDO_PROFILE is emptied in case build/ was once made with a profile.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DLUDO_TESTS=OFF -DLUDO_PROFILE= >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target ludo >/dev/null
 exec "$root/build/ludo" "$@"

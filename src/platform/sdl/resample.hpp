@@ -27,5 +27,7 @@ struct RgbaTarget {
 // sharper than its own filtering when shrinking the pictures (painted at two or three times the
 // scene's density), and the cheapest copy there is for a software renderer. Shrinking averages
 // the covered area, growing is bilinear; both weight by alpha, so transparent pixels leave no
-// dark fringe.
+// dark fringe. Done by stb_image_resize, for which a picture kept as rows or palette indices is
+// unpacked whole; a shrink by a whole number both ways (the window at the painted density's half
+// or third) is a block average of its own, read a row at a time.
 void resampleRgba(const RgbaView& source, const RgbaTarget& target);

@@ -26,6 +26,7 @@ function checkSetUp() {
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the build folder on a free port of the loopback address.
@@ -63,6 +64,8 @@ async function startBrowser() {
 }
 
 const phone = { viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+// A tall phone of today: 412 x 915 CSS pixels at 2.625 device pixels each.
+const tallPhone = { viewport: { width: 412, height: 915 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2.625 };
 
 // A page of the game, with what it says in the console kept for the test to read. The studio's
 // splash that opens the game is tapped away, as a player in a hurry does (keepSplash: left be).
@@ -157,6 +160,6 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, phone, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
+  startBrowser, openGame, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };

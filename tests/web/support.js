@@ -216,9 +216,9 @@ async function startHeaded(contextOptions = tallPhone) {
   });
   return {
     base, context, display: display.name,
-    // Presses the browser's back (Alt+Left) in the window whose title has `title` in it.
-    back(title = 'Ludo') {
-      const w = windows(display.name).find((x) => x.name.includes(title));
+    // Presses the browser's back (Alt+Left) in the window of that title.
+    back(title) {
+      const w = windows(display.name).find((x) => x.name === title);
       assert.ok(w, `a window titled ${title} (${JSON.stringify(windows(display.name))})`);
       assert.ok(xdotool(display.name, 'windowfocus', '--sync', w.id).ok, 'the window takes the focus');
       assert.ok(xdotool(display.name, 'key', '--clearmodifiers', 'alt+Left').ok, 'xdotool pressed Alt+Left');

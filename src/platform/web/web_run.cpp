@@ -249,15 +249,19 @@ class WebGame : public Host {
     }
 
     // What the page does for the game as a phone app: the screen kept on during a match, and
-    // the browser's back kept for the game wherever the game has a use for it. Looked at again
-    // only when something changed, and not while a back press is still on its way.
+    // the browser's back kept for the game wherever the game has a use for it. Worked out again
+    // only when something changed, and not while a back press is still on its way; told every
+    // frame, as the page can keep back only once it has been touched.
     void tellPage() {
         Runtime& rt = *runtime_;
-        if (rt.changeCount() == toldChanges_ || backPhase_ != 0 || backPresses_ > 0) return;
-        toldChanges_ = rt.changeCount();
-        const bool awake = rt.sceneName() == kBoardScene;
-        if (awake != awake_) ludo_js_keep_awake(awake_ = awake);
-        ludo_js_back_wanted(backStaysInGame());
+        if (backPhase_ != 0 || backPresses_ > 0) return;
+        if (rt.changeCount() != toldChanges_) {
+            toldChanges_ = rt.changeCount();
+            const bool awake = rt.sceneName() == kBoardScene;
+            if (awake != awake_) ludo_js_keep_awake(awake_ = awake);
+            backWanted_ = backStaysInGame();
+        }
+        ludo_js_back_wanted(backWanted_);
     }
 
     // Back leaves the game from the menu's first screen with nothing over it, as an app's back
@@ -286,6 +290,7 @@ class WebGame : public Host {
     std::unique_ptr<WebPushService> pushService_;
     std::uint64_t toldChanges_ = ~std::uint64_t(0);
     bool awake_ = false;
+    bool backWanted_ = false;
     CanvasDrawer drawer_;
     DrawList shown_;
     std::uint64_t drawnChanges_ = 0;

@@ -65,8 +65,14 @@ function wellFormed(message) {
   return '';
 }
 
+// The open pages of the game itself (another page of the same site is not the game).
 async function gamePages() {
-  return self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const scope = new URL(self.registration.scope);
+  const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  return pages.filter((page) => {
+    const at = new URL(page.url);
+    return at.pathname === scope.pathname || at.href.split(/[?#]/)[0] === PAGE;
+  });
 }
 
 self.addEventListener('push', (event) => {

@@ -14,8 +14,7 @@
     // The game's back key, as the browser's back navigation gives it.
     onBack: null,
     backWanted: false,   // the game has a use for back now (not the menu's first screen)
-    guarded: false,      // the page's own history entry is on top
-    removing: false,     // that entry is being taken away by the page itself
+    removing: false,     // the page's own history entries are being taken away by itself
     wakeWanted: false,
     wakeLock: null,
     wakeAsking: false,
@@ -124,7 +123,6 @@
   }
 
   function firstTap() {
-    syncGuard();
     if (app.tapped) return;
     app.tapped = true;
     if (touchScreen() && !installed()) {
@@ -202,6 +200,15 @@
     app.wakeWanted = !!on;
     syncWake();
   };
+
+  // Leaving the page in the middle of a match (the browser's back pressed twice in a row faster
+  // than the page can put its entry back, a reload, a closed tab) loses the match: the browser
+  // asks first.
+  window.addEventListener('beforeunload', function(e) {
+    if (!app.wakeWanted || app.closed) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
   app.awake = function() { return !!app.wakeLock; };
 
   function syncWake() {
@@ -230,44 +237,69 @@
 
   // ---- the browser's back navigation as the game's back key
   //
-  // While the game has a use for back, the page keeps one history entry of its own on top;
-  // back takes it away, the game is told, and the entry is put back if the game still wants
-  // it. On the menu's first screen there is none, so back leaves the game as an app's does.
-  // Browsers pass over entries that a page added before the person ever touched it, so the
-  // entry is only added once there has been a tap.
+  // While the game has a use for back, the page keeps a few history entries of its own on top
+  // (each knows how deep it lies). Each back press takes one away and is one back key for the
+  // game, and the entries are put back at once, so that presses in quick succession, which the
+  // browser may run as one jump, still land on them and are counted one by one. When the game
+  // has no use for back any more (the menu's first screen), the page takes them away itself, and
+  // back leaves the game as an app's does. Browsers pass over entries that a page added before
+  // the person ever touched it, so they are only added once there has been a tap; and only as
+  // the game asks, a frame after the tap has been handled.
+
+  var kGuardDepth = 1;
+  app.guardDepth = 0;    // how many of the page's entries lie at and below the current one
 
   app.setBackWanted = function(want) {
     app.backWanted = !!want;
     syncGuard();
   };
+  app.guarded = function() { return app.guardDepth > 0; };
 
   function activated() {
     return navigator.userActivation ? navigator.userActivation.hasBeenActive : app.tapped;
   }
 
-  function syncGuard() {
-    if (app.closed || app.removing) return;
-    if (app.backWanted && !app.guarded && activated()) {
-      history.pushState({ludo: 'game'}, '');
-      app.guarded = true;
-    } else if (!app.backWanted && app.guarded) {
-      app.removing = true;
-      history.back();
+  function fillGuard() {
+    while (app.guardDepth < kGuardDepth) {
+      app.guardDepth += 1;
+      history.pushState({ludo: 'game', depth: app.guardDepth}, '');
     }
   }
 
+  function syncGuard() {
+    if (app.closed || app.removing) return;
+    if (app.backWanted && app.guardDepth < kGuardDepth && activated()) {
+      fillGuard();
+    } else if (!app.backWanted && app.guardDepth > 0) {
+      app.removing = true;
+      history.go(-app.guardDepth);
+    }
+  }
+
+  // The browser's back shortcut (Alt+Left, a keyboard's back key) comes to the page first: while
+  // the game has a use for back it is the game's back key at once, and the browser does not
+  // navigate. Presses come as fast as the keys go, with no history entry to run out of.
+  window.addEventListener('keydown', function(e) {
+    var backKey = e.key === 'BrowserBack' ||
+        (e.key === 'ArrowLeft' && e.altKey && !e.ctrlKey && !e.metaKey && !e.shiftKey);
+    if (!backKey || !app.backWanted || app.closed) return;
+    e.preventDefault();
+    if (!e.repeat && app.onBack) app.onBack();
+  }, true);
+
   window.addEventListener('popstate', function(e) {
     if (app.closed) return;
-    var onOurEntry = !!(e.state && e.state.ludo === 'game');
+    var depth = e.state && e.state.ludo === 'game' ? e.state.depth || 0 : 0;
     if (app.removing) {
       app.removing = false;
-      app.guarded = onOurEntry;
-    } else if (onOurEntry) {
-      app.guarded = true;  // forward onto it again
-    } else if (app.guarded) {
-      app.guarded = false;
+      app.guardDepth = depth;
+    } else if (depth < app.guardDepth) {
+      app.guardDepth = depth;
       if (app.onBack) app.onBack();
-      return;  // the game answers with setBackWanted once it has handled the key
+      fillGuard();
+      return;
+    } else {
+      app.guardDepth = depth;  // forward onto them again
     }
     syncGuard();
   });
@@ -278,7 +310,7 @@
     app.closed = true;
     app.keepAwake(false);
     window.close();
-    var steps = app.guarded ? 2 : 1;
+    var steps = app.guardDepth + 1;
     if (history.length > steps) history.go(-steps);
   };
 })();

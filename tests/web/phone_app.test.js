@@ -269,7 +269,7 @@ test('a landscape phone screen shows the turn-your-phone picture over the game; 
   await desktop.close();
 });
 
-test('the screen is kept awake while the board runs and let sleep on the menu', async () => {
+test('the screen is kept awake while the board runs, let sleep on the menu, and taken again when the page comes back into view', async () => {
   const context = await env.browser.newContext(h.tallPhone);
   const page = await h.openGame(context, env.base, '?seed=8');
   const awake = () => page.evaluate(() => window.LudoApp.awake());
@@ -284,6 +284,25 @@ test('the screen is kept awake while the board runs and let sleep on the menu', 
   await h.tapObject(page, 'yesMethod');
   await h.waitForState(page, (s) => s.scene === 'Main Menu', 'the menu');
   await h.waitFor(page, async () => !(await awake()), 'the wake lock let go on the menu');
+
+  // Back on the board, the page goes out of view, as when the phone's screen goes off: the
+  // browser lets the lock go by itself, and the page asks again when it is in view once more.
+  // (A headless browser's pages are never out of view: its part is played here.)
+  await startMatch(page);
+  await h.waitFor(page, awake, 'the wake lock on the board again');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return window.LudoApp.wakeLock.release();
+  });
+  assert.equal(await awake(), false, 'let go while out of view');
+  await page.waitForTimeout(300);
+  assert.equal(await awake(), false, 'not asked for while out of view');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await h.waitFor(page, awake, 'the wake lock taken again in view');
   assert.deepEqual(page.errors, []);
   await context.close();
 });

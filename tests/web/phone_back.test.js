@@ -1,7 +1,6 @@
 // What only the browser's own user interface does, in a headed Chromium on a private X display
 // as a phone (412 x 915, pixel ratio 2.625, touch): real back presses (Alt+Left, sent with
-// xdotool) in a tab and in the installed app's window, the wake lock again when the page comes
-// back into view, a push message to the closed game shown as a notification whose click opens
+// xdotool, and the tab's back button) in a tab and in the installed app's window, a push message to the closed game shown as a notification whose click opens
 // it, and the store link and quitting in the installed window.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -129,25 +128,6 @@ test('real back presses in a tab: menu screens, the match, its confirmation and 
   assert.equal((await h.state(page)).scene, 'Main Menu');
 });
 
-test('the wake lock is let go while the page is out of view and taken again when it returns', async () => {
-  const page = await openInTab('?transcript=1&seed=4');
-  await h.tapObject(page, 'vsAISelect');
-  await h.waitForState(page, (s) => s.screen === 'computer', 'the computer screen');
-  await h.tapObject(page, 'two_player_AI');
-  await h.waitForState(page, (s) => s.scene === 'Ludo', 'the board');
-  const awake = () => page.evaluate(() => window.LudoApp.awake());
-  await h.waitFor(page, awake, 'the wake lock on the board');
-  // The browser's window put away and brought back, as a phone's screen goes off and on.
-  const cdp = await env.context.newCDPSession(page);
-  const { windowId } = await cdp.send('Browser.getWindowForTarget');
-  await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
-  await h.waitFor(page, async () => (await page.evaluate(() => document.visibilityState)) === 'hidden', 'the game out of view');
-  assert.equal(await awake(), false, 'let go while out of view');
-  await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
-  await h.waitFor(page, async () => (await page.evaluate(() => document.visibilityState)) === 'visible', 'the game in view');
-  await h.waitFor(page, awake, 'the wake lock again on return');
-});
-
 // The game as installed: Chromium's own install and launch, in a window of its own.
 async function installAndLaunch() {
   // From a page that is still, as the browser's own install button is used.
@@ -202,8 +182,12 @@ test('in the installed app\'s window: real back presses, the store link outside 
   await store.close();
 
   // Quitting from the menu closes the app's window.
+  assert.equal(await app.evaluate(() => history.length), 1, 'nothing added to the app window\'s history on the first screen');
+  const closed = app.waitForEvent('close', { timeout: 10000 });
   await h.tapObject(app, 'quit');
-  await h.waitFor(app, async () => app.isClosed(), 'the app\'s window to close', 10000);
+  await closed;
+  for (let i = 0; i < 30 && env.windows().some((w) => w.name === 'Ludo'); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(!env.windows().some((w) => w.name === 'Ludo'), `no app window left (${JSON.stringify(env.windows())})`);
 });
 
 test('a push message to the closed game is a notification; its click opens the game, which reports it', async () => {

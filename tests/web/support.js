@@ -216,13 +216,15 @@ async function startHeaded(contextOptions = tallPhone) {
   });
   return {
     base, context, display: display.name,
-    // Presses the browser's back (Alt+Left) in the window of that title.
-    back(title) {
+    // Presses keys in the window of that title, as a person at its keyboard.
+    key(title, keys) {
       const w = windows(display.name).find((x) => x.name === title);
       assert.ok(w, `a window titled ${title} (${JSON.stringify(windows(display.name))})`);
       assert.ok(xdotool(display.name, 'windowfocus', '--sync', w.id).ok, 'the window takes the focus');
-      assert.ok(xdotool(display.name, 'key', '--clearmodifiers', 'alt+Left').ok, 'xdotool pressed Alt+Left');
+      assert.ok(xdotool(display.name, 'key', '--clearmodifiers', keys).ok, `xdotool pressed ${keys}`);
     },
+    // The browser's back shortcut.
+    back(title) { this.key(title, 'alt+Left'); },
     click(x, y) {
       assert.ok(xdotool(display.name, 'mousemove', String(x), String(y), 'click', '1').ok);
     },

@@ -264,12 +264,14 @@ class WebGame : public Host {
         ludo_js_back_wanted(backWanted_);
     }
 
-    // Back leaves the game from the menu's first screen with nothing over it, as an app's back
-    // does; everywhere else it is the game's back key.
+    // Back leaves the game from the menu's first screen, as an app's back does, unless an
+    // interstitial covers it; everywhere else it is the game's back key. The studio's splash at
+    // start does not count: it comes before any tap, and until a tap the page cannot keep back
+    // anyway.
     bool backStaysInGame() {
         Runtime& rt = *runtime_;
         if (rt.sceneName() != hooks_.firstScene) return true;
-        if (const HouseAds* ads = rt.services().existingAds(); ads && ads->coversScreen()) return true;
+        if (const HouseAds* ads = rt.services().existingAds(); ads && ads->interstitialShownAt()) return true;
         return rt.stateRecord().value("screen", std::string("first")) != "first";
     }
 

@@ -126,6 +126,11 @@ test('after one visit the game opens, reloads and plays a roll with the network 
   assert.equal(s.dice, 6);
   assert.equal(await page.evaluate(() => window.LudoApp.version()), version);
   await h.screenshot(page, 'offline-roll');
+  // Another of the game's files opened as a page is that file, not the game.
+  const icon = await context.newPage();
+  await icon.goto(base + 'icons/icon-192.png');
+  assert.equal(await icon.evaluate(() => document.contentType), 'image/png');
+  await icon.close();
   assert.deepEqual(page.errors, []);
   await context.close();
   fs.rmSync(dir, { recursive: true, force: true });

@@ -8,6 +8,13 @@ const FILES = [@LUDO_FILES@];
 const CACHE = 'ludo-' + VERSION;
 const PAGE = new URL('index.html', self.registration.scope).href;
 
+// The game's page at any of its addresses ("./", "index.html?seed=1"); other pages of the site
+// are what they are.
+function isGamePage(address) {
+  const at = new URL(address);
+  return at.pathname === new URL(self.registration.scope).pathname || at.href.split(/[?#]/)[0] === PAGE;
+}
+
 // A new version fills its own cache in the background and then waits: it takes over only when
 // no page of the old one is open, at the next start, never in the middle of a match.
 self.addEventListener('install', (event) => {
@@ -30,8 +37,7 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    // The page at any address of the game's folder ("./", "index.html?seed=1") is index.html.
-    const hit = request.mode === 'navigate'
+    const hit = request.mode === 'navigate' && isGamePage(request.url)
       ? await cache.match(PAGE)
       : await cache.match(request, { ignoreSearch: true });
     return hit || fetch(request);
@@ -67,12 +73,8 @@ function wellFormed(message) {
 
 // The open pages of the game itself (another page of the same site is not the game).
 async function gamePages() {
-  const scope = new URL(self.registration.scope);
   const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-  return pages.filter((page) => {
-    const at = new URL(page.url);
-    return at.pathname === scope.pathname || at.href.split(/[?#]/)[0] === PAGE;
-  });
+  return pages.filter((page) => isGamePage(page.url));
 }
 
 self.addEventListener('push', (event) => {

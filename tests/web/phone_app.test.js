@@ -385,25 +385,15 @@ test('a push message to the open game is handled as the window\'s inbox handles 
 
 test('the registration token is the browser\'s push subscription, made with the configured server key', async () => {
   const context = await env.browser.newContext(h.tallPhone);
-  await context.grantPermissions(['notifications']);
-  // No push service is reachable here: the browser's subscribe is stood in for, keeping what
-  // it was asked with.
-  await context.addInitScript(() => {
-    PushManager.prototype.getSubscription = async () => null;
-    PushManager.prototype.subscribe = async function(options) {
-      window.subscribedWith = Array.from(new Uint8Array(options.applicationServerKey));
-      window.userVisibleOnly = options.userVisibleOnly;
-      return { endpoint: 'https://push.example/send/device-1' };
-    };
-  });
+  await h.standInPushService(context);
   const page = await h.openGame(context, env.base, '?transcript=1');
   await h.waitFor(page, async () => (await h.records(page)).some((r) => r.kind === 'log' && r.text === 'Received Registration Token'),
     'the token handler');
-  const key = await page.evaluate(() => window.subscribedWith);
+  const { key, userVisibleOnly } = await page.evaluate(() => window.subscribedWith);
   const config = JSON.parse(fs.readFileSync(path.join(__dirname, '../../assets/config/services.json'), 'utf8'));
   assert.deepEqual(Buffer.from(key).toString('base64url'), config.push.applicationServerKey);
   assert.equal(key.length, 65);
-  assert.equal(await page.evaluate(() => window.userVisibleOnly), true);
+  assert.equal(userVisibleOnly, true, 'every message is one the player sees');
   assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('ludo.pushTopics'))), ['Ludo']);
   const logs = (await h.records(page)).filter((r) => r.kind === 'log').map((r) => r.text);
   assert.ok(!logs.some((l) => l.includes('device-1')), 'the token is never written to the log');

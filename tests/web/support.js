@@ -67,6 +67,21 @@ const phone = { viewport: { width: 540, height: 960 }, hasTouch: true, isMobile:
 // A tall phone of today: 412 x 915 CSS pixels at 2.625 device pixels each.
 const tallPhone = { viewport: { width: 412, height: 915 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2.625 };
 
+// No push service is reachable here: the browser's push subscription is stood in for (keeping
+// what it was asked with in window.subscribedWith), and notifications are allowed, so that the
+// game gets its registration token at once, as a headless run does.
+async function standInPushService(context) {
+  await context.grantPermissions(['notifications']);
+  await context.addInitScript(() => {
+    PushManager.prototype.getSubscription = async () => null;
+    PushManager.prototype.subscribe = async function(options) {
+      window.subscribedWith = { key: Array.from(new Uint8Array(options.applicationServerKey)),
+                                userVisibleOnly: options.userVisibleOnly };
+      return { endpoint: 'https://push.example/send/device-1' };
+    };
+  });
+}
+
 // A page of the game, with what it says in the console kept for the test to read. The studio's
 // splash that opens the game is tapped away, as a player in a hurry does (keepSplash: left be).
 async function openGame(context, base, query = '', { keepSplash = false } = {}) {
@@ -160,7 +175,7 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
+  startBrowser, openGame, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };
 

@@ -29,4 +29,5 @@ cp "$FONT_COPYRIGHT" assets/fonts/LICENSE-DejaVu.txt
 "$PY" tools/make_assets.py
 "$PY" tools/make_sounds.py
 "$PY" tools/make_board_scene.py
+"$PY" tools/make_app_icons.py
 "$PY" tools/check_assets.py

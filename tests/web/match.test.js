@@ -100,6 +100,8 @@ test('taps beside the pawns, outside the board or in the letterbox press nothing
 
 test('the same seeded match gives the same events and moves as the headless run', async () => {
   const context = await env.browser.newContext(h.phone);
+  // The registration token comes from the browser's push subscription, stood in for here.
+  await h.standInPushService(context);
   const page = await h.openGame(context, env.base, '?transcript=1&seed=7&dice=6,6,3&autoplay', { keepSplash: true });
   // Taps at the same points of the game as the headless script's, by touch: the splash while it
   // is up (it goes by itself after 2 s), then the menu while it waits.

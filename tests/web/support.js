@@ -26,6 +26,7 @@ function checkSetUp() {
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the build folder on a free port of the loopback address.
@@ -63,6 +64,23 @@ async function startBrowser() {
 }
 
 const phone = { viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+// A tall phone of today: 412 x 915 CSS pixels at 2.625 device pixels each.
+const tallPhone = { viewport: { width: 412, height: 915 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2.625 };
+
+// No push service is reachable here: the browser's push subscription is stood in for (keeping
+// what it was asked with in window.subscribedWith), and notifications are allowed, so that the
+// game gets its registration token at once, as a headless run does.
+async function standInPushService(context) {
+  await context.grantPermissions(['notifications']);
+  await context.addInitScript(() => {
+    PushManager.prototype.getSubscription = async () => null;
+    PushManager.prototype.subscribe = async function(options) {
+      window.subscribedWith = { key: Array.from(new Uint8Array(options.applicationServerKey)),
+                                userVisibleOnly: options.userVisibleOnly };
+      return { endpoint: 'https://push.example/send/device-1' };
+    };
+  });
+}
 
 // A page of the game, with what it says in the console kept for the test to read. The studio's
 // splash that opens the game is tapped away, as a player in a hurry does (keepSplash: left be).
@@ -157,6 +175,85 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, phone, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
+  startBrowser, openGame, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };
+
+// ---- a headed Chromium on a private X display, for what only the browser's own user interface
+// does: real back presses (Alt+Left through xdotool), a click on a shown notification, the
+// installed app's own window.
+
+// Xvfb on the first free display number it finds itself.
+function startDisplay() {
+  const { spawn } = require('node:child_process');
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    let number = '';
+    xvfb.on('error', reject);
+    xvfb.stdio[3].on('data', (d) => {
+      number += d.toString();
+      if (number.endsWith('\n')) resolve({ name: ':' + number.trim(), close: () => xvfb.kill() });
+    });
+    xvfb.on('exit', () => reject(new Error('Xvfb did not start')));
+  });
+}
+
+function xdotool(display, ...args) {
+  const r = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8' });
+  return { ok: r.status === 0, out: (r.stdout || '').trim() };
+}
+
+// The browser's windows on the display, by their title.
+function windows(display) {
+  const found = xdotool(display, 'search', '--onlyvisible', '--class', 'chromium');
+  return found.out ? found.out.split('\n').map((id) => ({ id, name: xdotool(display, 'getwindowname', id).out })) : [];
+}
+
+// A headed Chromium with its own profile (an installed app lives in one), pages as a phone.
+async function startHeaded(contextOptions = tallPhone) {
+  checkSetUp();
+  const display = await startDisplay();
+  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'ludo-profile-'));
+  const server = await serve(path.resolve(webDir));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: false,
+    // The sandbox needs a user of its own; as root it cannot run.
+    chromiumSandbox: process.getuid() !== 0,
+    env: { ...process.env, DISPLAY: display.name },
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--window-size=700,1000', '--window-position=0,0',
+           // Chromium's own notification pop-ups, which a click reaches, not the desktop's.
+           '--disable-features=NativeNotifications'],
+    ...contextOptions,
+  });
+  return {
+    base, context, display: display.name,
+    // Presses keys in the window of that title, as a person at its keyboard.
+    key(title, keys) {
+      const w = windows(display.name).find((x) => x.name === title);
+      assert.ok(w, `a window titled ${title} (${JSON.stringify(windows(display.name))})`);
+      assert.ok(xdotool(display.name, 'windowfocus', '--sync', w.id).ok, 'the window takes the focus');
+      assert.ok(xdotool(display.name, 'key', '--clearmodifiers', keys).ok, `xdotool pressed ${keys}`);
+    },
+    // The browser's back shortcut.
+    back(title) { this.key(title, 'alt+Left'); },
+    click(x, y) {
+      assert.ok(xdotool(display.name, 'mousemove', String(x), String(y), 'click', '1').ok);
+    },
+    windows: () => windows(display.name),
+    screen(name) {
+      spawnSync('import', ['-display', display.name, '-window', 'root', path.join(screensDir, name + '.png')]);
+    },
+    async close() {
+      await context.close();
+      await new Promise((r) => server.close(r));
+      display.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+module.exports.startHeaded = startHeaded;

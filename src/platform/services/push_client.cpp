@@ -14,6 +14,8 @@
 #include "platform/io/file_state.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/io/settings_store.hpp"
+#include "platform/services/service_config.hpp"
+#include "platform/services/services.hpp"
 #include "platform/services/service_host.hpp"
 
 namespace {
@@ -91,6 +93,8 @@ struct Entry {
 };
 }  // namespace
 
+PushService* PushClient::service = nullptr;
+
 PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
     host_ = &ServiceHost::make<ServiceHost>(runtime, "PushClient");
     const std::string& data = runtime.options().dataDir;
@@ -139,6 +143,7 @@ void PushClient::Subscribe(const std::string& topic) {
     }
     if (std::find(topics_.begin(), topics_.end(), topic) != topics_.end()) return;
     topics_.push_back(topic);
+    if (service) service->subscribed(topic);
     if (root_.empty()) return;
     std::string text, error;
     for (const std::string& t : topics_) text += t + "\n";
@@ -189,7 +194,15 @@ std::string PushClient::loadOrMakeToken() {
 }
 
 void PushClient::deliverToken() {
-    std::string token = loadOrMakeToken();
+    if (service) return service->requestToken(*this, runtime_.services().config().pushServerKey);
+    handTokenOver(loadOrMakeToken());
+}
+
+void PushClient::tokenArrived(const std::string& token) {
+    if (!token.empty()) handTokenOver(token);
+}
+
+void PushClient::handTokenOver(const std::string& token) {
     auto handlers = tokenHandlers_;
     for (auto& [id, handler] : handlers) {
         bool still = std::any_of(tokenHandlers_.begin(), tokenHandlers_.end(),
@@ -203,6 +216,7 @@ bool PushClient::inboxUnchanged(const struct stat& now) const {
 }
 
 void PushClient::poll() {
+    deliverArrived();
     if (inboxNeedsLook()) lookThrough();
 }
 
@@ -320,6 +334,25 @@ void PushClient::reject(int inboxFd, int rejectedFd, const std::string& name,
         line += " (it cannot be moved to push/rejected/ and is left alone)";
     }
     runtime_.Log(line);
+}
+
+void PushClient::receive(const std::string& text) {
+    PushMessage message;
+    std::string error;
+    if (text.size() > kMaxMessageSize)
+        error = "larger than 64 KiB";
+    else if (!parsePushMessage(text, message, error))
+        message = {};
+    if (!error.empty()) return runtime_.Log("push: dropped a message that is not a push message: " + printable(error));
+    arrived_.push_back(std::move(message));
+}
+
+bool PushClient::deliverArrived() {
+    if (messageHandlers_.empty() || arrived_.empty()) return false;
+    std::vector<PushMessage> now;
+    now.swap(arrived_);
+    for (const PushMessage& m : now) deliver(m);
+    return true;
 }
 
 void PushClient::deliver(const PushMessage& message) {

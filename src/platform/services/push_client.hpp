@@ -12,6 +12,19 @@
 
 class Runtime;
 class ServiceHost;
+class PushClient;
+
+// A platform's own push service, where it has one in place of the local inbox (the web build:
+// the browser's push subscription and the site's service worker).
+class PushService {
+public:
+    virtual ~PushService() = default;
+    // Asks for the device's registration token; the service hands it to PushClient::tokenArrived
+    // when it has one, or says why not through the developer log.
+    virtual void requestToken(PushClient& client, const std::string& serverKey) = 0;
+    // The device was subscribed to a topic (kept beside the service's subscription).
+    virtual void subscribed(const std::string& topic) = 0;
+};
 
 // The push-messaging client of the game, kept in the data folder under push/:
 //   inbox/     messages arrive here as JSON files (see push_message.hpp), one a file;
@@ -52,6 +65,16 @@ public:
     // code): the next look goes to the folder again.
     void outsideMayHaveChanged() { quietSince_.reset(); }
 
+    // The platform's push service of this process, or null for the local inbox; set before the
+    // first client is made.
+    static PushService* service;
+    // A message's text as the platform's push service handed it over. A message is handed to the
+    // message handlers within a second, as one from the inbox; one that is not a message is
+    // dropped with one developer-log line.
+    void receive(const std::string& text);
+    // The token the platform's push service made for the device.
+    void tokenArrived(const std::string& token);
+
     static constexpr double kPollSeconds = 1.0;
     static constexpr std::size_t kMaxMessageSize = 64 * 1024;
 
@@ -65,6 +88,8 @@ private:
     void reject(int inboxFd, int rejectedFd, const std::string& name, const std::string& why);
     void deliver(const PushMessage& message);
     void deliverToken();
+    void handTokenOver(const std::string& token);
+    bool deliverArrived();
     std::string loadOrMakeToken();
     void readTopics();
     bool inboxUnchanged(const struct stat& now) const;
@@ -77,6 +102,8 @@ private:
     std::vector<std::pair<HandlerId, TokenHandler>> tokenHandlers_;
     bool registered_ = false;
     std::vector<std::string> topics_;
+    // Messages handed over by the platform's service, waiting for the next look.
+    std::vector<PushMessage> arrived_;
     // Files that could neither be removed nor moved aside: left alone from then on.
     std::set<std::string> stuck_;
     // The inbox folder as it was after it was last gone through with nothing left to do.

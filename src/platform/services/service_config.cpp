@@ -49,6 +49,7 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& out, std::string& 
             else if (section == "advertising" && key == "appId") ok = r.text(body, section, key, c.adsAppId);
             else if (section == "analytics" && key == "appId") ok = r.text(body, section, key, c.analyticsAppId);
             else if (section == "push" && key == "senderId") ok = r.text(body, section, key, c.pushSenderId);
+            else if (section == "push" && key == "applicationServerKey") ok = r.text(body, section, key, c.pushServerKey);
             else if (section == "store" && key == "webAddress") ok = r.text(body, section, key, c.storeWebAddress);
             else if (section == "store" && key == "developerId") ok = r.text(body, section, key, c.developerId);
             else known = false;

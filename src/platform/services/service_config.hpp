@@ -13,6 +13,9 @@ struct ServiceConfig {
     std::string adsAppId;
     std::string analyticsAppId;
     std::string pushSenderId;
+    // The public key of the studio's push server (base64url), which a browser's push
+    // subscription is made with: the web build's push messages come only from that server.
+    std::string pushServerKey;
     std::string storeWebAddress = "https://play.google.com";
     std::string developerId = "Pip and Pawn";
 };

@@ -86,18 +86,8 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('resize', LudoPage.resize);
       if (window.visualViewport) window.visualViewport.addEventListener('resize', LudoPage.resize);
 
-      // The browser's back navigation is the back key: the page keeps one entry of its own on
-      // top of the history, and each time back takes it away, the game is told and the entry
-      // put back.
-      try {
-        history.replaceState({ludo: 'base'}, '');
-        history.pushState({ludo: 'game'}, '');
-        window.addEventListener('popstate', function(e) {
-          if (LudoPage.closed) return;
-          _ludo_back();
-          history.pushState({ludo: 'game'}, '');
-        });
-      } catch (err) {}
+      // The browser's back navigation is the back key too: app/web_app.js keeps the page's
+      // history for it (library_web_app.js).
     },
 
     // Every picture (sprites/, ads/), every sound and the font, from the packed files.
@@ -248,11 +238,9 @@ mergeInto(LibraryManager.library, {
   ludo_js_quit__deps: ['$LudoPage'],
   ludo_js_quit: function() {
     LudoPage.closed = true;
-    // Leave the game as a phone's back key leaves an app: back past the page's own entries.
-    // Opened with nothing before it, the page says the game is closed instead.
-    if (history.length > 2 && history.state && history.state.ludo) {
-      history.go(history.state.ludo === 'game' ? -2 : -1);
-    }
+    // The installed app's window closes; a tab goes back to the page before the game. Opened
+    // with nothing before it, the page says the game is closed instead.
+    if (window.LudoApp) LudoApp.quit();
     LudoPage.showMessage('The game is closed. Reload the page to play again.');
   },
 

@@ -9,6 +9,7 @@ function(ludo_web_target target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .js)
   target_link_options(${target} PRIVATE
     --js-library ${web}/library_ludo.js
+    "SHELL:--js-library ${web}/library_web_app.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -17,6 +18,12 @@ function(ludo_web_target target)
   # The packed assets and the page's script change without any C++ source changing.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/library_ludo.js;${assets}")
+  # The phone app's files (manifest, icons, service worker) and the precompressed copies are
+  # remade with every link; the app's own files relink too, so that their change makes a new
+  # version.
+  file(GLOB app_files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${web}/app/* ${web}/app/icons/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/library_web_app.js;${app_files};${web}/index.html")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/index.html ${CMAKE_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -DWEB_APP=${web}/app -DOUT=${CMAKE_BINARY_DIR} -P ${web}/app/web_app_files.cmake)
 endfunction()

@@ -20,10 +20,15 @@
 #include "platform/host/screen_fit.hpp"
 #include "platform/host/tap_filter.hpp"
 #include "platform/io/transcript.hpp"
+#include "platform/services/house_ads.hpp"
+#include "platform/services/push_client.hpp"
+#include "platform/services/services.hpp"
+#include "platform/web/app_bridge.hpp"
 #include "platform/web/canvas_drawer.hpp"
 #include "platform/web/js_bridge.hpp"
 #include "platform/web/local_storage_settings.hpp"
 #include "platform/web/web_audio.hpp"
+#include "platform/web/web_push_service.hpp"
 
 namespace {
 // Where the packed assets are mounted in the page's file system. The page keeps no files of its
@@ -33,6 +38,8 @@ constexpr const char* kAssetDir = "/assets";
 // The longest step the clock takes between two animation frames: a page in the background
 // gets no frames, and the game should pause there rather than leap ahead when it comes back.
 constexpr double kMaxStep = 0.1;
+// The scene of a match: the screen is kept on while it runs, as the phone is passed around.
+constexpr const char* kBoardScene = "Ludo";
 
 std::string takeText(char* text) {
     std::string out = text ? text : "";
@@ -84,6 +91,8 @@ class WebGame : public Host {
         session_ = std::make_unique<GameSession>(o, *this, hooks_);
         runtime_ = &session_->runtime();
         audio_.runtime = runtime_;
+        pushService_ = std::make_unique<WebPushService>(*runtime_);
+        PushClient::service = pushService_.get();
         return true;
     }
 
@@ -102,7 +111,13 @@ class WebGame : public Host {
     }
 
     void resize(double width, double height, double pixelRatio) {
-        box_ = ScreenFit::fit(static_cast<float>(width), static_cast<float>(height));
+        // The scene fits inside the screen's safe area; its backdrop fills the rest.
+        float inset[4] = {0, 0, 0, 0};  // top, right, bottom, left
+        ludo_js_safe_area(inset);
+        box_ = ScreenFit::fit(std::max(1.0f, static_cast<float>(width) - inset[1] - inset[3]),
+                              std::max(1.0f, static_cast<float>(height) - inset[0] - inset[2]));
+        box_.offsetX += inset[3];
+        box_.offsetY += inset[0];
         pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
         viewChanged_ = true;
     }
@@ -127,6 +142,14 @@ class WebGame : public Host {
 
     void contactsLost() { taps_.reset(); }
     void back() { ++backPresses_; }
+
+    // A push message's text from the service worker.
+    void pushArrived(const std::string& text) {
+        if (runtime_) runtime_->services().push().receive(text);
+    }
+    void pushToken(const std::string& token, const std::string& why) {
+        if (pushService_) pushService_->answer(token, why);
+    }
 
     const char* state() {
         scratch_ = runtime_ ? runtime_->stateRecord().dump() : "{}";
@@ -187,6 +210,7 @@ class WebGame : public Host {
             ludo_js_quit();
             return EM_FALSE;
         }
+        tellPage();
         // Drawn only when the picture changed: a game waiting for a tap costs next to nothing.
         if (viewChanged_ || rt.changeCount() != drawnChanges_) {
             drawnChanges_ = rt.changeCount();
@@ -224,6 +248,33 @@ class WebGame : public Host {
         }
     }
 
+    // What the page does for the game as a phone app: the screen kept on during a match, and
+    // the browser's back kept for the game wherever the game has a use for it. Worked out again
+    // only when something changed, and not while a back press is still on its way; told every
+    // frame, as the page can keep back only once it has been touched.
+    void tellPage() {
+        Runtime& rt = *runtime_;
+        if (backPhase_ != 0 || backPresses_ > 0) return;
+        if (rt.changeCount() != toldChanges_) {
+            toldChanges_ = rt.changeCount();
+            const bool awake = rt.sceneName() == kBoardScene;
+            if (awake != awake_) ludo_js_keep_awake(awake_ = awake);
+            backWanted_ = backStaysInGame();
+        }
+        ludo_js_back_wanted(backWanted_);
+    }
+
+    // Back leaves the game from the menu's first screen, as an app's back does, unless an
+    // interstitial covers it; everywhere else it is the game's back key. The studio's splash at
+    // start does not count: it comes before any tap, and until a tap the page cannot keep back
+    // anyway.
+    bool backStaysInGame() {
+        Runtime& rt = *runtime_;
+        if (rt.sceneName() != hooks_.firstScene) return true;
+        if (const HouseAds* ads = rt.services().existingAds(); ads && ads->interstitialShownAt()) return true;
+        return rt.stateRecord().value("screen", std::string("first")) != "first";
+    }
+
     void flushTranscript() {
         if (!page_.transcript || transcriptOut_.tellp() <= 0) return;
         ludo_js_records(transcriptOut_.str().c_str());
@@ -238,6 +289,10 @@ class WebGame : public Host {
     Transcript transcript_;
     std::unique_ptr<GameSession> session_;
     Runtime* runtime_ = nullptr;
+    std::unique_ptr<WebPushService> pushService_;
+    std::uint64_t toldChanges_ = ~std::uint64_t(0);
+    bool awake_ = false;
+    bool backWanted_ = false;
     CanvasDrawer drawer_;
     DrawList shown_;
     std::uint64_t drawnChanges_ = 0;
@@ -261,6 +316,7 @@ int runWeb(const GameHooks& hooks) {
     game = new WebGame(hooks);
     if (!game->configure()) return 2;
     ludo_js_start();
+    ludo_js_app_start();
     return 0;
 }
 
@@ -275,6 +331,10 @@ EMSCRIPTEN_KEEPALIVE void ludo_pointer(int kind, int id, double x, double y) {
 }
 EMSCRIPTEN_KEEPALIVE void ludo_contacts_lost() { game->contactsLost(); }
 EMSCRIPTEN_KEEPALIVE void ludo_back() { game->back(); }
+EMSCRIPTEN_KEEPALIVE void ludo_push_message(const char* text) { game->pushArrived(text); }
+EMSCRIPTEN_KEEPALIVE void ludo_push_token(const char* token, const char* why) {
+    game->pushToken(token, why);
+}
 EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }

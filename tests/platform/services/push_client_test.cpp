@@ -1,4 +1,6 @@
 #include "platform/services/push_client.hpp"
+#include "platform/services/service_config.hpp"
+#include "platform/services/services.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,6 +220,84 @@ TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
     EXPECT_EQ(s.logs[0], "push: refused to subscribe to 'bad topic/../x': not a topic name (letters, digits and -_.~%)");
     ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
     EXPECT_EQ(again.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// A platform push service as the web build's browser subscription is: it is asked for the token
+// and answers later, and hears of each topic.
+struct FakeService : PushService {
+    std::vector<std::string> keys, topics;
+    PushClient* asker = nullptr;
+    void requestToken(PushClient& client, const std::string& serverKey) override {
+        asker = &client;
+        keys.push_back(serverKey);
+    }
+    void subscribed(const std::string& topic) override { topics.push_back(topic); }
+};
+
+class PushServiceTest : public ::testing::Test {
+protected:
+    PushServiceTest() { PushClient::service = &service; }
+    ~PushServiceTest() override { PushClient::service = nullptr; }
+    FakeService service;
+    ServicesRuntime s;
+    std::vector<PushMessage> got;
+};
+
+TEST_F(PushServiceTest, HandedOverMessagesArriveAtTheNextSecondOnlyToAListenerAndBadOnesAreOneLine) {
+    PushClient& client = s.rt->services().push();
+    client.receive(R"({"from": "early", "data": {"a": "1"}})");
+    s.runTo(2.05);
+    EXPECT_TRUE(got.empty()) << "kept until someone listens";
+    client.addMessageReceived([&](const PushMessage& m) { got.push_back(m); });
+    s.runTo(2.9);
+    EXPECT_TRUE(got.empty());
+    s.runTo(3.05);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].from, "early");
+
+    struct Bad {
+        std::string text;
+        const char* line;
+    };
+    const Bad bad[] = {
+        {"not json", "push: dropped a message that is not a push message: not valid JSON"},
+        {"[1]", "push: dropped a message that is not a push message: not a JSON object"},
+        {R"({"data": {"k": 1}})",
+         "push: dropped a message that is not a push message: the value of data key 'k' is not a text"},
+        {"{\"from\": \"" + std::string(PushClient::kMaxMessageSize, 'x') + "\"}",
+         "push: dropped a message that is not a push message: larger than 64 KiB"},
+    };
+    for (const Bad& b : bad) {
+        s.logs.clear();
+        client.receive(b.text);
+        EXPECT_EQ(s.logs, std::vector<std::string>{b.line});
+    }
+    client.receive(R"({"from": "later"})");
+    s.runTo(4.05);
+    ASSERT_EQ(got.size(), 2u) << "only the good one";
+    EXPECT_EQ(got[1].from, "later");
+}
+
+TEST_F(PushServiceTest, TheTokenComesFromTheServiceWithTheConfiguredKeyAndTopicsReachIt) {
+    PushClient& client = s.rt->services().push();
+    std::vector<std::string> tokens;
+    client.addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
+    client.Subscribe("Ludo");
+    client.Subscribe("Ludo");
+    s.frames(2);
+    ASSERT_EQ(service.keys.size(), 1u);
+    EXPECT_EQ(service.keys[0], s.rt->services().config().pushServerKey);
+    EXPECT_TRUE(tokens.empty()) << "nothing made up while the service is asked";
+    EXPECT_FALSE(std::filesystem::exists(s.dataDir() + "/push/token"));
+    service.asker->tokenArrived("https://push.example/endpoint/1");
+    EXPECT_EQ(tokens, std::vector<std::string>{"https://push.example/endpoint/1"});
+    EXPECT_EQ(service.topics, std::vector<std::string>{"Ludo"});
 }
 
 }  // namespace

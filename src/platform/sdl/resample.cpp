@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -14,8 +13,9 @@ void unpackRow(const RgbaView& src, int y, std::uint8_t* out) {
     if (src.indices) {
         const std::uint8_t* in = src.indices + static_cast<std::ptrdiff_t>(y) * src.pitch;
         for (int x = 0; x < src.width; ++x) {
-            const int i = in[x] < src.paletteSize ? in[x] : 0;
-            std::memcpy(out + x * 4, src.palette + i * 4, 4);
+            const std::uint8_t* colour = src.palette + (in[x] < src.paletteSize ? in[x] : 0) * 4;
+            std::uint8_t* o = out + x * 4;
+            o[0] = colour[0], o[1] = colour[1], o[2] = colour[2], o[3] = colour[3];
         }
     } else {
         src.row(y, out);
@@ -35,14 +35,38 @@ const std::uint8_t* rgbaRow(const RgbaView& src, int y, std::uint8_t* buffer) {
 // such a ratio but takes about ten times as long (it turns every byte into a float first): a
 // scene's pictures would hold up its first frame by a large fraction of a second.
 void shrinkByWholeNumber(const RgbaView& src, const RgbaTarget& dst, int k) {
-    std::vector<std::uint8_t> buffer(src.pixels ? 0 : static_cast<std::size_t>(src.width) * 4);
+    // Palette pictures (all of the game's) are summed from a table of each colour's
+    // alpha-weighted channels, without unpacking their rows.
+    std::vector<std::uint32_t> weighted;
+    if (src.indices) {
+        weighted.resize(256 * 4);
+        for (int i = 0; i < 256; ++i) {
+            const std::uint8_t* c = src.palette + (i < src.paletteSize ? i : 0) * 4;
+            const std::uint32_t a = c[3];
+            std::uint32_t* w = &weighted[static_cast<std::size_t>(i) * 4];
+            w[0] = c[0] * a, w[1] = c[1] * a, w[2] = c[2] * a, w[3] = a;
+        }
+    }
+    std::vector<std::uint8_t> buffer(
+        src.pixels || src.indices ? 0 : static_cast<std::size_t>(src.width) * 4);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(dst.width) * 4);
+    std::uint32_t* const sumsEnd = sums.data() + sums.size();
     const float inverseArea = 1.0f / static_cast<float>(k * k);
     for (int d = 0; d < dst.height; ++d) {
         std::fill(sums.begin(), sums.end(), 0u);
         for (int r = 0; r < k; ++r) {
-            const std::uint8_t* p = rgbaRow(src, d * k + r, buffer.data());
-            for (std::uint32_t* sum = sums.data(); sum != sums.data() + sums.size(); sum += 4)
+            const int y = d * k + r;
+            if (src.indices) {
+                const std::uint8_t* p = src.indices + static_cast<std::ptrdiff_t>(y) * src.pitch;
+                for (std::uint32_t* sum = sums.data(); sum != sumsEnd; sum += 4)
+                    for (int i = 0; i < k; ++i, ++p) {
+                        const std::uint32_t* w = &weighted[static_cast<std::size_t>(*p) * 4];
+                        sum[0] += w[0], sum[1] += w[1], sum[2] += w[2], sum[3] += w[3];
+                    }
+                continue;
+            }
+            const std::uint8_t* p = rgbaRow(src, y, buffer.data());
+            for (std::uint32_t* sum = sums.data(); sum != sumsEnd; sum += 4)
                 for (int i = 0; i < k; ++i, p += 4) {
                     const std::uint32_t a = p[3];
                     sum[0] += p[0] * a, sum[1] += p[1] * a, sum[2] += p[2] * a, sum[3] += a;

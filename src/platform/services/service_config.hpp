@@ -12,6 +12,9 @@ struct ServiceConfig {
     bool adsEnabled = true;
     std::string adsAppId;
     std::string analyticsAppId;
+    // Where the analytics events are sent (analytics.collectorAddress): empty, the default,
+    // keeps them in the local file only.
+    std::string analyticsCollectorAddress;
     std::string pushSenderId;
     std::string storeWebAddress = "https://play.google.com";
     std::string developerId = "Pip and Pawn";

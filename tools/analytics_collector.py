@@ -173,6 +173,8 @@ def make_handler(store, max_body, answer_delay):
             except (UnicodeDecodeError, ValueError) as e:
                 return self.answer(400, {"error": str(e)})
             accepted, duplicates = store.add(batch.get("app"), events)
+            sys.stderr.write("collector: a batch of %d: %d new, %d already kept\n"
+                             % (len(events), accepted, duplicates))
             if answer_delay:
                 time.sleep(answer_delay)
             self.answer(200, {"accepted": accepted, "duplicates": duplicates})

@@ -106,10 +106,8 @@ bool AnalyticsClient::decode(const std::string& text, LoggedAnalyticsEvent& out)
     if (!line.contains("name") || !line["name"].is_string()) return false;
     LoggedAnalyticsEvent event;
     event.name = line["name"].get<std::string>();
-    if (line.contains("id")) {
-        if (!line["id"].is_string()) return false;
-        event.id = line["id"].get<std::string>();
-    }
+    // The queue's id, when there is one, is a text.
+    if (line.contains("id") && !line["id"].is_string()) return false;
     if (line.contains("params")) {
         const json& params = line["params"];
         if (!params.is_array()) return false;

@@ -25,7 +25,6 @@ struct LoggedAnalyticsEvent {
     std::vector<AnalyticsParameter> parameters;
     std::string userId;
     std::vector<std::pair<std::string, std::string>> userProperties;
-    std::string id;  // given by the queue (read back, never written by encode())
 };
 
 // The analytics client: it stands in for a hosted service's client library. Each logged event

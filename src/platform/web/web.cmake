@@ -8,7 +8,8 @@ function(ludo_web_target target)
   set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .js)
   target_link_options(${target} PRIVATE
-    --js-library ${web}/library_ludo.js
+    "SHELL:--js-library ${web}/library_ludo.js"
+    "SHELL:--js-library ${web}/library_analytics_upload.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -16,7 +17,7 @@ function(ludo_web_target target)
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
   # The packed assets and the page's script change without any C++ source changing.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/library_ludo.js;${assets}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/library_ludo.js;${web}/library_analytics_upload.js;${assets}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/index.html ${CMAKE_BINARY_DIR}/index.html)
 endfunction()

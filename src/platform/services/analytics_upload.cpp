@@ -48,7 +48,8 @@ AnalyticsUploader::AnalyticsUploader(AnalyticsQueue& queue,
 
 bool AnalyticsUploader::allowedAddress(const std::string& address, std::string& why) {
     for (unsigned char c : address)
-        if (c <= 0x20 || c >= 0x7f) return (why = "it holds a space or a character outside ASCII", false);
+        if (c <= 0x20 || c >= 0x7f)
+            return (why = "it holds a space or a character outside ASCII", false);
     std::string lower = address;
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     std::size_t schemeEnd = 0;
@@ -112,9 +113,10 @@ void AnalyticsUploader::sendNow() {
 }
 
 void AnalyticsUploader::start() {
-    std::string body = "{\"app\":" +
-                       nlohmann::json(appId_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                       ",\"events\":[";
+    std::string body =
+        "{\"app\":" +
+        nlohmann::json(appId_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        ",\"events\":[";
     sent_.clear();
     std::vector<std::string> broken;
     for (const QueuedEvent& e : queue_.events()) {
@@ -171,7 +173,8 @@ void AnalyticsUploader::drain(std::chrono::milliseconds limit) {
             start();
             if (!inFlight_) return;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || !transport_->waitFinished(left)) return;
         if (!finish()) return;
     }
@@ -200,7 +203,7 @@ void connectAnalyticsUpload(Runtime& runtime, Services& services,
             runtime.devLog(), [&runtime] { return runtime.now(); });
         AnalyticsUploader* u = uploader.get();
         client.setUploader(std::move(uploader));
-        // The results are invisible to the game: a look costs no frame of its own.
+        // Once a second of the game's clock: has the request ended, or is a batch due?
         ServiceHost& host = ServiceHost::make<ServiceHost>(runtime, "AnalyticsUpload");
         host.every(1.0, [u] {
             if (u->due()) u->step();

@@ -40,13 +40,14 @@ std::vector<std::string> namesIn(AnalyticsQueue& queue) {
 std::string line(const std::string& name) { return "{\"name\":\"" + name + "\"}"; }
 
 class AnalyticsQueueTest : public ::testing::Test {
-protected:
+  protected:
     AnalyticsQueueTest() {
         log.toStderr = false;
         log.listener = [this](std::string_view l) { logged.emplace_back(l); };
     }
     std::unique_ptr<AnalyticsQueue> open(AnalyticsQueueLimits limits = {}) {
-        return std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path), log, limits);
+        return std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path), log,
+                                                limits);
     }
     test::TempDir dir;
     std::string path = dir.file("analytics.jsonl");
@@ -73,8 +74,8 @@ TEST_F(AnalyticsQueueTest, PastTheBoundTheOldestAreDroppedWithOneLogLine) {
         const char* what;
         AnalyticsQueueLimits limits;
         int pushed;
-        std::size_t left;       // events kept; 0: only the bound is checked
-        std::size_t logLines;   // each drop is one line
+        std::size_t left;      // events kept; 0: only the bound is checked
+        std::size_t logLines;  // each drop is one line
     };
     // A full queue drops down to seven eighths of its bound, so it is not rewritten each event.
     const Case cases[] = {
@@ -139,7 +140,8 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsSetAsideWithOneLineAndItsWholeEventsAre
     auto fresh = open();
     fresh->push(line("After"));
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("not a regular file; set aside as " + path + ".damaged"), std::string::npos)
+    EXPECT_NE(logged[0].find("not a regular file; set aside as " + path + ".damaged"),
+              std::string::npos)
         << logged[0];
     EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"After"}));
 }
@@ -195,7 +197,8 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
             AnalyticsQueue queue(std::make_unique<FileQueueStorage>(path), quiet, {300, 1 << 20});
             for (int i = 0;; ++i) {
                 // Lines of many sizes, and now and then the oldest half acknowledged.
-                queue.push(line("E" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x')));
+                queue.push(line("E" + std::to_string(i) +
+                                std::string(static_cast<std::size_t>(i % 97), 'x')));
                 std::string report = "L" + std::to_string(i) + "\n";
                 if (i % 40 == 39) {
                     std::vector<std::string> batch;
@@ -214,7 +217,8 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
         ::waitpid(child, &status, 0);
         std::string told;
         char buf[4096];
-        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+            told.append(buf, static_cast<std::size_t>(n));
         ::close(pipeFds[0]);
 
         // The events the child knew were logged and still queued, oldest first.
@@ -240,7 +244,8 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
         std::vector<std::string> want(expected.begin(), expected.end());
         if (!names.empty() && names.back() == "E" + std::to_string(last + 1)) names.pop_back();
         ASSERT_LE(names.size(), want.size());
-        std::vector<std::string> tail(want.end() - static_cast<std::ptrdiff_t>(names.size()), want.end());
+        std::vector<std::string> tail(want.end() - static_cast<std::ptrdiff_t>(names.size()),
+                                      want.end());
         EXPECT_EQ(names, tail);
         // Fewer only when the kill came inside an acknowledgement that had done its work.
         if (names.size() < want.size()) {

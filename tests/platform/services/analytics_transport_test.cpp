@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 // A collector on the loopback that takes each request whole, then answers as it is told.
 class BadCollector {
-public:
+  public:
     enum class Way { Slow, Error, HugeBody, Silent };
 
     explicit BadCollector(Way way) : way_(way) {
@@ -47,11 +47,11 @@ public:
         ::close(listener_);
     }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/events"; }
-    int requests() const { return requests_; }   // taken whole
-    bool holding() const { return holding_; }     // one is taken and not yet answered
+    int requests() const { return requests_; }  // taken whole
+    bool holding() const { return holding_; }   // one is taken and not yet answered
     static constexpr auto kSlowAnswer = std::chrono::milliseconds(1500);
 
-private:
+  private:
     bool readable(int fd) {
         pollfd p{fd, POLLIN, 0};
         return ::poll(&p, 1, 20) > 0;
@@ -85,18 +85,23 @@ private:
         // A client that has gone fails a send rather than holding this thread.
         timeval limit{0, 100000};
         ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        auto send = [&](const std::string& text) { ::send(c, text.data(), text.size(), MSG_NOSIGNAL); };
+        auto send = [&](const std::string& text) {
+            ::send(c, text.data(), text.size(), MSG_NOSIGNAL);
+        };
         switch (way_) {
             case Way::Slow: {
                 const auto until = Clock::now() + kSlowAnswer;
-                while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                while (!stop_ && Clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 holding_ = false;
                 send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
                 break;
             }
             case Way::Error:
                 holding_ = false;
-                send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                send(
+                    "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: "
+                    "close\r\n\r\n");
                 break;
             case Way::HugeBody: {
                 holding_ = false;

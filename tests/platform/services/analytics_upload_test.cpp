@@ -43,7 +43,7 @@ struct HandTransport : AnalyticsTransport {
 };
 
 class UploaderTest : public ::testing::Test {
-protected:
+  protected:
     UploaderTest() {
         log.toStderr = false;
         log.listener = [this](std::string_view l) { logged.emplace_back(l); };
@@ -101,9 +101,10 @@ TEST_F(UploaderTest, ABatchCarriesTheQueuedLinesAsTheyAreAndOnlySuccessRemovesTh
     answer(false, 503);
     lookUntil(12);
     ASSERT_EQ(queue.events().size(), 1u) << "a refused batch stays queued";
-    EXPECT_EQ(logged, (std::vector<std::string>{
-                          "analytics: cannot send events to the collector (it answered 503); they stay "
-                          "queued and are sent later"}));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{
+                  "analytics: cannot send events to the collector (it answered 503); they stay "
+                  "queued and are sent later"}));
 }
 
 TEST_F(UploaderTest, WhileEventsComeABatchGoesEveryFewSecondsAndAtOnceWhenAsked) {
@@ -136,7 +137,7 @@ TEST_F(UploaderTest, FailuresPauseFromOneSecondDoublingToFiveMinutes) {
     for (int attempt = 0; attempt < 12; ++attempt) {
         answer(false, 500);
         const double failedAt = now + 1;
-        lookUntil(now + 1);                  // takes the failure
+        lookUntil(now + 1);  // takes the failure
         while (sent.running == false && now < 4000) lookUntil(now + 1);
         pauses.push_back(sent.times.back() - failedAt);
     }
@@ -158,7 +159,8 @@ TEST_F(UploaderTest, FailuresPauseFromOneSecondDoublingToFiveMinutes) {
 }
 
 TEST_F(UploaderTest, BatchesAreBoundedAndALineThatIsNotAnEventIsDroppedNotSent) {
-    for (std::size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 20; ++i) event("E" + std::to_string(i));
+    for (std::size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 20; ++i)
+        event("E" + std::to_string(i));
     lookUntil(1);
     ASSERT_EQ(sent.bodies.size(), 1u);
     EXPECT_EQ(namesIn(sent.bodies[0]).size(), AnalyticsUploader::kMaxBatchEvents);
@@ -188,7 +190,8 @@ TEST_F(UploaderTest, BatchesAreBoundedAndALineThatIsNotAnEventIsDroppedNotSent) 
     const std::string id = queue.push("{\"name\":\"Bad\",\"params\":7}");
     lookUntil(now + AnalyticsUploader::kBatchSeconds);
     EXPECT_EQ(namesIn(sent.bodies.back()), (std::vector<std::string>{"Good"}));
-    EXPECT_EQ(logged.back(), "analytics: dropped the queued event " + id + ", which is not an event");
+    EXPECT_EQ(logged.back(),
+              "analytics: dropped the queued event " + id + ", which is not an event");
 }
 
 TEST(CollectorAddress, OnlyHttpsOrTheLoopbackOverHttpAndNoCredentials) {
@@ -222,7 +225,8 @@ TEST(CollectorAddress, OnlyHttpsOrTheLoopbackOverHttpAndNoCredentials) {
     };
     for (const Case& c : cases) {
         std::string why;
-        EXPECT_EQ(AnalyticsUploader::allowedAddress(c.address, why), c.allowed) << c.address << ": " << why;
+        EXPECT_EQ(AnalyticsUploader::allowedAddress(c.address, why), c.allowed)
+            << c.address << ": " << why;
         EXPECT_EQ(why.empty(), c.allowed) << c.address;
     }
 }
@@ -237,7 +241,8 @@ TEST(AnalyticsUploadSetUp, ARefusedOrMissingAddressKeepsTheEventsInTheLocalFile)
     const Case cases[] = {
         {"", false, nullptr},
         {"http://collect.example.org/", false,
-         "analytics: the collector address is refused (plain http is used only on this machine's loopback; "
+         "analytics: the collector address is refused (plain http is used only on this machine's "
+         "loopback; "
          "use https); events stay in the local queue"},
         {"http://127.0.0.1:9/events", true, nullptr},
     };
@@ -255,7 +260,8 @@ TEST(AnalyticsUploadSetUp, ARefusedOrMissingAddressKeepsTheEventsInTheLocalFile)
         s.rt->services().analytics().LogEvent("MainMenu_Appear");
         EXPECT_EQ(s.rt->services().analytics().uploader() != nullptr, c.uploads);
         EXPECT_EQ(s.rt->find("AnalyticsUpload") != nullptr, c.uploads);
-        EXPECT_EQ(s.logs, c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
+        EXPECT_EQ(s.logs,
+                  c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
         s.runTo(1.5);
         EXPECT_EQ(sent.bodies.size(), c.uploads ? 1u : 0u);
         EXPECT_EQ(readAnalyticsLog(s.dataDir() + "/analytics.jsonl").size(), 2u);

@@ -193,10 +193,42 @@ const std::deque<QueuedEvent>& AnalyticsQueue::events() {
     return events_;
 }
 
+void AnalyticsQueue::measure() {
+    measured_ = true;
+    std::string text, error;
+    // Anything but whole lines (or a text that cannot be read) is for the full reading to mend.
+    if (!storage_->read(text, error) || (!text.empty() && text.back() != '\n')) return load();
+    storedBytes_ = text.size();
+    storedEvents_ = 0;
+    // memchr goes through a line in a few steps where a loop over its bytes takes one a byte.
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))); ++p)
+        ++storedEvents_;
+}
+
 std::string AnalyticsQueue::push(const std::string& line) {
-    if (!loaded_) load();
     std::string id = newId();
     std::string kept = withId(id, line);
+    if (!loaded_) {
+        // Until something needs the events themselves, a new one is appended to the stored
+        // whole lines without reading them: a game started on a full queue does not go through
+        // a megabyte of lines before its first event.
+        if (!measured_) measure();
+        const bool overBound = storedEvents_ + 1 > limits_.maxEvents ||
+                               storedBytes_ + kept.size() + 1 > limits_.maxBytes;
+        if (!loaded_ && !overBound && !dirty_) {
+            std::string error;
+            if (storage_->append(kept + "\n", error)) {
+                failed_ = false;
+                storedBytes_ += kept.size() + 1;
+                ++storedEvents_;
+                return id;
+            }
+            report(error);
+            dirty_ = true;
+        }
+        if (!loaded_) load();
+    }
     bytes_ += kept.size() + 1;
     events_.push_back({id, kept});
     if (trim() || dirty_) {

@@ -61,12 +61,13 @@ struct AnalyticsQueueLimits {
     std::size_t maxBytes = 1024 * 1024;
 };
 
-// The events waiting to reach the analytics service, oldest first, mirrored in its storage. It
-// is bounded: past kMaxEvents events or kMaxBytes of lines, the oldest are dropped (down to
-// seven eighths of the bound, so that a full queue is not rewritten for every event) and one
-// developer-log line says how many. A storage whose text is not such a queue (a line that is
-// not an event of this client, other than one cut short at the very end by a kill) is set aside
-// with one log line, and the whole events it held are kept.
+// The events waiting to reach the analytics service, oldest first, mirrored in its storage. Its
+// lines are read when something needs them (an upload, an acknowledgement, the bound); until
+// then new events are appended to the stored whole lines. It is bounded: past kMaxEvents events or
+// kMaxBytes of lines, the oldest are dropped (down to seven eighths of the bound, so that a full
+// queue is not rewritten for every event) and one developer-log line says how many. A storage whose
+// text is not such a queue (a line that is not an event of this client, other than one cut short at
+// the very end by a kill) is set aside with one log line, and the whole events it held are kept.
 class AnalyticsQueue {
   public:
     using Limits = AnalyticsQueueLimits;
@@ -92,6 +93,8 @@ class AnalyticsQueue {
 
   private:
     void load();
+    // Learns the stored text's size and number of lines, for appends before load().
+    void measure();
     std::string newId();
     static std::string withId(const std::string& id, const std::string& line);
     // Drops the oldest events while the queue is over its bound; whether it dropped any.
@@ -104,6 +107,9 @@ class AnalyticsQueue {
     DevLog& log_;
     Limits limits_;
     bool loaded_ = false;
+    bool measured_ = false;
+    std::size_t storedBytes_ = 0;   // before load(): of the stored text
+    std::size_t storedEvents_ = 0;  // before load(): its lines
     std::deque<QueuedEvent> events_;
     std::size_t bytes_ = 0;  // of the lines with their breaks
     bool failed_ = false;    // a write failed: reported once until one succeeds

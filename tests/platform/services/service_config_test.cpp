@@ -21,6 +21,7 @@ TEST(ServiceConfig, TheGamesFileReadsAndGivesEveryService) {
     EXPECT_FALSE(c.adsAppId.empty());
     EXPECT_FALSE(c.analyticsAppId.empty());
     EXPECT_FALSE(c.pushSenderId.empty());
+    EXPECT_TRUE(c.analyticsCollectorAddress.empty()) << "no collector is built in: events stay on the device";
     EXPECT_EQ(storePageAddress(c), "https://play.google.com/store/apps/dev?id=Pip%20and%20Pawn");
 }
 
@@ -34,6 +35,8 @@ TEST(ServiceConfig, ReadsWhatIsGivenAndRefusesWhatIsNotSuchAFile) {
         {R"({"advertising": {"enabled": false}, "store": {"developerId": "X"}})", ""},
         {R"({"advertising": {"enabled": "no"}})", "'advertising.enabled' must be true or false"},
         {R"({"store": {"webAddress": 5}})", "'store.webAddress' must be a text"},
+        {R"({"analytics": {"collectorAddress": "https://collect.example.org/events"}})", ""},
+        {R"({"analytics": {"collectorAddress": ["https://a"]}})", "'analytics.collectorAddress' must be a text"},
         {R"({"advertising": {"enabeld": true}})", "unknown key 'advertising.enabeld'"},
         {R"({"adverts": {}})", "unknown section 'adverts'"},
         {R"({"push": []})", "'push' must be an object"},

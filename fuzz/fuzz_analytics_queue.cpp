@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dev_log.hpp"
+#include "platform/io/dev_log.hpp"
 #include "platform/services/analytics_queue.hpp"
 
 namespace {

@@ -364,7 +364,7 @@ TEST(AnalyticsCollector, TheEndOfTheBoardSceneSendsAtOnce) {
     test::Session::Options options;
     options.assetDir = assetsFor(dir, collector.port());
     test::Session s(options);
-    AnalyticsClient& client = s.runtime().analytics();
+    AnalyticsClient& client = s.runtime().services().analytics();
     // Frames of the game's clock with real time between them, until the upload is idle.
     auto settle = [&] {
         return waitFor(

@@ -8,6 +8,10 @@ void reportBoardEvent(const std::string& name, const AnalyticsParams& parameters
         Analytics::Instance->LogAnalytics(name, parameters);
 }
 
+void sendBoardEventsNow() {
+    if (Analytics::Instance) Analytics::Instance->SendQueuedEvents();
+}
+
 void showBannerIfAdsManager() {
     if (AdsManager::AdInstance) AdsManager::AdInstance->showBanner();
 }

@@ -9,6 +9,9 @@
 // otherwise.
 void reportBoardEvent(const std::string& name, const AnalyticsParams& parameters = {});
 
+// Asks the analytics wrapper, when there is one, to send the events queued so far at once.
+void sendBoardEventsNow();
+
 // The advertising manager's requests, made only when a manager exists.
 void showBannerIfAdsManager();
 void showInterstitialIfAdsManager();

@@ -30,6 +30,8 @@ void GameScript::noGameCompleted() {
     runtime().LoadScene("Main Menu");
 }
 
+void GameScript::OnDestroy() { sendBoardEventsNow(); }
+
 // The back key held down opens the confirmation once: it is then shown, so the check fails.
 void GameScript::Update() {
     if (runtime().backKeyHeld() && !confirmScreen->activeSelf()) {

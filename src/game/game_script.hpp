@@ -158,6 +158,8 @@ public:
     void ExitMethod();
     void yesMethod();
     void noMethod();
+    // The board scene ends (or the game does): the match's analytics events are sent at once.
+    void OnDestroy() override;
     // The back-key check, once per frame.
     void Update() override;
     bool wantsUpdate() const override { return true; }

@@ -50,6 +50,8 @@ void Analytics::logFireBaseEvent(const std::string& eventName, const AnalyticsPa
     client.LogEvent(eventName, list);
 }
 
+void Analytics::SendQueuedEvents() { runtime().services().analytics().dispatchNow(); }
+
 const OperationTable& Analytics::operations() const {
     static const OperationTable ops = {LUDO_OP(Analytics, InitializeAnalytics),
                                        LUDO_OP(Analytics, InitializeFireBaseAnalytics)};

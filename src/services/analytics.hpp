@@ -25,5 +25,8 @@ class Analytics : public Component {
     // Converts and sends one event whatever `firebaseInitialized` says; callers test it first.
     void logFireBaseEvent(const std::string& eventName, const AnalyticsParams& parameters = {});
 
+    // Asks the client to send what it has queued now rather than with its next batch.
+    void SendQueuedEvents();
+
     const OperationTable& operations() const override;
 };

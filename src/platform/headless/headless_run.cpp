@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,5 +91,8 @@ int runHeadless(int argc, char** argv, const GameHooks& hooks) {
     }
     for (const ScriptCommand& cmd : script) session.run(cmd);
     std::cout.flush();
+    // The clock ran far ahead of real time: the analytics upload gets a few real seconds to
+    // hand the collector what is left (no frame runs any more, so none waits for it).
+    session.services().analytics().drainUploads(std::chrono::seconds(5));
     return 0;
 }

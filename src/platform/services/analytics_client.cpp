@@ -1,14 +1,11 @@
 #include "platform/services/analytics_client.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/io/dev_log.hpp"
+#include "platform/services/analytics_queue.hpp"
+#include "platform/services/analytics_upload.hpp"
 
 namespace {
 using json = nlohmann::ordered_json;
@@ -21,8 +18,33 @@ bool isTextPair(const json& v) {
 AnalyticsClient::AnalyticsClient(std::string path, DevLog& log)
     : path_(std::move(path)), devLog_(log) {}
 
-AnalyticsClient::~AnalyticsClient() {
-    if (fd_ >= 0) ::close(fd_);
+// The uploader goes first: its request may still point into the queue's storage.
+AnalyticsClient::~AnalyticsClient() { uploader_.reset(); }
+
+void AnalyticsClient::setQueueStorage(std::unique_ptr<QueueStorage> storage) {
+    storage_ = std::move(storage);
+}
+
+AnalyticsQueue* AnalyticsClient::queue() {
+    if (!queue_) {
+        if (storage_)
+            queue_ = std::make_unique<AnalyticsQueue>(std::move(storage_), devLog_);
+        else if (!path_.empty() && !lineSink)
+            queue_ = std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path_), devLog_);
+    }
+    return queue_.get();
+}
+
+void AnalyticsClient::setUploader(std::unique_ptr<AnalyticsUploader> uploader) {
+    uploader_ = std::move(uploader);
+}
+
+void AnalyticsClient::dispatchNow() {
+    if (uploader_) uploader_->sendNow();
+}
+
+void AnalyticsClient::drainUploads(std::chrono::milliseconds limit) {
+    if (uploader_) uploader_->drain(limit);
 }
 
 void AnalyticsClient::SetUserProperty(const std::string& name, const std::string& value) {
@@ -44,56 +66,20 @@ void AnalyticsClient::LogEvent(const std::string& name,
 void AnalyticsClient::log(const std::string& name,
                           const std::vector<AnalyticsParameter>* parameters) {
     if (onEvent) onEvent(name, parameters);
-    if (!collectionEnabled_ || (path_.empty() && !lineSink)) return;
+    if (!collectionEnabled_) return;
+    AnalyticsQueue* kept = queue();
+    if (!kept && !lineSink) return;
     LoggedAnalyticsEvent event;
     event.name = name;
     event.hasParameters = parameters != nullptr;
     if (parameters) event.parameters = *parameters;
     event.userId = userId_;
     event.userProperties = userProperties_;
-    if (lineSink) return lineSink(encode(event));
-    append(encode(event) + "\n");
-}
-
-void AnalyticsClient::append(const std::string& line) {
-    auto report = [this](const char* what) {
-        // Once: a full disk would otherwise fill the log with the same line per event.
-        if (!failed_)
-            devLog_.Log("analytics: cannot " + std::string(what) + " " + path_ + ": " +
-                        std::strerror(errno));
-        failed_ = true;
-    };
-    if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return report("open");
-        // A line torn by an earlier crash is closed off, so it does not swallow the next event.
-        off_t size = ::lseek(fd_, 0, SEEK_END);
-        char last = '\n';
-        if (size > 0 && ::pread(fd_, &last, 1, size - 1) == 1 && last != '\n' &&
-            ::write(fd_, "\n", 1) != 1) {
-            report("write");
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-    }
-    // One write per line: the event reaches the file as it happens, never half-buffered.
-    const char* p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            report("write");
-            // Opened again with the next event, which first closes off this torn line.
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    failed_ = false;
+    const std::string line = encode(event);
+    if (lineSink) lineSink(line);
+    if (!kept) return;
+    kept->push(line);
+    if (onQueued) onQueued();
 }
 
 std::string AnalyticsClient::encode(const LoggedAnalyticsEvent& event) {
@@ -120,6 +106,8 @@ bool AnalyticsClient::decode(const std::string& text, LoggedAnalyticsEvent& out)
     if (!line.contains("name") || !line["name"].is_string()) return false;
     LoggedAnalyticsEvent event;
     event.name = line["name"].get<std::string>();
+    // The queue's id, when there is one, is a text.
+    if (line.contains("id") && !line["id"].is_string()) return false;
     if (line.contains("params")) {
         const json& params = line["params"];
         if (!params.is_array()) return false;

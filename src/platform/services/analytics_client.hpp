@@ -1,10 +1,15 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class AnalyticsQueue;
+class AnalyticsUploader;
 class DevLog;
+class QueueStorage;
 
 // One text parameter of an event, as the client takes it.
 struct AnalyticsParameter {
@@ -22,16 +27,19 @@ struct LoggedAnalyticsEvent {
     std::vector<std::pair<std::string, std::string>> userProperties;
 };
 
-// The local analytics client: it stands in for a hosted service's client library. Each logged
-// event is one JSON line appended to its file, written with a single write call as it happens,
-// so a crash loses at most the line being written; the reader skips such a torn line.
+// The analytics client: it stands in for a hosted service's client library. Each logged event
+// goes, as it happens, into a bounded queue that survives the game being killed (see
+// AnalyticsQueue): by default its file, one JSON line an event with an id of its own. When the
+// services configuration names a collector, an uploader sends the queue there in batches and
+// removes what arrived (see AnalyticsUploader); else the file is the events' last stop.
 // While data collection is off, events are not kept (the service would not receive them).
 class AnalyticsClient {
   public:
     // The client's predefined user property for how the user signed up.
     static constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
 
-    // `path` empty: the client keeps nothing on disk (in-process tests).
+    // `path` empty: the client keeps nothing on disk (in-process tests), unless it is given a
+    // storage of its own.
     AnalyticsClient(std::string path, DevLog& log);
     ~AnalyticsClient();
     AnalyticsClient(const AnalyticsClient&) = delete;
@@ -53,8 +61,23 @@ class AnalyticsClient {
         onEvent;
 
     // Where kept lines go instead of the file, when set: a backend with no file of its own for
-    // them (the web build hands them to the browser's console).
+    // them (the web build hands them to the browser's console). The lines carry no queue id.
     std::function<void(const std::string& line)> lineSink;
+    // Where the queue lives instead of the file at `path` (the browser's local storage); kept
+    // lines then go to it as well as to the sink. Set before the first event.
+    void setQueueStorage(std::unique_ptr<QueueStorage> storage);
+    // Told after each event has been queued.
+    std::function<void()> onQueued;
+
+    // The queue, made at first use; null when events are not kept anywhere.
+    AnalyticsQueue* queue();
+    // Hands the queue to an uploader, from now on.
+    void setUploader(std::unique_ptr<AnalyticsUploader> uploader);
+    AnalyticsUploader* uploader() { return uploader_.get(); }
+    // Sends the queued events now, when an uploader is set (the board scene has ended).
+    void dispatchNow();
+    // The end of a run: gives the uploader up to `limit` of real time to empty the queue.
+    void drainUploads(std::chrono::milliseconds limit);
 
     // The JSON line an event is kept as (without its line break).
     static std::string encode(const LoggedAnalyticsEvent& event);
@@ -63,12 +86,12 @@ class AnalyticsClient {
 
   private:
     void log(const std::string& name, const std::vector<AnalyticsParameter>* parameters);
-    void append(const std::string& line);
 
     std::string path_;
     DevLog& devLog_;
-    int fd_ = -1;
-    bool failed_ = false;
+    std::unique_ptr<QueueStorage> storage_;
+    std::unique_ptr<AnalyticsQueue> queue_;
+    std::unique_ptr<AnalyticsUploader> uploader_;
     // The library's default: collection is on until the game turns it off.
     bool collectionEnabled_ = true;
     std::string userId_;

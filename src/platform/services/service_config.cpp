@@ -48,6 +48,7 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& out, std::string& 
             if (section == "advertising" && key == "enabled") ok = r.flag(body, section, key, c.adsEnabled);
             else if (section == "advertising" && key == "appId") ok = r.text(body, section, key, c.adsAppId);
             else if (section == "analytics" && key == "appId") ok = r.text(body, section, key, c.analyticsAppId);
+            else if (section == "analytics" && key == "collectorAddress") ok = r.text(body, section, key, c.analyticsCollectorAddress);
             else if (section == "push" && key == "senderId") ok = r.text(body, section, key, c.pushSenderId);
             else if (section == "push" && key == "applicationServerKey") ok = r.text(body, section, key, c.pushServerKey);
             else if (section == "store" && key == "webAddress") ok = r.text(body, section, key, c.storeWebAddress);

@@ -12,6 +12,9 @@ struct ServiceConfig {
     bool adsEnabled = true;
     std::string adsAppId;
     std::string analyticsAppId;
+    // Where the analytics events are sent (analytics.collectorAddress): empty, the default,
+    // keeps them in the local file only.
+    std::string analyticsCollectorAddress;
     std::string pushSenderId;
     // The public key of the studio's push server (base64url), which a browser's push
     // subscription is made with: the web build's push messages come only from that server.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/scene/runtime.hpp"
+#include "platform/services/analytics_upload.hpp"
 #include "platform/services/house_ads.hpp"
 #include "platform/services/push_client.hpp"
 #include "platform/services/service_config.hpp"
@@ -26,6 +27,7 @@ Services::Services(Runtime& runtime)
         Host& host = runtime.host();
         analytics_.lineSink = [&host](const std::string& line) { host.analyticsLine(line); };
     }
+    connectAnalyticsUpload(runtime, *this);
 }
 
 Services::~Services() = default;

@@ -8,8 +8,9 @@ function(ludo_web_target target)
   set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .js)
   target_link_options(${target} PRIVATE
-    --js-library ${web}/library_ludo.js
+    "SHELL:--js-library ${web}/library_ludo.js"
     "SHELL:--js-library ${web}/library_web_app.js"
+    "SHELL:--js-library ${web}/library_analytics_upload.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -17,7 +18,7 @@ function(ludo_web_target target)
     -sEXPORTED_FUNCTIONS=[_main,_malloc,_free])
   # The packed assets and the page's script change without any C++ source changing.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/library_ludo.js;${assets}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/library_ludo.js;${web}/library_analytics_upload.js;${assets}")
   # The phone app's files (manifest, icons, service worker) and the precompressed copies are
   # remade with every link; the app's own files relink too, so that their change makes a new
   # version.

@@ -26,6 +26,7 @@
 #include "platform/web/app_bridge.hpp"
 #include "platform/web/canvas_drawer.hpp"
 #include "platform/web/js_bridge.hpp"
+#include "platform/web/local_storage_queue.hpp"
 #include "platform/web/local_storage_settings.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_push_service.hpp"
@@ -68,8 +69,8 @@ class WebGame : public Host {
     void logLine(std::string_view line) override {
         if (page_.transcript) transcript_.record(runtime_ ? runtime_->now() : 0, "log", {{"text", std::string(line)}});
     }
-    // A page keeps no files: the analytics stand-in writes its lines to the developer console,
-    // where a person debugging the page looks, and local storage stays free for the settings.
+    // Each analytics line also goes to the developer console, where a person debugging the page
+    // looks (the queue itself is in local storage).
     void analyticsLine(const std::string& line) override { std::puts(("analytics: " + line).c_str()); }
 
     // Reads the page address and builds the runtime; false (with the page showing why) when the
@@ -90,6 +91,9 @@ class WebGame : public Host {
         o.autoplay = page_.autoplay;
         session_ = std::make_unique<GameSession>(o, *this, hooks_);
         runtime_ = &session_->runtime();
+        // A page keeps no files: the analytics queue lives in local storage (its lines also go
+        // to the developer console, where a person debugging the page looks).
+        session_->services().analytics().setQueueStorage(std::make_unique<LocalStorageQueue>("ludo.analytics"));
         audio_.runtime = runtime_;
         pushService_ = std::make_unique<WebPushService>(*runtime_);
         PushClient::service = pushService_.get();

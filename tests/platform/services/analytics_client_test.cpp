@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/dev_log.hpp"
+#include "platform/services/analytics_queue.hpp"
 #include "support/session.hpp"
 
 namespace {
@@ -41,8 +42,11 @@ TEST_F(AnalyticsClientTest, KeepsEachEventAsOneLineAsSoonAsItIsLogged) {
     };
     client.SetUserId("device-1");
     client.LogEvent("Launched");
-    // Read while the client is still open: nothing waits in a buffer.
-    EXPECT_EQ(slurp(path), "{\"name\":\"Launched\",\"user_id\":\"device-1\"}\n");
+    // Read while the client is still open: nothing waits in a buffer. The queue's id comes first.
+    const std::string kept = slurp(path);
+    const std::string id = AnalyticsQueue::idOfLine(kept.substr(0, kept.size() - 1));
+    ASSERT_FALSE(id.empty()) << kept;
+    EXPECT_EQ(kept, "{\"id\":\"" + id + "\",\"name\":\"Launched\",\"user_id\":\"device-1\"}\n");
     client.LogEvent("Winner", {{"winnerList", "3"}});
     client.LogEvent("Empty", {});
 
@@ -75,13 +79,15 @@ TEST_F(AnalyticsClientTest, TornLastLineIsSkippedAndDoesNotSwallowTheNextEvent) 
     EXPECT_EQ(skipped, 1u);
     EXPECT_EQ(events[1].name, "Second");
 
-    // The next run goes on writing after the torn line, on a line of its own.
+    // The next run's queue drops the torn line (that event was never logged) and goes on
+    // writing on a line of its own.
     AnalyticsClient next(path, log);
     next.LogEvent("Fourth");
     events = readAnalyticsLog(path, &skipped);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(skipped, 1u);
+    EXPECT_EQ(skipped, 0u);
     EXPECT_EQ(events[2].name, "Fourth");
+    EXPECT_TRUE(logged.empty());
 }
 
 TEST_F(AnalyticsClientTest, ReaderSkipsLinesThatAreNotWholeEvents) {

@@ -22,6 +22,7 @@ TEST(ServiceConfig, TheGamesFileReadsAndGivesEveryService) {
     EXPECT_FALSE(c.analyticsAppId.empty());
     EXPECT_FALSE(c.pushSenderId.empty());
     EXPECT_EQ(c.pushServerKey.size(), 87u) << "a P-256 public key, base64url without padding";
+    EXPECT_TRUE(c.analyticsCollectorAddress.empty()) << "no collector is built in: events stay on the device";
     EXPECT_EQ(storePageAddress(c), "https://play.google.com/store/apps/dev?id=Pip%20and%20Pawn");
 }
 
@@ -36,6 +37,8 @@ TEST(ServiceConfig, ReadsWhatIsGivenAndRefusesWhatIsNotSuchAFile) {
         {R"({"advertising": {"enabled": "no"}})", "'advertising.enabled' must be true or false"},
         {R"({"store": {"webAddress": 5}})", "'store.webAddress' must be a text"},
         {R"({"push": {"applicationServerKey": true}})", "'push.applicationServerKey' must be a text"},
+        {R"({"analytics": {"collectorAddress": "https://collect.example.org/events"}})", ""},
+        {R"({"analytics": {"collectorAddress": ["https://a"]}})", "'analytics.collectorAddress' must be a text"},
         {R"({"advertising": {"enabeld": true}})", "unknown key 'advertising.enabeld'"},
         {R"({"adverts": {}})", "unknown section 'adverts'"},
         {R"({"push": []})", "'push' must be an object"},

@@ -1,0 +1,257 @@
+// The analytics queue: an id per event, the bound, a damaged or cut-short file, and a process
+// killed while it writes.
+#include "platform/services/analytics_queue.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "platform/io/dev_log.hpp"
+#include "platform/services/analytics_client.hpp"
+#include "support/session.hpp"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> namesIn(AnalyticsQueue& queue) {
+    std::vector<std::string> names;
+    for (const QueuedEvent& e : queue.events()) {
+        LoggedAnalyticsEvent event;
+        EXPECT_TRUE(AnalyticsClient::decode(e.line, event)) << e.line;
+        EXPECT_EQ(AnalyticsQueue::idOfLine(e.line), e.id);
+        names.push_back(event.name);
+    }
+    return names;
+}
+
+std::string line(const std::string& name) { return "{\"name\":\"" + name + "\"}"; }
+
+class AnalyticsQueueTest : public ::testing::Test {
+  protected:
+    AnalyticsQueueTest() {
+        log.toStderr = false;
+        log.listener = [this](std::string_view l) { logged.emplace_back(l); };
+    }
+    std::unique_ptr<AnalyticsQueue> open(AnalyticsQueueLimits limits = {}) {
+        return std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path), log,
+                                                limits);
+    }
+    test::TempDir dir;
+    std::string path = dir.file("analytics.jsonl");
+    DevLog log;
+    std::vector<std::string> logged;
+};
+
+TEST_F(AnalyticsQueueTest, EachEventHasAnIdOfItsOwnThatTheNextRunReadsBack) {
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        auto queue = open();
+        for (const char* name : {"A", "B"}) ids.push_back(queue->push(line(name)));
+    }
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 4u);
+    auto queue = open();
+    ASSERT_EQ(queue->events().size(), 4u);
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(queue->events()[i].id, ids[i]);
+    EXPECT_EQ(namesIn(*queue), (std::vector<std::string>{"A", "B", "A", "B"}));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(AnalyticsQueueTest, PastTheBoundTheOldestAreDroppedWithOneLogLine) {
+    struct Case {
+        const char* what;
+        AnalyticsQueueLimits limits;
+        int pushed;
+        std::size_t left;      // events kept; 0: only the bound is checked
+        std::size_t logLines;  // each drop is one line
+    };
+    // A full queue drops down to seven eighths of its bound, so it is not rewritten each event.
+    const Case cases[] = {
+        {"at the count", {8, 1 << 20}, 8, 8, 0},
+        {"one past the count", {8, 1 << 20}, 9, 7, 1},
+        {"twice past the count", {8, 1 << 20}, 12, 8, 2},
+        {"past the bytes", {100, 400}, 40, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        logged.clear();
+        auto queue = open(c.limits);
+        for (int i = 0; i < c.pushed; ++i) queue->push(line("E" + std::to_string(i)));
+        // The newest event is always kept, and the queue never holds more than its bound.
+        ASSERT_FALSE(queue->events().empty());
+        EXPECT_EQ(namesIn(*queue).back(), "E" + std::to_string(c.pushed - 1));
+        EXPECT_LE(queue->events().size(), c.limits.maxEvents);
+        EXPECT_LE(queue->bytes(), c.limits.maxBytes);
+        EXPECT_EQ(slurp(path).size(), queue->bytes());
+        if (c.left) {
+            EXPECT_EQ(queue->events().size(), c.left);
+            EXPECT_EQ(logged.size(), c.logLines);
+        } else {
+            EXPECT_FALSE(logged.empty());
+        }
+        for (const std::string& l : logged)
+            EXPECT_EQ(l.rfind("analytics: the queue is full; dropped the ", 0), 0u) << l;
+        if (c.logLines == 1) {
+            EXPECT_EQ(logged[0], "analytics: the queue is full; dropped the 2 oldest events");
+        }
+        // What the file holds is what the queue holds.
+        EXPECT_EQ(namesIn(*open(c.limits)), namesIn(*queue));
+    }
+}
+
+TEST_F(AnalyticsQueueTest, ADamagedFileIsSetAsideWithOneLineAndItsWholeEventsAreKept) {
+    {
+        auto queue = open();
+        queue->push(line("First"));
+        queue->push(line("Second"));
+    }
+    const std::string whole = slurp(path);
+    const std::string damaged = whole + "\x01\x02 not an event\n{\"name\":\"Old\"}\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+
+    auto queue = open();
+    // Old lines without an id are events of the file before the queue: they are kept and get one.
+    EXPECT_EQ(namesIn(*queue), (std::vector<std::string>{"First", "Second", "Old"}));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "analytics: " + path + " held 1 line that is not an event; set aside as " +
+                             path + ".damaged; its 3 events are kept");
+    EXPECT_EQ(slurp(path + ".damaged"), damaged);
+    EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"First", "Second", "Old"}));
+    EXPECT_EQ(logged.size(), 1u) << "the mended file is not damaged";
+
+    // Neither a folder nor anything but a file is read as a queue.
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + ".damaged");
+    std::filesystem::create_directory(path);
+    logged.clear();
+    auto fresh = open();
+    fresh->push(line("After"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("not a regular file; set aside as " + path + ".damaged"),
+              std::string::npos)
+        << logged[0];
+    EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"After"}));
+}
+
+TEST_F(AnalyticsQueueTest, ALineCutShortAtTheEndIsDroppedQuietlyAndTheNextEventHasItsOwnLine) {
+    {
+        auto queue = open();
+        queue->push(line("First"));
+    }
+    std::ofstream(path, std::ios::app) << R"({"id":"abc-9","name":"Cu)";
+    // A replacement that a kill cut short before its rename.
+    std::ofstream(path + ".new") << "{\"id\":\"abc-1\",\"name\":\"Half";
+    auto queue = open();
+    queue->push(line("Next"));
+    EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"First", "Next"}));
+    EXPECT_TRUE(logged.empty());
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+}
+
+TEST_F(AnalyticsQueueTest, AnAcknowledgedBatchLeavesEvenWhenTheBoundDroppedPartOfIt) {
+    auto queue = open({8, 1 << 20});
+    for (const char* name : {"A", "B", "C", "D"}) queue->push(line(name));
+    std::vector<std::string> batch;
+    for (const QueuedEvent& e : queue->events()) batch.push_back(e.id);
+    // While the batch is out, five more come and the bound drops the oldest two.
+    for (const char* name : {"E", "F", "G", "H", "I"}) queue->push(line(name));
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(namesIn(*queue), (Names{"C", "D", "E", "F", "G", "H", "I"}));
+    queue->removeAcknowledged(batch);
+    EXPECT_EQ(namesIn(*queue), (Names{"E", "F", "G", "H", "I"}));
+    EXPECT_EQ(namesIn(*open()), (Names{"E", "F", "G", "H", "I"}));
+    // An acknowledgement of ids no longer at the front removes nothing else.
+    queue->removeAcknowledged(batch);
+    EXPECT_EQ(queue->events().size(), 5u);
+}
+
+// A child process logs events and acknowledges batches, telling the parent through a pipe after
+// each push has returned; the parent kills it at a random moment. Whatever moment it was, the
+// queue then holds every event the child had logged and not acknowledged, once each, in order.
+TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNoneTwice) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::filesystem::remove(path);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            DevLog quiet;
+            quiet.toStderr = false;
+            AnalyticsQueue queue(std::make_unique<FileQueueStorage>(path), quiet, {300, 1 << 20});
+            for (int i = 0;; ++i) {
+                // Lines of many sizes, and now and then the oldest half acknowledged.
+                queue.push(line("E" + std::to_string(i) +
+                                std::string(static_cast<std::size_t>(i % 97), 'x')));
+                std::string report = "L" + std::to_string(i) + "\n";
+                if (i % 40 == 39) {
+                    std::vector<std::string> batch;
+                    for (std::size_t k = 0; k < queue.events().size() / 2; ++k)
+                        batch.push_back(queue.events()[k].id);
+                    queue.removeAcknowledged(batch);
+                    report += "A" + std::to_string(batch.size()) + "\n";
+                }
+                if (::write(pipeFds[1], report.data(), report.size()) < 0) ::_exit(1);
+            }
+        }
+        ::close(pipeFds[1]);
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(2000, 60000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::string told;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+            told.append(buf, static_cast<std::size_t>(n));
+        ::close(pipeFds[0]);
+
+        // The events the child knew were logged and still queued, oldest first.
+        std::deque<std::string> expected;
+        std::istringstream reports(told);
+        int last = -1;
+        for (std::string r; std::getline(reports, r);) {
+            if (r[0] == 'L') {
+                last = std::stoi(r.substr(1));
+                expected.push_back("E" + std::to_string(last));
+            } else {
+                for (int k = std::stoi(r.substr(1)); k > 0; --k) expected.pop_front();
+            }
+        }
+        ASSERT_GE(last, 0) << "the child logged nothing before it was killed";
+        auto queue = open({300, 1 << 20});
+        std::vector<std::string> names;
+        for (const std::string& n : namesIn(*queue)) names.push_back(n.substr(0, n.find('x')));
+        EXPECT_TRUE(logged.empty()) << logged[0];
+        // The kill may have come after the next push but before its report, or inside an
+        // acknowledgement whose report never came: the queue then holds one event more, or
+        // lacks the acknowledged ones at its front.
+        std::vector<std::string> want(expected.begin(), expected.end());
+        if (!names.empty() && names.back() == "E" + std::to_string(last + 1)) names.pop_back();
+        ASSERT_LE(names.size(), want.size());
+        std::vector<std::string> tail(want.end() - static_cast<std::ptrdiff_t>(names.size()),
+                                      want.end());
+        EXPECT_EQ(names, tail);
+        // Fewer only when the kill came inside an acknowledgement that had done its work.
+        if (names.size() < want.size()) {
+            EXPECT_EQ((last + 1) % 40, 39);
+        }
+    }
+}
+
+}  // namespace

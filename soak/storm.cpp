@@ -9,6 +9,7 @@
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "save_checks.hpp"
 #include "transcript_tap.hpp"
 
 namespace {
@@ -57,6 +58,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
             if (has(line, "\"kind\":\"scene\"")) ++r.scenes;
             if (has(line, "\"kind\":\"ad\"") && has(line, "\"call\":\"show\"")) ++r.interstitials;
             if (has(line, "\"kind\":\"ad\"") && has(line, "\"call\":\"splash\"")) ++r.splashes;
+            if (has(line, "\"name\":\"MainMenu_Action_Continue\"")) ++r.continued;
         };
         std::ostream out(&tap);
         HeadlessOptions o;
@@ -67,6 +69,9 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         HeadlessSession session(o, gameHooks(), out);
         Runtime& rt = session.runtime();
         rt.devLog().toStderr = false;
+        auto slot = std::make_unique<CheckedSaveSlot>(std::make_unique<FileSaveSlot>(dataDir + "/match.json"));
+        CheckedSaveSlot& saves = *slot;
+        rt.setSavedMatch(std::move(slot));
         rt.onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
         // A held back key is down in every frame until it is let go.
         double holdUntil = -1;
@@ -139,6 +144,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         }
         r.virtualSeconds += session.time();
         if (r.failure.empty()) r.failure = checks.failure();
+        if (r.failure.empty()) r.failure = saves.failure;
         const MatchCounts& c = checks.counts();
         r.counts.rolls += c.rolls;
         r.counts.moves += c.moves;

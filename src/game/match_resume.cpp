@@ -4,6 +4,7 @@
 #include "board_slots.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
+#include "pawn_token.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -56,6 +57,7 @@ void GameScript::resumeMatch(const SavedMatch& m) {
         const int s = m.steps[i];
         this->*p.steps = s;
         (this->*p.token)->setPosition(s == 0 ? this->*p.basePos : path[s - 1]->position());
+        if (auto* token = (this->*p.token)->getComponent<PawnTokenScript>()) token->restingOnResume = s != 0;
         // A finished pawn's button stays disabled, as its finishing move left it.
         (this->*p.button)->enabled = s != static_cast<int>(path.size());
     }
@@ -82,8 +84,12 @@ void GameScript::resumeMatch(const SavedMatch& m) {
     const Side turn = *sideOfTag(playerTurn);
     diceRoll->setPosition((this->*slotOf(turn).diceCorner)->position());
     for (const SideSlot& s : sideSlots()) (this->*s.frame)->SetActive(s.side == turn);
-    if (MainMenuScript::isAIActive)
-        RollImageObjectRef->image->sprite = turn == Side::Red ? RollImageRollRef : AIImageRollRef;
+    // The die shows the last roll until the hand-over offers the next.
+    if (m.dice >= 1 && static_cast<std::size_t>(m.dice) <= DiceImagesList.size()) {
+        RollImageObjectRef->SetActive(false);
+        diceImageRef->sprite = DiceImagesList[static_cast<std::size_t>(m.dice - 1)];
+        DiceImageObjRef->SetActive(true);
+    }
     startRoutine(resumeAtHandOver(m.squares));
 }
 

@@ -284,7 +284,7 @@ std::optional<SavedMatch> offeredMatch(Runtime& runtime) {
 }
 
 void keepMatch(Runtime& runtime, const SavedMatch& match) {
-    static bool reported = false;
+    bool& reported = MatchToResume::failedWriteSaid;
     std::string error;
     if (runtime.savedMatch().write(encodeMatch(match), error)) {
         reported = false;

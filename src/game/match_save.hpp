@@ -60,4 +60,6 @@ void discardMatch(Runtime& runtime);
 // start. Class-level, as the match settings are.
 struct MatchToResume {
     static inline std::optional<SavedMatch> pending;
+    // Whether the developer log has been told that saves fail (until one succeeds again).
+    static inline bool failedWriteSaid = false;
 };

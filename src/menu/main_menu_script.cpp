@@ -220,4 +220,5 @@ void MainMenuScript::resetClassState() {
     aiMovePlayerCoinWaitTime = 0.5f;
     OnLaunch = true;
     MatchToResume::pending.reset();
+    MatchToResume::failedWriteSaid = false;
 }

@@ -5,6 +5,7 @@
 // resumed matches, their ends and the matches after them.
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,45 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
     EXPECT_GT(midWrite, kLanes * kRounds / 20);
     EXPECT_GT(withSave, kLanes * kRounds / 2);
     EXPECT_GT(offered, 10);
+}
+
+// A full disk: the saves that do not fit leave the last one that did, said once in the developer
+// log; once there is room again the match is saved again.
+TEST(MatchSaveDisk, AFullDiskKeepsTheLastSaveThatFitAndSaysSoOnce) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    TempDir dir;
+    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.path()};
+    Session::Options o;
+    o.dataDir = dir.path();
+    o.autoplay = true;
+    Session s(o);
+    s.tap("AdSplash");
+    s.wait(0.1);
+    s.tap("vsAISelect");
+    s.tap("four_player_AI");
+    s.wait(30);
+    const std::optional<std::string> lastFit = fileText(dir.file("match.json"));
+    ASSERT_TRUE(lastFit);
+    {
+        std::ofstream filler(dir.file("filler"), std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {}
+    }
+    s.wait(60);
+    int said = 0;
+    for (const std::string& line : s.logs()) said += line.rfind("saved match: could not save", 0) == 0;
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(fileText(dir.file("match.json")), lastFit) << "the last save that fit stays";
+    std::filesystem::remove(dir.file("filler"));
+    s.wait(30);
+    const std::optional<std::string> now = fileText(dir.file("match.json"));
+    ASSERT_TRUE(now);
+    EXPECT_NE(now, lastFit) << "saved again once there is room";
 }
 
 }  // namespace

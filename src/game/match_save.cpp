@@ -3,6 +3,8 @@
 #include "match_save.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,8 +21,6 @@ constexpr std::size_t kMaxName = 64;
 constexpr std::size_t kMaxScripted = 100000;
 
 using Json = nlohmann::ordered_json;
-
-Json stateOf(Pcg32::State s) { return Json{{"state", s.state}, {"inc", s.inc}}; }
 
 // A failed check: the reason, and false.
 struct Problem {
@@ -80,47 +80,134 @@ const Json* perSide(const Json& doc, const char* key, const SideSlot& side, cons
 bool isTag(const std::string& t) { return sideOfTag(t).has_value(); }
 }  // namespace
 
-std::string encodeMatch(const SavedMatch& m) {
-    Json doc;
-    doc["format"] = kFormat;
-    doc["savedAt"] = m.savedAt;
-    doc["players"] = m.players;
-    doc["againstComputer"] = m.againstComputer;
-    doc["AILevel"] = m.aiLevel;
-    Json paths = Json::object(), steps = Json::object(), squares = Json::object(),
-         inHouse = Json::object();
-    for (const SideSlot& s : sideSlots()) {
-        const int side = static_cast<int>(s.side);
-        paths[s.tag] = m.pathLengths[side];
-        Json four = Json::array(), names = Json::array();
-        for (int i = 0; i < 4; ++i) {
-            four.push_back(m.steps[side * 4 + i]);
-            names.push_back(m.squares[side * 4 + i]);
-        }
-        steps[s.tag] = four;
-        squares[s.tag] = names;
-        inHouse[s.tag] = m.inHouse[side];
+namespace {
+// Whether the text goes between quotes as it is: ASCII with no control character, quote or
+// backslash (every name the board has). Anything else is escaped by the JSON library.
+bool plainText(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
+    return true;
+}
+
+// Writes a save's JSON by hand: it is made at every hand-over, and the JSON library's document
+// would cost more than the rest of the hand-over. One member a line, for a person reading it.
+class SaveWriter {
+public:
+    std::string out;
+
+    void key(const char* name) {
+        out += out.empty() ? "{\"" : ",\n\"";
+        out += name;
+        out += "\":";
     }
-    doc["paths"] = paths;
-    doc["playerTurn"] = m.playerTurn;
-    doc["lastRolledPlayer"] = m.lastRolledPlayer;
-    doc["currentPlayer"] = m.currentPlayer;
-    doc["currentPlayerName"] = m.currentPlayerName;
-    doc["dice"] = m.dice;
-    doc["steps"] = steps;
-    doc["squares"] = squares;
-    doc["inHouse"] = inHouse;
-    doc["winners"] = m.winners;
-    Json shown = Json::array();
+    void number(long long v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    }
+    void number(std::uint64_t v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    }
+    void text(const std::string& t) {
+        if (plainText(t)) {
+            out += '"';
+            out += t;
+            out += '"';
+        } else {
+            out += Json(t).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+    }
+    template <class List, class Each>
+    void list(const List& items, Each each) {
+        out += '[';
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first) out += ',';
+            first = false;
+            each(item);
+        }
+        out += ']';
+    }
+    // One value per side, from colour tag to value, in record order.
+    template <class Each>
+    void perSide(Each each) {
+        out += '{';
+        for (const SideSlot& s : sideSlots()) {
+            if (s.side != Side::Red) out += ',';
+            out += '"';
+            out += s.tag;
+            out += "\":";
+            each(static_cast<int>(s.side));
+        }
+        out += '}';
+    }
+    void state(Pcg32::State s) {
+        out += "{\"state\":";
+        number(s.state);
+        out += ",\"inc\":";
+        number(s.inc);
+        out += '}';
+    }
+};
+}  // namespace
+
+std::string encodeMatch(const SavedMatch& m) {
+    SaveWriter w;
+    w.out.reserve(2048);
+    w.key("format");
+    w.number(static_cast<long long>(kFormat));
+    w.key("savedAt");
+    char at[32];
+    std::snprintf(at, sizeof at, "%.6f", m.savedAt);
+    w.out += at;
+    w.key("players");
+    w.number(static_cast<long long>(m.players));
+    w.key("againstComputer");
+    w.out += m.againstComputer ? "true" : "false";
+    w.key("AILevel");
+    w.number(static_cast<long long>(m.aiLevel));
+    w.key("paths");
+    w.perSide([&](int side) { w.number(static_cast<long long>(m.pathLengths[side])); });
+    w.key("playerTurn");
+    w.text(m.playerTurn);
+    w.key("lastRolledPlayer");
+    w.text(m.lastRolledPlayer);
+    w.key("currentPlayer");
+    w.text(m.currentPlayer);
+    w.key("currentPlayerName");
+    w.text(m.currentPlayerName);
+    w.key("dice");
+    w.number(static_cast<long long>(m.dice));
+    const std::array<int, 4> pawn = {0, 1, 2, 3};
+    w.key("steps");
+    w.perSide([&](int side) {
+        w.list(pawn, [&](int i) { w.number(static_cast<long long>(m.steps[side * 4 + i])); });
+    });
+    w.key("squares");
+    w.perSide([&](int side) { w.list(pawn, [&](int i) { w.text(m.squares[side * 4 + i]); }); });
+    w.key("inHouse");
+    w.perSide([&](int side) { w.number(static_cast<long long>(m.inHouse[side])); });
+    w.key("winners");
+    w.list(m.winners, [&](const std::string& t) { w.text(t); });
+    w.key("finishedShown");
+    std::vector<std::string> shown;
     for (const SideSlot& s : sideSlots())
-        if (m.finishedShown[static_cast<int>(s.side)]) shown.push_back(s.tag);
-    doc["finishedShown"] = shown;
-    doc["rolled"] = m.rolled;
-    doc["die"] = stateOf(m.die);
-    doc["scriptedDice"] = m.scriptedDice;
-    doc["random"] = stateOf(m.random);
-    doc["seeds"] = stateOf(m.seeds);
-    return doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+        if (m.finishedShown[static_cast<int>(s.side)]) shown.emplace_back(s.tag);
+    w.list(shown, [&](const std::string& t) { w.text(t); });
+    w.key("rolled");
+    w.list(m.rolled, [&](int c) { w.number(static_cast<long long>(c)); });
+    w.key("die");
+    w.state(m.die);
+    w.key("scriptedDice");
+    w.list(m.scriptedDice, [&](int v) { w.number(static_cast<long long>(v)); });
+    w.key("random");
+    w.state(m.random);
+    w.key("seeds");
+    w.state(m.seeds);
+    w.out += "}\n";
+    return std::move(w.out);
 }
 
 bool decodeMatch(const std::string& text, const std::array<int, 4>& boardPaths, SavedMatch& out,

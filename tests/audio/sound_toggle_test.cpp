@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/parts.hpp"
+#include "platform/scene/builtin_components.hpp"
 #include "support/session.hpp"
 
 namespace test {

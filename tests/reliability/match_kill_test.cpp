@@ -18,7 +18,7 @@
 #include <sstream>
 
 #include "game/match_save.hpp"
-#include "platform/save_slot.hpp"
+#include "platform/io/save_slot.hpp"
 #include "support/session.hpp"
 
 namespace test {

@@ -36,11 +36,12 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
     o.fps = plan.fps;
     MatchOutcome r;
     {
+        MemorySaveSlot kept;  // outlives the session that writes it
         HeadlessSession session(o, gameHooks(), out);
         session.runtime().devLog().toStderr = false;
         session.runtime().onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
         session.afterFrame = [&](Runtime& rt) { checks.afterFrame(rt); };
-        auto slot = std::make_unique<CheckedSaveSlot>(std::make_unique<MemorySaveSlot>());
+        auto slot = std::make_unique<CheckedSaveSlot>(kept);
         CheckedSaveSlot& saves = *slot;
         session.runtime().setSavedMatch(std::move(slot));
         std::string error;

@@ -7,14 +7,14 @@
 #include "platform/io/save_slot.hpp"
 
 // The saved match of a soak or a storm, checked as it is written: every save must read back as
-// a match that fits the board, whole. It is kept by another slot: in memory for the soak (a file
-// flushed to disk at every hand-over would make ten thousand matches take hours), in the data
-// folder for the storm, whose processes then continue each other's matches.
+// a match that fits the board, whole. It is kept in memory by another slot (a file flushed to
+// disk at every hand-over would make ten thousand matches take hours); the storm's slot outlives
+// its processes, which then continue each other's matches.
 class CheckedSaveSlot : public SaveSlot {
 public:
-    explicit CheckedSaveSlot(std::unique_ptr<SaveSlot> keeper) : keeper_(std::move(keeper)) {}
+    explicit CheckedSaveSlot(SaveSlot& keeper) : keeper_(keeper) {}
 
-    std::optional<std::string> read() const override { return keeper_->read(); }
+    std::optional<std::string> read() const override { return keeper_.read(); }
     bool write(const std::string& t, std::string& error) override {
         ++writes;
         SavedMatch match;
@@ -23,16 +23,16 @@ public:
             failure = "a save at a hand-over does not read back: " + why;
         else if (failure.empty() && encodeMatch(match) != t)
             failure = "a save read back is not the same save";
-        return keeper_->write(t, error);
+        return keeper_.write(t, error);
     }
-    void remove() override { keeper_->remove(); }
-    std::string setAside() override { return keeper_->setAside(); }
-    bool holdsSave() const { return keeper_->read().has_value(); }
+    void remove() override { keeper_.remove(); }
+    std::string setAside() override { return keeper_.setAside(); }
+    bool holdsSave() const { return keeper_.read().has_value(); }
 
     std::array<int, 4> boardPaths{57, 57, 57, 57};
     std::string failure;
     int writes = 0;
 
 private:
-    std::unique_ptr<SaveSlot> keeper_;
+    SaveSlot& keeper_;
 };

@@ -49,6 +49,8 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     std::uint64_t sessionIndex = 0;
+    // The saved match outlives each process, as the data folder's file does.
+    MemorySaveSlot kept;
     while (r.virtualSeconds < plan.virtualSeconds && r.failure.empty()) {
         MatchChecks checks;
         checks.checkMatchEnd = plan.checkMatchEnd;
@@ -69,7 +71,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         HeadlessSession session(o, gameHooks(), out);
         Runtime& rt = session.runtime();
         rt.devLog().toStderr = false;
-        auto slot = std::make_unique<CheckedSaveSlot>(std::make_unique<FileSaveSlot>(dataDir + "/match.json"));
+        auto slot = std::make_unique<CheckedSaveSlot>(kept);
         CheckedSaveSlot& saves = *slot;
         rt.setSavedMatch(std::move(slot));
         rt.onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
@@ -115,7 +117,10 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
                     const auto names = pressableNames(rt);
                     if (!names.empty()) {
                         const std::string& name = names[pick(names.size())];
-                        const bool allowed = !leaves(name) || (spell == Spell::Wild && chance(0.002));
+                        // The sound button, as a player uses it, now and then: each press writes the
+                        // settings to the disk.
+                        const bool now = name != "SoundToggle" || chance(0.01);
+                        const bool allowed = (!leaves(name) && now) || (spell == Spell::Wild && chance(0.002));
                         if (allowed) r.pressed += session.tap(name);
                     }
                 } else if (what < 0.90) {

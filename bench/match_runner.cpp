@@ -71,6 +71,9 @@ MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::u
     o.frameByFrame = kind.frameByFrame;
     HeadlessSession session(o, gameHooks(), out);
     session.runtime().devLog().toStderr = false;
+    // The saved match is made at every hand-over, as always, but kept in memory: the figures are
+    // of the game's own work, not of the disk's flushes (about a millisecond each here).
+    session.runtime().setSavedMatch(std::make_unique<MemorySaveSlot>());
     std::string error;
     MatchResult r;
     if (!session.start(error)) return r;

@@ -5,6 +5,7 @@
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
 #include "platform/scene/runtime.hpp"
+#include "save_checks.hpp"
 #include "transcript_tap.hpp"
 
 std::string MatchPlan::name() const {
@@ -35,10 +36,14 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
     o.fps = plan.fps;
     MatchOutcome r;
     {
+        MemorySaveSlot kept;  // outlives the session that writes it
         HeadlessSession session(o, gameHooks(), out);
         session.runtime().devLog().toStderr = false;
         session.runtime().onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
         session.afterFrame = [&](Runtime& rt) { checks.afterFrame(rt); };
+        auto slot = std::make_unique<CheckedSaveSlot>(kept);
+        CheckedSaveSlot& saves = *slot;
+        session.runtime().setSavedMatch(std::move(slot));
         std::string error;
         if (!session.start(error)) {
             r.failure = "the first scene was refused: " + error;
@@ -55,6 +60,11 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
         while (!checks.ended() && session.time() < plan.limitSeconds && !stop()) session.wait(10);
         r.ended = checks.ended();
         r.virtualSeconds = session.time();
+        if (r.failure.empty()) r.failure = saves.failure;
+        if (r.failure.empty() && saves.writes == 0) r.failure = "no hand-over saved the match";
+        // The end of a match discards its save (unless the next match has saved already).
+        if (r.failure.empty() && r.ended && checks.counts().boardsStarted < 2 && saves.holdsSave())
+            r.failure = "the finished match's save was kept";
         // Autoplay answers yes: the same match again from a fresh board.
         const double replayBy = session.time() + 60;
         while (r.ended && checks.counts().boardsStarted < 2 && session.time() < replayBy && !stop()) session.wait(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "game/board_slots.hpp"
 #include "game/game_script.hpp"
@@ -29,6 +30,10 @@ void MatchChecks::onLine(std::string_view line) {
         if (has(line, "\"cue\":\"dismissal\"")) ++capturesThisFrame_;
     } else if (has(line, "\"kind\":\"scene\"")) {
         sceneLoaded_ = true;
+    } else if (has(line, "\"kind\":\"event\"") && has(line, "\"name\":\"MainMenu_Action_Continue\"")) {
+        continuing_ = true;
+    } else if (has(line, "\"kind\":\"event\"") && has(line, "\"name\":\"Sound_Toggle\"")) {
+        soundToggled_ = true;
     } else if (has(line, "\"kind\":\"event\"") && has(line, "\"name\":\"Winner\"")) {
         ++winnerEvents_;
     } else if (has(line, "\"kind\":\"log\",\"text\":\"error: ")) {
@@ -53,6 +58,7 @@ void MatchChecks::afterFrame(Runtime& runtime) {
         if (GameScript* g = findBoard(runtime)) newBoard(*g);
     if (board_) checkBoard(runtime, *board_);
     rollsThisFrame_ = capturesThisFrame_ = winnerEvents_ = 0;
+    soundToggled_ = false;
 }
 
 void MatchChecks::newBoard(GameScript& g) {
@@ -64,6 +70,16 @@ void MatchChecks::newBoard(GameScript& g) {
     movesSinceRoll_ = 0;
     rolledSinceHandOver_ = false;
     lastDie_ = 0;
+    rolledSeen_ = 0;
+    for (int c : g.rolled) rolledSeen_ += c;
+    if (std::exchange(continuing_, false)) {
+        // A saved match carries on from its hand-over, where its record left it.
+        for (std::size_t i = 0; i < pawnSlots().size(); ++i) steps_[i] = g.*pawnSlots()[i].steps;
+        finishOrder_ = g.winnersList;
+        promptShown_ = false;
+        rollOffered_ = false;
+        return;
+    }
     // The first roll of a match follows the board's start, not a hand-over: it is offered too.
     promptShown_ = g.RollImageObjectRef->activeSelf();
     rollOffered_ = true;
@@ -80,13 +96,26 @@ void MatchChecks::newBoard(GameScript& g) {
     if (g.playerTurn != "RED") fail("a match starts with " + g.playerTurn);
 }
 
-void MatchChecks::checkBoard(Runtime& /*runtime*/, GameScript& g) {
+void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
     const int players = MainMenuScript::howManyPlayers;
     const bool computer = MainMenuScript::isAIActive;
+    // Every roll counts its face, and sounds its cue while sound is on.
+    int rolledTotal = 0;
+    for (int c : g.rolled) rolledTotal += c;
+    const int rollsThisFrame = rolledTotal - rolledSeen_;
+    rolledSeen_ = rolledTotal;
+    // Taps between two frames may switch sound off and on again: such a frame's cues are not
+    // counted.
+    const bool cuesCounted = soundWasOn_ && runtime.soundOn && !soundToggled_;
+    const bool silent = !soundWasOn_ && !runtime.soundOn && !soundToggled_;
+    soundWasOn_ = runtime.soundOn;
+    if (cuesCounted && rollsThisFrame != rollsThisFrame_)
+        fail(std::to_string(rollsThisFrame) + " rolls with " + std::to_string(rollsThisFrame_) + " dice cues");
+    if (silent && rollsThisFrame_ + capturesThisFrame_ > 0) fail("a cue with sound off");
 
     // A roll, and what the roll was allowed to be.
-    if (rollsThisFrame_ > 1) fail("two rolls in one frame");
-    if (rollsThisFrame_ == 1) {
+    if (rollsThisFrame > 1) fail("two rolls in one frame");
+    if (rollsThisFrame == 1) {
         ++counts_.rolls;
         // After the end the roll button stays as the last hand-over left it, so a person may
         // still roll; nothing may come of it (checked below).
@@ -135,7 +164,7 @@ void MatchChecks::checkBoard(Runtime& /*runtime*/, GameScript& g) {
             finishOrder_.push_back(s.tag);
     }
     counts_.captures += static_cast<std::uint64_t>(sentHome);
-    if (sentHome != capturesThisFrame_)
+    if (cuesCounted && sentHome != capturesThisFrame_)
         fail(std::to_string(sentHome) + " pawns sent home with " + std::to_string(capturesThisFrame_) +
              " dismissal cues");
 

@@ -59,6 +59,12 @@ private:
     // From the transcript since the last frame.
     int rollsThisFrame_ = 0;
     int capturesThisFrame_ = 0;
+    // Rolls seen through the board's face counts (the cues go silent with sound off), and
+    // whether sound was on through the last frame, so that its cues could be counted.
+    int rolledSeen_ = 0;
+    bool soundWasOn_ = true;
+    bool soundToggled_ = false;  // a press of the sound button this frame
+    bool continuing_ = false;    // the next board carries on a saved match
     bool sceneLoaded_ = false;
     bool winnerReported_ = false;
     int winnerEvents_ = 0;

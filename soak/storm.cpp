@@ -9,6 +9,7 @@
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "save_checks.hpp"
 #include "transcript_tap.hpp"
 
 namespace {
@@ -48,6 +49,8 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     std::uint64_t sessionIndex = 0;
+    // The saved match outlives each process, as the data folder's file does.
+    MemorySaveSlot kept;
     while (r.virtualSeconds < plan.virtualSeconds && r.failure.empty()) {
         MatchChecks checks;
         checks.checkMatchEnd = plan.checkMatchEnd;
@@ -57,6 +60,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
             if (has(line, "\"kind\":\"scene\"")) ++r.scenes;
             if (has(line, "\"kind\":\"ad\"") && has(line, "\"call\":\"show\"")) ++r.interstitials;
             if (has(line, "\"kind\":\"ad\"") && has(line, "\"call\":\"splash\"")) ++r.splashes;
+            if (has(line, "\"name\":\"MainMenu_Action_Continue\"")) ++r.continued;
         };
         std::ostream out(&tap);
         HeadlessOptions o;
@@ -67,6 +71,9 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         HeadlessSession session(o, gameHooks(), out);
         Runtime& rt = session.runtime();
         rt.devLog().toStderr = false;
+        auto slot = std::make_unique<CheckedSaveSlot>(kept);
+        CheckedSaveSlot& saves = *slot;
+        rt.setSavedMatch(std::move(slot));
         rt.onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
         // A held back key is down in every frame until it is let go.
         double holdUntil = -1;
@@ -110,7 +117,10 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
                     const auto names = pressableNames(rt);
                     if (!names.empty()) {
                         const std::string& name = names[pick(names.size())];
-                        const bool allowed = !leaves(name) || (spell == Spell::Wild && chance(0.002));
+                        // The sound button, as a player uses it, now and then: each press writes the
+                        // settings to the disk.
+                        const bool now = name != "SoundToggle" || chance(0.01);
+                        const bool allowed = (!leaves(name) && now) || (spell == Spell::Wild && chance(0.002));
                         if (allowed) r.pressed += session.tap(name);
                     }
                 } else if (what < 0.90) {
@@ -139,6 +149,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         }
         r.virtualSeconds += session.time();
         if (r.failure.empty()) r.failure = checks.failure();
+        if (r.failure.empty()) r.failure = saves.failure;
         const MatchCounts& c = checks.counts();
         r.counts.rolls += c.rolls;
         r.counts.moves += c.moves;

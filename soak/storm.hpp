@@ -21,6 +21,7 @@ struct StormOutcome {
     std::string failure;
     double virtualSeconds = 0;
     std::uint64_t taps = 0, pressed = 0, backKeys = 0, scenes = 0, interstitials = 0, splashes = 0;
+    std::uint64_t continued = 0;  // saved matches continued from the menu
     MatchCounts counts;
 };
 

@@ -1,6 +1,7 @@
 #include "game_components.hpp"
 
 #include "audio/audio_components.hpp"
+#include "audio/sound_toggle.hpp"
 #include "game/autoplayer.hpp"
 #include "game/board_components.hpp"
 #include "menu/main_menu_script.hpp"
@@ -13,6 +14,9 @@ void registerGameComponents(Runtime& runtime) {
     registerServicesComponents(runtime);
     registerMenuComponents(runtime);
     registerBoardComponents(runtime);
+    // The backends set the settings store before this: the remembered sound choice holds from
+    // the first scene on.
+    applyRememberedSound(runtime);
 }
 
 GameHooks gameHooks() {

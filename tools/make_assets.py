@@ -861,6 +861,61 @@ def paint_more_apps_button(ctx, w, h):
         ctx.fill()
 
 
+def speaker(ctx, cx, cy, colour):
+    """A loudspeaker facing right, its cone centred a little left of (cx, cy)."""
+    ctx.move_to(cx - 13, cy - 5)
+    ctx.line_to(cx - 7, cy - 5)
+    ctx.line_to(cx + 1, cy - 12)
+    ctx.line_to(cx + 1, cy + 12)
+    ctx.line_to(cx - 7, cy + 5)
+    ctx.line_to(cx - 13, cy + 5)
+    ctx.close_path()
+    fill(ctx, colour)
+    ctx.fill_preserve()
+    ctx.set_line_width(2)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke()
+
+
+def paint_sound_on(ctx, w, h):
+    cx, cy, r = round_button(ctx, w, h)
+    speaker(ctx, cx - 2, cy, SLATE)
+    for radius in (6, 11.5):
+        ctx.new_path()
+        ctx.arc(cx + 2, cy, radius, math.radians(-45), math.radians(45))
+        icon_stroke(ctx, TEAL, 3)
+
+
+def paint_sound_off(ctx, w, h):
+    cx, cy, r = round_button(ctx, w, h)
+    speaker(ctx, cx - 4, cy, "#90A4AE")
+    ctx.move_to(cx + 4, cy - 6)
+    ctx.line_to(cx + 14, cy + 6)
+    ctx.move_to(cx + 14, cy - 6)
+    ctx.line_to(cx + 4, cy + 6)
+    icon_stroke(ctx, CORAL, 3.4)
+
+
+def play_arrow(ctx, cx, cy, s, colour):
+    ctx.move_to(cx - s * 0.45, cy - s * 0.6)
+    ctx.line_to(cx + s * 0.65, cy)
+    ctx.line_to(cx - s * 0.45, cy + s * 0.6)
+    ctx.close_path()
+    fill(ctx, colour)
+    ctx.fill_preserve()
+    ctx.set_line_width(3)
+    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+    ctx.stroke()
+
+
+def paint_continue(ctx, w, h):
+    cy = pill_button(ctx, w, h, TEAL, TEAL_DARK, "CONTINUE", size=32, text_cx=220, max_w=250)
+    circle(ctx, 50, cy, 30)
+    fill(ctx, WHITE, 0.22)
+    ctx.fill()
+    play_arrow(ctx, 52, cy, 22, WHITE)
+
+
 def card(ctx, w, h, header=None, header_h=0):
     rounded_rect(ctx, 3, 7, w - 6, h - 9, 26)
     ctx.set_source_rgba(0, 0, 0, 0.28)
@@ -1209,6 +1264,9 @@ def sprite_list():
         (SPRITES, "button_quit", 56, 56, SPRITE_SCALE, paint_quit_button),
         (SPRITES, "button_back", 56, 56, SPRITE_SCALE, paint_back_button),
         (SPRITES, "button_more_apps", 56, 56, SPRITE_SCALE, paint_more_apps_button),
+        (SPRITES, "sound_on", 56, 56, SPRITE_SCALE, paint_sound_on),
+        (SPRITES, "sound_off", 56, 56, SPRITE_SCALE, paint_sound_off),
+        (SPRITES, "button_continue", 380, 90, SPRITE_SCALE, paint_continue),
         (SPRITES, "level_caption", 380, 40, SPRITE_SCALE, paint_level_caption),
         (ADS, "interstitial", 540, 960, BACKDROP_SCALE, paint_interstitial),
         (ADS, "splash", 540, 960, BACKDROP_SCALE, paint_splash),

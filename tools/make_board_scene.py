@@ -217,6 +217,15 @@ def exit_button():
     return button("ExitMethod", "exit_button", (496, 44), (56, 56))
 
 
+def sound_toggle():
+    """The sound button beside the exit button; its own component switches the cues."""
+    return {"name": "SoundToggle", "id": "soundToggle", "position": [424, 44], "size": [56, 56],
+            "image": image("sound_on", True),
+            "button": {"target": "soundToggle", "handler": "SoundToggle"},
+            "components": [{"type": "SoundToggleButton", "fields": {
+                "soundOnImage": "sound_on", "soundOffImage": "sound_off"}}]}
+
+
 def scene():
     square_objects, paths = squares()
     objects = [
@@ -257,6 +266,7 @@ def scene():
         for k in range(4):
             objects.append(token(side, k))
     objects.append(exit_button())
+    objects.append(sound_toggle())
     objects.append(end_of_game_panel())
     objects.append(exit_confirmation())
     return {"scene": "Ludo", "objects": objects}

@@ -1,9 +1,13 @@
 // The board record's scene references and the scene start: screen settings, the banner, the
-// start event, base positions, and which sides show for the number of players.
+// start event, base positions, and which sides show for the number of players; or the match a
+// save hands over.
+#include <utility>
+
 #include "audio/sound_manager_script.hpp"
 #include "board_services.hpp"
 #include "board_slots.hpp"
 #include "game_script.hpp"
+#include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -86,7 +90,18 @@ void GameScript::Start() {
     showBannerIfAdsManager();
     randomNo = runtime().random().newGenerator();
     winnersList.clear();
-    reportBoardEvent("Game_Started", {{"Players", MainMenuScript::howManyPlayers}});
+    rolled = {};
+    // A match handed over by the menu's continue button carries on; any other start is a new
+    // match, and the save of an earlier one goes.
+    std::optional<SavedMatch> resume = std::exchange(MatchToResume::pending, std::nullopt);
+    if (resume && resume->pathLengths != pathLengths()) {
+        runtime().Log("saved match: not resumed, its paths do not fit this board");
+        resume.reset();
+    }
+    if (!resume) {
+        discardMatch(runtime());
+        reportBoardEvent("Game_Started", {{"Players", MainMenuScript::howManyPlayers}});
+    }
 
     RollImageObjectRef->SetActive(true);
     RollImageObjectRef->image->sprite = RollImageRollRef;
@@ -111,6 +126,7 @@ void GameScript::Start() {
     for (const PawnSlot& p : pawnSlots())
         if (!isInPlay(p.side, players)) (this->*p.token)->SetActive(false);
     if (players == 4) diceRoll->setPosition(redDiceRollPos->position());
+    if (resume) resumeMatch(*resume);
 }
 
 void GameScript::setColliders() {

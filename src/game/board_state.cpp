@@ -28,4 +28,5 @@ void GameScript::writeState(nlohmann::ordered_json& state) const {
     state["rollable"] = DiceRollButton->interactable;
     state["exitOpen"] = exitOpen;
     state["panel"] = gameCompletedScreen->activeInHierarchy();
+    state["rolled"] = rolled;
 }

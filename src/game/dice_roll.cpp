@@ -9,6 +9,7 @@ void GameScript::DiceRoll() {
     playCue(SoundManagerScript::diceAudioSource);
     DiceRollButton->interactable = false;
     selectDiceNumAnimation = randomNo->Next(1, 7);
+    if (selectDiceNumAnimation >= 1 && selectDiceNumAnimation <= 6) ++rolled[selectDiceNumAnimation - 1];
     RollImageObjectRef->SetActive(false);
     startRoutine(diceAnimation(0.08f, selectDiceNumAnimation - 1));
     startRoutine(PlayersNotInitialized());

@@ -3,6 +3,7 @@
 #include "audio/sound_manager_script.hpp"
 #include "board_services.hpp"
 #include "game_script.hpp"
+#include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -50,6 +51,8 @@ void GameScript::ExitMethod() {
 void GameScript::yesMethod() {
     playCue(SoundManagerScript::buttonAudioSource);
     reportBoardEvent("Exit_From_InGame_Action", {{"Action", std::string("Yes")}});
+    // The confirmation says the game will be lost: it is, and nothing is offered to continue.
+    discardMatch(runtime());
     runtime().LoadScene("Main Menu");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class Image;
 class TriggerBox;
 struct PawnSlot;
 struct SideSlot;
+struct SavedMatch;
 
 // The board controller: one per board scene, holding the whole state of a match and the
 // references to everything the match drives. Per-pawn and per-side fields keep their names one
@@ -100,6 +102,8 @@ public:
 
     bool exitOpen = false;
     std::vector<std::string> winnersList;
+    // How often each face 1 to 6 has been rolled in this match.
+    std::array<int, 6> rolled{};
 
     TriggerBox *redPlayerIB = nullptr, *redPlayerIIB = nullptr, *redPlayerIIIB = nullptr,
                *redPlayerIVB = nullptr;
@@ -164,6 +168,14 @@ public:
     void Update() override;
     bool wantsUpdate() const override { return true; }
     bool updatesOnlyOnInput() const override { return true; }
+
+    // --- the match kept across the game being killed (match_resume.cpp)
+    // Saves the match at a hand-over.
+    void saveMatch();
+    // Puts the board as a save found it, then carries on at its hand-over.
+    void resumeMatch(const SavedMatch& match);
+    Routine resumeAtHandOver(std::array<std::string, 16> squares);
+    std::array<int, 4> pathLengths() const;
 
     // --- platform glue (board_setup.cpp, board_state.cpp)
     void bind(Binder& b) override;

@@ -6,7 +6,11 @@
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
-void GameScript::InitializeDice() { invokeLater("InitializeDiceDelay", 0.2); }
+void GameScript::InitializeDice() {
+    // A quiet point of the turn: what the match needs to carry on is all in the record.
+    saveMatch();
+    invokeLater("InitializeDiceDelay", 0.2);
+}
 
 void GameScript::InitializeDiceDelay() {
     DiceRollButton->interactable = true;

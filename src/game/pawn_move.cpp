@@ -5,6 +5,7 @@
 #include "audio/sound_manager_script.hpp"
 #include "board_slots.hpp"
 #include "game_script.hpp"
+#include "pawn_token.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -105,6 +106,7 @@ void GameScript::movePawn(const PawnSlot& pawn) {
 }
 
 void GameScript::requestMotion(const PawnSlot& pawn, std::vector<Vec3> points) {
+    if (auto* token = (this->*pawn.token)->getComponent<PawnTokenScript>()) token->restingOnResume = false;
     TweenRequest request;
     request.target = this->*pawn.token;
     request.points = std::move(points);

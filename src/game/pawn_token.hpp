@@ -17,6 +17,10 @@ public:
     bool hearsContactWith(const SceneObject& other) const override;
     const OperationTable& operations() const override;
 
+    // Set when a resumed match puts the token back on its square: the safe house it already
+    // stood on before the game was killed is not heard again. Cleared when the token next moves.
+    bool restingOnResume = false;
+
 protected:
     explicit PawnTokenScript(std::string& record) : record_(record) {}
 

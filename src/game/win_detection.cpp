@@ -6,6 +6,7 @@
 #include "audio/sound_manager_script.hpp"
 #include "board_slots.hpp"
 #include "game_script.hpp"
+#include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -35,6 +36,7 @@ void GameScript::winDetection() {
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
             playerTurn = "NONE";
+            discardMatch(runtime());
         }
         return;
     }
@@ -45,8 +47,10 @@ void GameScript::winDetection() {
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");
     if (!outcome.logLine.empty()) runtime().Log(outcome.logLine);
-    if (outcome.matchEnds)
+    if (outcome.matchEnds) {
         playerTurn = "NONE";
-    else if (outcome.nextTurn)
+        // A finished match is not offered to continue.
+        discardMatch(runtime());
+    } else if (outcome.nextTurn)
         playerTurn = tagOf(*outcome.nextTurn);
 }

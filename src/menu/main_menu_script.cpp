@@ -49,6 +49,7 @@ void MainMenuScript::bind(Binder& b) {
     b.sprite("hardSelectedImage", hardSelectedImage);
     b.object("quitObjRef", quitObjRef);
     b.object("backObjRef", backObjRef);
+    b.object("continueMatchObjRef", continueMatchObjRef);
 }
 
 const OperationTable& MainMenuScript::operations() const {
@@ -59,7 +60,7 @@ const OperationTable& MainMenuScript::operations() const {
         LUDO_OP(MainMenuScript, four_player),     LUDO_OP(MainMenuScript, two_player_AI),
         LUDO_OP(MainMenuScript, three_player_AI), LUDO_OP(MainMenuScript, four_player_AI),
         LUDO_OP(MainMenuScript, AIEasySelect),    LUDO_OP(MainMenuScript, AIMediumSelect),
-        LUDO_OP(MainMenuScript, AIHardSelect),
+        LUDO_OP(MainMenuScript, AIHardSelect),    LUDO_OP(MainMenuScript, ContinueMatch),
     };
     return ops;
 }
@@ -77,6 +78,8 @@ void MainMenuScript::Start() {
     OnLaunch = false;
     quitObjRef->SetActive(true);
     backObjRef->SetActive(false);
+    offered_ = offeredMatch(runtime());
+    continueMatchObjRef->SetActive(offered_.has_value());
 }
 
 void MainMenuScript::Update() {
@@ -94,6 +97,7 @@ void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
     state["AILevel"] = AILevel;
     state["howManyPlayers"] = howManyPlayers;
     state["isAIActive"] = isAIActive;
+    state["resumable"] = offered_.has_value();
     // The level whose button shows its selected picture, as a player sees it.
     state["levelSelected"] = nullptr;
     for (const LevelSlot& level : kLevels)
@@ -163,8 +167,23 @@ void MainMenuScript::AIEasySelect() { selectLevel(kLevels[0]); }
 void MainMenuScript::AIMediumSelect() { selectLevel(kLevels[1]); }
 void MainMenuScript::AIHardSelect() { selectLevel(kLevels[2]); }
 
+void MainMenuScript::ContinueMatch() {
+    if (!offered_) return;
+    playCue(SoundManagerScript::buttonAudioSource);
+    howManyPlayers = offered_->players;
+    isAIActive = offered_->againstComputer;
+    AILevel = offered_->aiLevel;
+    report("MainMenu_Action_Continue", {{"Players", howManyPlayers}, {"isAIActive", isAIActive}});
+    MatchToResume::pending = std::move(offered_);
+    offered_.reset();
+    runtime().LoadScene(kBoardScene);
+}
+
 void MainMenuScript::startMatch(int players, bool againstComputer, const char* event) {
     playCue(SoundManagerScript::buttonAudioSource);
+    // A new match replaces the saved one, also if the board never gets to start.
+    MatchToResume::pending.reset();
+    discardMatch(runtime());
     howManyPlayers = players;
     isAIActive = againstComputer;
     report(event, {{"Players", players}, {"isAIActive", againstComputer}});
@@ -200,4 +219,6 @@ void MainMenuScript::resetClassState() {
     aiRollDiceWaitTime = 0.5f;
     aiMovePlayerCoinWaitTime = 0.5f;
     OnLaunch = true;
+    MatchToResume::pending.reset();
+    MatchToResume::failedWriteSaid = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 
+#include "game/match_save.hpp"
 #include "platform/scene/binder.hpp"
 #include "platform/scene/component.hpp"
 
@@ -32,6 +34,8 @@ class MainMenuScript : public Component {
     Sprite easySelectedImage, mediumSelectedImage, hardSelectedImage;
     SceneObject* quitObjRef = nullptr;
     SceneObject* backObjRef = nullptr;
+    // The continue button of the first screen, shown only while a saved match is offered.
+    SceneObject* continueMatchObjRef = nullptr;
 
     // True while the friends screen or the computer screen is open.
     bool vsFriendsvsAISelected = false;
@@ -65,6 +69,8 @@ class MainMenuScript : public Component {
     void AIEasySelect();
     void AIMediumSelect();
     void AIHardSelect();
+    // Resumes the saved match the first screen offers.
+    void ContinueMatch();
 
     // Puts every class-level value back to its value at process start: for tests, which run
     // many "processes" in one.
@@ -79,6 +85,9 @@ class MainMenuScript : public Component {
     void showScreen(SceneObject* screen);
     void report(const std::string& event, const AnalyticsParams& parameters);
     void report(const std::string& event);
+
+    // The saved match the first screen offers, read when the menu starts.
+    std::optional<SavedMatch> offered_;
 
     // True until the menu has been shown once in this process.
     static inline bool OnLaunch = true;

@@ -312,6 +312,40 @@ def case_sound(data):
         display.close()
 
 
+def case_continue(data):
+    """A match saved by an earlier run: the first screen offers CONTINUE beside the sound button;
+    the sound button shows its state and keeps it; CONTINUE brings back the board, whose own sound
+    button shows the same state."""
+    script = "tap AdSplash\nwait 0.1\ntap vsAISelect\ntap four_player_AI\nwait 60\nquit\n"
+    subprocess.run([BINARY, "--headless", "--data-dir", data, "--seed", "7", "--autoplay"], input=script,
+                   text=True, capture_output=True, timeout=120, env=dict(os.environ, LUDO_ASSETS=ASSETS))
+    check(os.path.exists(os.path.join(data, "match.json")), "the headless match left its save")
+    display = Display()
+    env = {"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"}
+    try:
+        game = Game(display, data, "--seed", "7", env=env)
+        menu = scene_objects("main_menu.json")
+        check(game.find_window(), "the window opens")
+        shows(game, menu["ContinueMatch"], "the first screen offers continue", sprite="button_continue")
+        shows(game, menu["SoundToggle"], "the sound button shows sound on", sprite="sound_on",
+              rivals=["sound_off"])
+        game.click_scene(menu["SoundToggle"]["x"], menu["SoundToggle"]["y"])
+        shows(game, menu["SoundToggle"], "a click turns it off", sprite="sound_off", rivals=["sound_on"])
+        game.click_scene(menu["ContinueMatch"]["x"], menu["ContinueMatch"]["y"])
+        board = scene_objects("ludo.json")
+        shows(game, board["Board"], "continue brings back the board", seconds=20)
+        shows(game, board["SoundToggle"], "the board's sound button shows sound off", sprite="sound_off",
+              rivals=["sound_on"])
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+        game = Game(display, data, "--seed", "7", env=env)
+        check(game.find_window(), "the window opens again")
+        shows(game, menu["SoundToggle"], "sound off is remembered", sprite="sound_off", rivals=["sound_on"])
+        shows(game, menu["ContinueMatch"], "the match is still offered", sprite="button_continue")
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+    finally:
+        display.close()
+
+
 def broken_assets(damage):
     copy = tempfile.mkdtemp(prefix="ludo-assets-")
     shutil.rmtree(copy)
@@ -341,6 +375,7 @@ CASES = {
     "match": case_match,
     "resized": case_resized,
     "sound": case_sound,
+    "continue": case_continue,
     "no-sound-device": lambda d: (lambda log: check(log.count("plays silent") == 1, "said once"))(
         case_started(d, {"SDL_AUDIODRIVER": "no-such-device"}, "plays silent", opengl=True)),
     "software-rendering": lambda d: case_started(

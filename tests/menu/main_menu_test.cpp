@@ -388,7 +388,9 @@ TEST_F(MainMenu, LayoutGivesEveryButtonItsOwnThumbSizedPlace) {
             }
         }
     }
-    EXPECT_EQ(total, 3u * 2 + 2 + 3 + 6 + 1);  // and the store link on the first screen
+    // and on the first screen the store link, the continue button (shown while a match is
+    // saved) and the sound button
+    EXPECT_EQ(total, 3u * 2 + 2 + 3 + 6 + 1 + 2);
 }
 
 }  // namespace

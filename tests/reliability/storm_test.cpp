@@ -1,5 +1,5 @@
 // An hour of virtual time of tap storms over the whole game (see soak/storm.hpp): no crash, no
-// pawn moved twice for one roll, every invariant of a match held. Longer storms:
+// pawn moved twice for one roll, every invariant of a match held, every save readable. Longer storms:
 // scripts/soak.sh storm HOURS.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,8 @@ TEST(TapStorm, AnHourOfStormsKeepsEveryInvariant) {
     EXPECT_GT(r.interstitials, 100u);
     EXPECT_GE(r.counts.matchesEnded, 1u);
     EXPECT_GE(r.splashes, 6u);
+    // A process often starts with a match the one before left: it is continued.
+    EXPECT_GT(r.continued, 0u);
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ std::unique_ptr<SettingsStore> HeadlessSession::settingsStore(DevLog& log) {
     return std::make_unique<FileSettingsStore>(dataDir_ + "/settings.json", log);
 }
 
+std::unique_ptr<SaveSlot> HeadlessSession::savedMatchSlot() {
+    return std::make_unique<FileSaveSlot>(dataDir_ + "/match.json");
+}
+
 void HeadlessSession::openUrl(const std::string& url, DevLog&) { session_->runtime().recordText("open", "url", url); }
 
 void HeadlessSession::logLine(std::string_view line) {

@@ -40,6 +40,7 @@ public:
     // --- Host
     AudioBackend& audio() override { return audio_; }
     std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
+    std::unique_ptr<SaveSlot> savedMatchSlot() override;
     void openUrl(const std::string& url, DevLog& log) override;
     Transcript* transcript() override { return &transcript_; }
     void logLine(std::string_view line) override;

@@ -3,7 +3,10 @@
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
-void AudioSource::Play() { runtime().audio().play(*this); }
+void AudioSource::Play() {
+    // Sound off: nothing starts, and nothing else changes.
+    if (runtime().soundOn) runtime().audio().play(*this);
+}
 
 void AudioSource::Start() {
     if (playOnAwake) Play();

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io/save_slot.hpp"
 #include "platform/io/settings_store.hpp"
 #include "platform/scene/audio.hpp"
 
@@ -24,6 +25,9 @@ public:
     virtual AudioBackend& audio() = 0;
     // The store settings are kept in between runs: a file in the data folder, local storage.
     virtual std::unique_ptr<SettingsStore> settingsStore(DevLog& log) = 0;
+    // Where the match in progress is kept beside the settings: a file in the data folder, local
+    // storage; in memory unless the backend keeps it.
+    virtual std::unique_ptr<SaveSlot> savedMatchSlot() { return std::make_unique<MemorySaveSlot>(); }
     // Opens an address outside the game: the desktop's opener, a new tab, a transcript record.
     virtual void openUrl(const std::string& url, DevLog& log) = 0;
     // Where the run's records go (the headless transcript), or null when nobody keeps them.

@@ -12,6 +12,16 @@ public:
     // Uniform integer in [min, max), without modulo bias; min when the range is empty.
     int range(int min, int max);
 
+    // The whole state, to carry a generator over to another process (a saved match).
+    struct State {
+        std::uint64_t state = 0, inc = 1;
+    };
+    State saveState() const { return {state_, inc_}; }
+    void restoreState(State s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u;  // the increment is odd by construction
+    }
+
 private:
     std::uint64_t state_, inc_;
 };
@@ -25,6 +35,10 @@ public:
     RandomGenerator(std::uint64_t seed, ScriptedValues scripted)
         : rng_(seed), scripted_(std::move(scripted)) {}
     int Next(int min, int max);
+    Pcg32& engine() { return rng_; }
+    const Pcg32& engine() const { return rng_; }
+    // The scripted values still to come (shared with every generator of the run).
+    const ScriptedValues& scripted() const { return scripted_; }
 
 private:
     Pcg32 rng_;
@@ -39,6 +53,11 @@ public:
     // "Default seeding" for a new generator object: reproducible under a fixed run seed.
     std::unique_ptr<RandomGenerator> newGenerator();
     ScriptedValues scripted = std::make_shared<std::deque<int>>();
+    // Its two engines: the draws, and the seeds of new generators.
+    Pcg32& engine() { return rng_; }
+    const Pcg32& engine() const { return rng_; }
+    Pcg32& seedEngine() { return seeds_; }
+    const Pcg32& seedEngine() const { return seeds_; }
 
 private:
     Pcg32 rng_;

@@ -15,6 +15,7 @@ Runtime::Runtime(RuntimeOptions options, Host& host)
     : options_(std::move(options)), host_(host), random_(options_.seed) {
     log_.listener = [this](std::string_view line) { host_.logLine(line); };
     settings_ = host_.settingsStore(log_);
+    savedMatch_ = host_.savedMatchSlot();
 }
 
 Runtime::~Runtime() {
@@ -360,6 +361,7 @@ bool Runtime::tapByName(std::string_view name) {
 nlohmann::ordered_json Runtime::stateRecord() const {
     nlohmann::ordered_json state;
     state["scene"] = sceneName_;
+    state["sound"] = soundOn;
     for (SceneObject* o : order_)
         if (!o->destroyed)
             for (auto& c : o->components()) c->writeState(state);

@@ -55,6 +55,13 @@ public:
     SettingsStore& settings() { return *settings_; }
     AudioBackend& audio() { return host_.audio(); }
     Host& host() { return host_; }
+    // The match in progress, kept beside the settings where the host keeps it.
+    SaveSlot& savedMatch() { return *savedMatch_; }
+    // For soaks and benchmarks, which keep it elsewhere.
+    void setSavedMatch(std::unique_ptr<SaveSlot> slot) { savedMatch_ = std::move(slot); }
+    // Whether cues are heard: while false, audio sources start nothing (the game keeps the
+    // player's choice and sets it).
+    bool soundOn = true;
     DisplaySettings& display() { return display_; }
     const RuntimeOptions& options() const { return options_; }
     // The analytics, advertising and push clients, and the services' settings: set by the
@@ -186,6 +193,7 @@ private:
     RuntimeOptions options_;
     Host& host_;
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<SaveSlot> savedMatch_;
     ComponentRegistry registry_;
     DevLog log_;
     Scheduler scheduler_;

@@ -152,6 +152,10 @@ std::unique_ptr<SettingsStore> WindowSession::settingsStore(DevLog& log) {
     return std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", log);
 }
 
+std::unique_ptr<SaveSlot> WindowSession::savedMatchSlot() {
+    return std::make_unique<FileSaveSlot>(options_.dataDir + "/match.json");
+}
+
 void WindowSession::openUrl(const std::string& url, DevLog& log) {
     std::string why;
     if (!url_opener::open(url, why)) log.Log("open: " + why);

@@ -39,6 +39,7 @@ public:
     // --- Host
     AudioBackend& audio() override { return audio_; }
     std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
+    std::unique_ptr<SaveSlot> savedMatchSlot() override;
     void openUrl(const std::string& url, DevLog& log) override;
 
 private:

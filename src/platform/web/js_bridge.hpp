@@ -35,4 +35,5 @@ void ludo_js_stop(int source);
 // gives null when the value was stored, else why not
 char* ludo_js_storage_get(const char* key);
 char* ludo_js_storage_set(const char* key, const char* value);
+void ludo_js_storage_remove(const char* key);
 }

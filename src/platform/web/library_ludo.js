@@ -365,5 +365,11 @@ mergeInto(LibraryManager.library, {
     } catch (err) {
       return stringToNewUTF8(String(err && err.name ? err.name + ': ' + err.message : err));
     }
+  },
+
+  ludo_js_storage_remove: function(key) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(key));
+    } catch (err) {}
   }
 });

@@ -27,6 +27,7 @@
 #include "platform/web/canvas_drawer.hpp"
 #include "platform/web/js_bridge.hpp"
 #include "platform/web/local_storage_queue.hpp"
+#include "platform/web/local_storage_save_slot.hpp"
 #include "platform/web/local_storage_settings.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/web_push_service.hpp"
@@ -50,7 +51,7 @@ std::string takeText(char* text) {
 
 // One game in one page: the runtime on the virtual clock that the page's animation frames
 // advance, the page's input turned into the runtime's, and each frame drawn onto the canvas.
-// As a host it keeps settings in local storage, hands analytics lines to the console, opens
+// As a host it keeps settings and the match in progress in local storage, hands analytics lines to the console, opens
 // addresses in a new tab, and keeps the transcript only when the address asks for it.
 class WebGame : public Host {
   public:
@@ -60,6 +61,9 @@ class WebGame : public Host {
     AudioBackend& audio() override { return audio_; }
     std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override {
         return std::make_unique<LocalStorageSettingsStore>(log);
+    }
+    std::unique_ptr<SaveSlot> savedMatchSlot() override {
+        return std::make_unique<LocalStorageSaveSlot>("ludo.match");
     }
     void openUrl(const std::string& url, DevLog&) override {
         if (runtime_) runtime_->record("open", {{"url", url}});

@@ -1,0 +1,307 @@
+// The match that survives the game being killed: saved at every hand-over, offered by the menu's
+// continue button, resumed so that it plays on exactly as the uninterrupted match; gone after a
+// new match, the exit's yes and the match's end; a damaged or unfitting save offers nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game/match_save.hpp"
+#include "support/session.hpp"
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A headless "process" on a data folder: a fresh session, as a new start of the game.
+std::unique_ptr<Session> start(const std::string& dataDir, std::uint64_t seed = 3,
+                               bool autoplay = true) {
+    Session::Options o;
+    o.dataDir = dataDir;
+    o.seed = seed;
+    o.autoplay = autoplay;
+    auto s = std::make_unique<Session>(o);
+    s->tap("AdSplash");
+    s->wait(0.1);
+    return s;
+}
+
+void startMatch(Session& s, int players, bool computer) {
+    static const char* kButtons[] = {"two_player", "three_player", "four_player"};
+    s.tap(computer ? "vsAISelect" : "vsFriendsSelect");
+    s.tap(std::string(kButtons[players - 2]) + (computer ? "_AI" : ""));
+}
+
+// The records after `from`, with their times made relative to `from`.
+std::vector<json> after(const std::vector<json>& records, double from) {
+    std::vector<json> out;
+    for (json r : records) {
+        const double t = r["t"];
+        // The state records are the test's own questions, asked at different moments.
+        if (t <= from + 1e-9 || r["kind"] == "quit" || r["kind"] == "state") continue;
+        r["t"] = t - from;
+        out.push_back(r);
+    }
+    return out;
+}
+
+struct Kind {
+    int players;
+    bool computer;
+};
+
+class Resume : public ::testing::TestWithParam<Kind> {};
+
+// A match killed some way in and resumed plays on as the match never interrupted: the same
+// records, one for one, at times shifted by one constant, through the match's end and the next.
+TEST_P(Resume, PlaysOnAsTheUninterruptedMatch) {
+    const Kind k = GetParam();
+    const double killedAt = 100 + 40 * k.players + (k.computer ? 15 : 0), horizon = 2400;
+    TempDir whole, killed;
+
+    // One session at a time: they share the game's class-level state, as one process would.
+    std::vector<json> whole_;
+    {
+        auto uninterrupted = start(whole.path());
+        startMatch(*uninterrupted, k.players, k.computer);
+        uninterrupted->wait(killedAt + horizon);
+        whole_ = uninterrupted->records();
+    }
+
+    {
+        auto first = start(killed.path());
+        startMatch(*first, k.players, k.computer);
+        first->wait(killedAt);
+        ASSERT_TRUE(first->state()["scene"] == "Ludo");
+    }  // gone without quitting, as a killed process
+    const json save = json::parse(slurp(killed.file("match.json")));
+    const double savedAt = save["savedAt"];
+
+    auto resumed = start(killed.path());
+    EXPECT_EQ(resumed->state()["resumable"], true);
+    resumed->tap("ContinueMatch");
+    resumed->wait(0.05);
+    const json state = resumed->state();
+    ASSERT_EQ(state["scene"], "Ludo");
+    EXPECT_EQ(state["steps"], save["steps"]);
+    EXPECT_EQ(state["inHouse"], save["inHouse"]);
+    EXPECT_EQ(state["playerTurn"], save["playerTurn"]);
+    resumed->wait(horizon);
+
+    double boardStart = -1;
+    for (const json& r : resumed->records())
+        if (r["kind"] == "scene" && r["name"] == "Ludo" && boardStart < 0) boardStart = r["t"];
+    std::vector<json> a = after(whole_, savedAt);
+    std::vector<json> b = after(resumed->records(), boardStart);
+    // Both run long enough past the save for the match to end and the next to begin.
+    ASSERT_GT(b.size(), 200u);
+    const std::size_t n = std::min(a.size(), b.size());
+    ASSERT_GE(n + 5, b.size()) << "the resumed run has records the other has not";
+    // Times in whole frames of the 60 a second (the transcript gives them to the microsecond).
+    auto frameOf = [](double t) { return std::llround(t * 60); };
+    std::optional<long long> shift;
+    bool sawEnd = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        json x = a[i], y = b[i];
+        const long long tx = frameOf(x["t"]), ty = frameOf(y["t"]);
+        x.erase("t");
+        y.erase("t");
+        ASSERT_EQ(x, y) << "record " << i;
+        if (!shift) shift = ty - tx;
+        ASSERT_EQ(ty - tx, *shift) << "record " << i << ": " << x.dump();
+        sawEnd = sawEnd || (x["kind"] == "event" && x["name"] == "Game_Completed");
+    }
+    EXPECT_TRUE(sawEnd) << "the comparison reaches the match's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, Resume,
+                         ::testing::Values(Kind{2, false}, Kind{3, false}, Kind{4, false},
+                                           Kind{2, true}, Kind{3, true}, Kind{4, true}),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::to_string(info.param.players) + "Players" +
+                                    (info.param.computer ? "Computer" : "Friends");
+                         });
+
+// A save at some hand-over of a four-player computer match, as the file holds it.
+std::string aSave(const std::string& dataDir) {
+    auto s = start(dataDir);
+    startMatch(*s, 4, true);
+    s->wait(60);
+    return slurp(dataDir + "/match.json");
+}
+
+TEST(MatchSave, TheMenuOffersItOnlyWhileAReadableSaveExists) {
+    TempDir data;
+    {
+        auto s = start(data.path());
+        EXPECT_EQ(s->state()["resumable"], false);
+        EXPECT_FALSE(s->tap("ContinueMatch")) << "hidden without a save";
+        startMatch(*s, 2, false);
+        s->wait(30);
+    }
+    auto s = start(data.path());
+    const json menu = s->state();
+    EXPECT_EQ(menu["resumable"], true);
+    EXPECT_EQ(menu["screen"], "first");
+    // The other screens do not show it; back on the first, it is there again.
+    s->tap("vsFriendsSelect");
+    EXPECT_FALSE(s->tap("ContinueMatch"));
+    s->tap("BackButtonHit");
+    EXPECT_TRUE(s->tap("ContinueMatch"));
+}
+
+// Whatever ends the match leaves nothing to continue; a new match replaces the saved one.
+TEST(MatchSave, TheExitsYesTheMatchsEndAndANewMatchLeaveNoSave) {
+    struct Case {
+        const char* name;
+        std::function<void(Session&)> act;
+    };
+    // With autoplay on, an interstitial shown with the confirmation is closed within a second.
+    const std::vector<Case> cases = {
+        {"the exit's yes",
+         [](Session& s) {
+             s.tap("ExitMethod");
+             s.wait(1);
+             s.tap("yesMethod");
+         }},
+        {"the back key, then yes",
+         [](Session& s) {
+             s.back();
+             s.wait(1);
+             s.tap("yesMethod");
+         }},
+        {"the match's end",
+         [](Session& s) {
+             // Looked at within half a second of the end: autoplay soon starts the next match.
+             for (int i = 0; i < 8000 && s.transcriptView().find("Game_Completed") == std::string::npos; ++i)
+                 s.wait(0.5);
+             ASSERT_NE(s.transcriptView().find("Game_Completed"), std::string::npos);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        auto s = start(data.path());
+        startMatch(*s, 2, true);
+        s->wait(40);
+        ASSERT_TRUE(exists(data.file("match.json")));
+        c.act(*s);
+        if (s->state()["scene"] != "Ludo") s->wait(0.5);
+        EXPECT_FALSE(exists(data.file("match.json")));
+        s.reset();
+        EXPECT_EQ(start(data.path())->state()["resumable"], false);
+    }
+
+    // The exit's no keeps the match; a new match started instead of continuing replaces it.
+    TempDir data;
+    {
+        auto s = start(data.path());
+        startMatch(*s, 2, true);
+        s->wait(40);
+        s->tap("ExitMethod");
+        s->wait(1);
+        s->tap("noMethod");
+        s->wait(0.5);
+        EXPECT_TRUE(exists(data.file("match.json")));
+    }
+    auto s = start(data.path());
+    ASSERT_EQ(s->state()["resumable"], true);
+    startMatch(*s, 3, false);
+    EXPECT_FALSE(exists(data.file("match.json"))) << "gone the moment another match is chosen";
+    s->wait(60);
+    const json save = json::parse(slurp(data.file("match.json")));
+    EXPECT_EQ(save["players"], 3) << "what is saved now is the new match";
+    EXPECT_EQ(save["againstComputer"], false);
+}
+
+// A save that cannot be read, or that no longer fits the board, offers nothing: one line in
+// the developer log, the save set aside, the settings untouched.
+TEST(MatchSave, ADamagedOrOutOfRangeSaveOffersNothing) {
+    TempDir source;
+    const json good = json::parse(aSave(source.path()));
+    auto with = [&](const std::function<void(json&)>& change) {
+        json j = good;
+        change(j);
+        return j.dump();
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"not JSON", "{\"format\": 1, \"players\": "},
+        {"cut short", good.dump().substr(0, good.dump().size() / 2)},
+        {"a list", "[1, 2, 3]"},
+        {"another format", with([](json& j) { j["format"] = 2; })},
+        {"five players", with([](json& j) { j["players"] = 5; })},
+        {"no level", with([](json& j) { j.erase("AILevel"); })},
+        {"a level of 7", with([](json& j) { j["AILevel"] = 7; })},
+        {"a shorter path", with([](json& j) { j["paths"]["GREEN"] = 56; })},
+        {"a step past home", with([](json& j) { j["steps"]["RED"][0] = 58; })},
+        {"a negative step", with([](json& j) { j["steps"]["BLUE"][2] = -1; })},
+        {"three pawns", with([](json& j) { j["steps"]["RED"].erase(3); })},
+        {"in-house count off", with([](json& j) { j["inHouse"]["YELLOW"] = 2; })},
+        {"the turn of nobody", with([](json& j) { j["playerTurn"] = "NONE"; })},
+        {"no pawn of that name", with([](json& j) { j["currentPlayerName"] = "RED PLAYER V"; })},
+        {"a winner with pawns out", with([](json& j) { j["winners"] = {"RED"}; })},
+        {"a die of 7", with([](json& j) { j["dice"] = 7; })},
+        {"a negative count", with([](json& j) { j["rolled"][0] = -3; })},
+        {"five counts", with([](json& j) { j["rolled"].erase(5); })},
+        {"not a generator", with([](json& j) { j["die"]["inc"] = 2; })},
+        {"a scripted 9", with([](json& j) { j["scriptedDice"] = {9}; })},
+        {"a huge file", std::string(100 * 1024, ' ') + good.dump()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        std::ofstream(data.file("settings.json")) << R"({"AILevel": "hard", "sound": "off"})";
+        std::ofstream(data.file("match.json")) << c.text;
+        auto s = start(data.path());
+        const json menu = s->state();
+        EXPECT_EQ(menu["resumable"], false);
+        EXPECT_FALSE(s->tap("ContinueMatch"));
+        int lines = 0;
+        for (const std::string& line : s->logs()) lines += line.rfind("saved match:", 0) == 0;
+        EXPECT_EQ(lines, 1);
+        EXPECT_FALSE(exists(data.file("match.json")));
+        EXPECT_TRUE(exists(data.file("match.json.corrupt"))) << "kept for a person to look at";
+        // Nothing else lost: the remembered level and sound, and a new match plays.
+        EXPECT_EQ(menu["AILevel"], 10);
+        EXPECT_EQ(menu["sound"], false);
+        startMatch(*s, 2, true);
+        s->wait(20);
+        EXPECT_EQ(s->state()["scene"], "Ludo");
+    }
+    // The save itself, unchanged, is offered (the cases above fail for their change alone).
+    TempDir data;
+    std::ofstream(data.file("match.json")) << good.dump();
+    EXPECT_EQ(start(data.path())->state()["resumable"], true);
+}
+
+// What a save holds reads back as the same save.
+TEST(MatchSave, ASaveReadsBackAsItWasWritten) {
+    TempDir data;
+    const std::string text = aSave(data.path());
+    SavedMatch m;
+    std::string why;
+    ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, m, why)) << why;
+    EXPECT_EQ(encodeMatch(m), text);
+    EXPECT_FALSE(decodeMatch(text, {57, 57, 57, 52}, m, why)) << "another board";
+}
+
+}  // namespace
+}  // namespace test

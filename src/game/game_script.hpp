@@ -110,6 +110,10 @@ public:
     TriggerBox *yellowPlayerIB = nullptr, *yellowPlayerIIB = nullptr, *yellowPlayerIIIB = nullptr,
                *yellowPlayerIVB = nullptr;
 
+    // The fast-forward button, and its pictures at normal speed and while it runs.
+    SceneObject* fastForwardButton = nullptr;
+    Sprite fastForwardSprite, fastForwardOnSprite;
+
     // --- scene start (board_setup.cpp)
     void Start() override;
     void setColliders();
@@ -158,6 +162,14 @@ public:
     void ExitMethod();
     void yesMethod();
     void noMethod();
+
+    // --- fast-forward (fast_forward.cpp): in a match against the computer once the person has
+    // finished, the clock may run four times as fast until the winners panel shows.
+    static constexpr double kFastForwardScale = 4;
+    void FastForward();
+    void offerFastForward();
+    void endFastForward();
+    void OnDestroy() override;
     // The back-key check, once per frame.
     void Update() override;
     bool wantsUpdate() const override { return true; }

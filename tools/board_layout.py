@@ -54,6 +54,7 @@ HOME_COLUMN = {
     "YELLOW": [(c, 7) for c in range(13, 8, -1)],
 }
 HOME_SQUARE = {"RED": (7, 8), "BLUE": (6, 7), "GREEN": (7, 6), "YELLOW": (8, 7)}
+HOME_CENTRE = (7, 7)  # the square where the four home squares meet
 
 # Bases: 6 x 6 corner areas, given by their top-left square.
 BASE_CORNER = {"RED": (0, 9), "BLUE": (0, 0), "GREEN": (9, 0), "YELLOW": (9, 9)}

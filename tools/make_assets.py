@@ -662,26 +662,82 @@ def paint_token(side):
 
 
 def paint_highlight(ctx, w, h):
+    """The ring round a pawn that may move: white between two near-black edges, so it reads on
+    every side's colour, on the white squares and on the bases alike."""
     cx, cy = w / 2, h / 2
-    for width, a in ((7.5, 0.12), (5.5, 0.2), (3.5, 0.3)):
-        circle(ctx, cx, cy, 16.6)
-        fill(ctx, GOLD, a)
+    circle(ctx, cx, cy, 16.9)
+    fill(ctx, "#101010")
+    ctx.set_line_width(5.4)
+    ctx.stroke()
+    circle(ctx, cx, cy, 16.9)
+    fill(ctx, WHITE)
+    ctx.set_line_width(2.8)
+    ctx.stroke()
+
+
+def paint_highlight_glow(ctx, w, h):
+    """The glow that pulses round the ring: a bright band with a dark edge outside it, seen
+    against light and dark squares both."""
+    cx, cy = w / 2, h / 2
+    for width, a in ((3.2, 0.35), (1.8, 0.8)):
+        circle(ctx, cx, cy, 21.4)
+        fill(ctx, "#101010", a)
         ctx.set_line_width(width)
         ctx.stroke()
-    circle(ctx, cx, cy, 16.6)
-    fill(ctx, GOLD)
-    ctx.set_line_width(2.6)
+    circle(ctx, cx, cy, 19.6)
+    fill(ctx, "#FFEA00")
+    ctx.set_line_width(2.4)
     ctx.stroke()
-    circle(ctx, cx, cy, 16.6)
-    fill(ctx, WHITE)
-    ctx.set_line_width(1.0)
-    ctx.stroke()
-    # four little sparkle ticks
+    # four ticks pointing in at the pawn
     for k in range(4):
         a = math.pi / 4 + k * math.pi / 2
-        ctx.move_to(cx + 13.5 * math.cos(a), cy + 13.5 * math.sin(a))
-        ctx.line_to(cx + 19.5 * math.cos(a), cy + 19.5 * math.sin(a))
-    icon_stroke(ctx, WHITE, 1.6)
+        ctx.move_to(cx + 18.2 * math.cos(a), cy + 18.2 * math.sin(a))
+        ctx.line_to(cx + 22.6 * math.cos(a), cy + 22.6 * math.sin(a))
+    icon_stroke(ctx, "#101010", 2.6)
+    for k in range(4):
+        a = math.pi / 4 + k * math.pi / 2
+        ctx.move_to(cx + 18.6 * math.cos(a), cy + 18.6 * math.sin(a))
+        ctx.line_to(cx + 22.2 * math.cos(a), cy + 22.2 * math.sin(a))
+    icon_stroke(ctx, "#FFEA00", 1.2)
+
+
+def paint_count_badge(side):
+    """The badge behind the number of a side's pawns home."""
+    def paint(ctx, w, h):
+        circle(ctx, w / 2, h / 2, w / 2 - 0.8)
+        fill(ctx, COLOUR[side])
+        ctx.fill_preserve()
+        fill(ctx, WHITE)
+        ctx.set_line_width(1.4)
+        ctx.stroke()
+        circle(ctx, w / 2, h / 2, w / 2 - 0.3)
+        fill(ctx, "#101010", 0.85)
+        ctx.set_line_width(0.6)
+        ctx.stroke()
+    return paint
+
+
+def fast_forward_icon(ctx, cx, cy, s, colour):
+    for dx in (-s * 0.55, s * 0.35):
+        ctx.move_to(cx + dx - s * 0.45, cy - s * 0.55)
+        ctx.line_to(cx + dx + s * 0.45, cy)
+        ctx.line_to(cx + dx - s * 0.45, cy + s * 0.55)
+        ctx.close_path()
+    fill(ctx, colour)
+    ctx.fill()
+
+
+def paint_fast_forward(on):
+    """Fast-forward: four times as fast while only the computer plays on. Pressed, it turns
+    gold and says so."""
+    def paint(ctx, w, h):
+        if on:
+            cy = pill_button(ctx, w, h, GOLD, GOLD_DARK, "4x ON", ink="#3E2700", size=22, text_cx=96, max_w=80)
+            fast_forward_icon(ctx, 34, cy, 16, "#3E2700")
+        else:
+            cy = pill_button(ctx, w, h, ACCENT, ACCENT_DARK, "4x", size=26, text_cx=96, max_w=80)
+            fast_forward_icon(ctx, 38, cy, 16, WHITE)
+    return paint
 
 
 def paint_frame(side):
@@ -749,7 +805,10 @@ def paint_finished(side):
         rays(ctx, w / 2, 88, 16, 80, WHITE, 0.12)
         trophy(ctx, w / 2, 82, 40, GOLD, (DARK[side], 2.2))
         mark(ctx, side, w / 2, 66, 12, WHITE, (GOLD_DARK, 1.4))
-        text(ctx, "HOME", w / 2, 168, 36, INK[side], max_w=170,
+        # all four pawns are home whenever this shows: it says so
+        text(ctx, "4/4", w / 2, 148, 34, INK[side], max_w=170,
+             shadow=(DARK[side] if side != "YELLOW" else WHITE, 0.6))
+        text(ctx, "HOME", w / 2, 184, 24, INK[side], max_w=170, spacing=3,
              shadow=(DARK[side] if side != "YELLOW" else WHITE, 0.6))
         for bx, by in ((28, 28), (w - 28, 28)):
             mark(ctx, side, bx, by, 8, WHITE, (DARK[side], 1.0))
@@ -831,13 +890,16 @@ def paint_exit_button(ctx, w, h):
 
 
 def paint_quit_button(ctx, w, h):
-    cx, cy, r = round_button(ctx, w, h)
+    """A quiet pill at the foot of the first screen, above the banner's strip: nowhere near the
+    back arrow of the other screens, nor under any of their buttons."""
+    cy = pill_button(ctx, w, h, "#2B3A5E", "#141C30", "QUIT", size=24, text_cx=w / 2 + 14, max_w=110)
+    cx = 44
     ctx.new_path()
-    ctx.arc(cx, cy + 1.5, 11.5, math.radians(-55), math.radians(235))
-    icon_stroke(ctx, CORAL, 3.6)
-    ctx.move_to(cx, cy - 13)
+    ctx.arc(cx, cy + 1, 9, math.radians(-55), math.radians(235))
+    icon_stroke(ctx, CORAL, 3.0)
+    ctx.move_to(cx, cy - 10)
     ctx.line_to(cx, cy - 1)
-    icon_stroke(ctx, CORAL, 3.6)
+    icon_stroke(ctx, CORAL, 3.0)
 
 
 def paint_back_button(ctx, w, h):
@@ -1063,6 +1125,10 @@ def scatter_marks(ctx, spots, alpha):
         mark(ctx, side, x, y, s, COLOUR[side], alpha=alpha)
 
 
+BANNER_H = 84             # the banner's strip at the foot of the screen
+MENU_ART_FOOT = 960 - BANNER_H - 10
+
+
 def paint_menu_background(ctx, w, h):
     fill(ctx, NIGHT)
     ctx.paint()
@@ -1097,18 +1163,20 @@ def paint_menu_background(ctx, w, h):
         text(ctx, letter, 0, -2, 66, INK[side], shadow=(DARK[side], 0.6) if side != "YELLOW" else None)
         mark(ctx, side, tile / 2 - 14, -tile / 2 + 14, 6, WHITE, (DARK[side], 0.8))
         ctx.restore()
-    # a row of pawns and dice at the foot of the screen
-    base = 915
+    # a row of pawns and dice at the foot of the screen, above the strip where the board's
+    # banner stays once a match has been played
+    # banner stays once a match has been played; the quit button stands in the middle of it
+    base = MENU_ART_FOOT
     for k, side in enumerate(bl.SIDES):
-        x = 120 + k * 100
+        x = (52, 126, 414, 488)[k]
         ctx.save()
         ctx.translate(0, 4)
-        pawn(ctx, x, base, 74, "#000000")
+        pawn(ctx, x, base, 64, "#000000")
         ctx.restore()
-        pawn(ctx, x, base, 74, COLOUR[side], (DARK[side], 2))
-        mark(ctx, side, x, base - 26, 8, WHITE, (DARK[side], 1))
-    die(ctx, 44, 880, 40, 6, math.radians(-14))
-    die(ctx, 500, 872, 40, 3, math.radians(12))
+        pawn(ctx, x, base, 64, COLOUR[side], (DARK[side], 2))
+        mark(ctx, side, x, base - 22, 7, WHITE, (DARK[side], 1))
+    die(ctx, 168, base - 14, 26, 6, math.radians(-14))
+    die(ctx, 372, base - 16, 26, 3, math.radians(12))
 
 
 # ---------------------------------------------------------------- ads
@@ -1116,43 +1184,68 @@ def paint_menu_background(ctx, w, h):
 STUDIO = "Pip & Pawn Studio"
 
 
-def paint_interstitial(ctx, w, h):
-    fill(ctx, "#3B1F78")
-    ctx.paint()
-    rays(ctx, w / 2, 420, 20, 900, "#4A2A92", 1.0)
-    circle(ctx, w / 2, 420, 190)
-    fill(ctx, "#5633A8")
-    ctx.fill()
-    circle(ctx, w / 2, 420, 150)
-    fill(ctx, "#6A42C4")
-    ctx.fill()
-    # the big star with pawns around it
-    star_path(ctx, w / 2, 428, 120, 52)
-    fill(ctx, GOLD_DARK)
-    ctx.fill()
-    star_path(ctx, w / 2, 420, 120, 52)
-    fill(ctx, GOLD)
-    ctx.fill()
-    for k, side in enumerate(bl.SIDES):
-        x = w / 2 + (-150, -70, 70, 150)[k]
-        y = 560
-        pawn(ctx, x, y + 4, 90, "#000000")
-        pawn(ctx, x, y, 90, COLOUR[side], (WHITE, 3))
-        mark(ctx, side, x, y - 32, 10, WHITE, (DARK[side], 1.2))
-    for x, y, r in ((70, 260, 16), (470, 240, 20), (90, 620, 12), (455, 640, 14), (480, 120, 10)):
-        star_path(ctx, x, y, r)
-        fill(ctx, GOLD, 0.9)
-        ctx.fill()
-    text(ctx, "NEW GAME!", 130, 60, 22, GOLD, anchor="left", max_w=200)
-    text(ctx, "LUDO", w / 2, 130, 86, WHITE, shadow=("#1A0C3F", 0.8))
-    text(ctx, "STARS", w / 2, 222, 66, GOLD, shadow=("#1A0C3F", 0.8), spacing=6)
-    text(ctx, "Play online with friends", w / 2, 665, 26, WHITE, max_w=460)
-    text(ctx, "and climb the star league", w / 2, 702, 26, WHITE, max_w=460)
+# The studio's other game, advertised in its own house ads: a puzzle of folding flat nets of
+# squares into dice. Its name and pictures are the studio's own.
+HOUSE_GAME = "PIPFOLD"
+HOUSE_TAGLINE = "Fold the net, roll the die"
+
+# A die's net: the six faces laid flat as a cross, (column, row, value).
+NET = [(1, 0, 1), (0, 1, 2), (1, 1, 3), (2, 1, 5), (3, 1, 4), (1, 2, 6)]
+
+
+def pip_face(ctx, x, y, size, value, face, ink, tilt=0.0):
+    """One flat face of the net: a rounded square with its pips."""
     ctx.save()
-    ctx.translate(120, 760)
-    pill_button(ctx, 300, 84, "#43A047", "#1B5E20", "PLAY FREE", size=36)
+    ctx.translate(x + size / 2, y + size / 2)
+    ctx.rotate(tilt)
+    rounded_rect(ctx, -size / 2, -size / 2, size, size, size * 0.18)
+    fill(ctx, face)
+    ctx.fill_preserve()
+    fill(ctx, ink, 0.35)
+    ctx.set_line_width(max(1.0, size * 0.03))
+    ctx.stroke()
+    step, pr = size * 0.26, size * 0.08
+    for px, py in PIPS[value]:
+        circle(ctx, px * step, py * step, pr)
+    fill(ctx, ink)
+    ctx.fill()
     ctx.restore()
-    text(ctx, "from " + STUDIO, w / 2, 900, 18, "#C9B8F0")
+
+
+def dice_net(ctx, cx, cy, size, lift=0.0):
+    """The cross of six faces centred on (cx, cy); `lift` folds the outer faces up a little."""
+    x0, y0 = cx - 2 * size, cy - 1.5 * size
+    colours = [COLOUR["RED"], COLOUR["BLUE"], WHITE, COLOUR["GREEN"], COLOUR["YELLOW"], CORAL]
+    for k, (c, r, v) in enumerate(NET):
+        tilt = 0.0 if (c, r) == (1, 1) else lift * (1 if (c + r) % 2 else -1)
+        face = colours[k]
+        ink = CHARCOAL if face in (WHITE, COLOUR["YELLOW"]) else WHITE
+        pip_face(ctx, x0 + c * size + 2, y0 + r * size + 2, size - 4, v, face, ink, tilt)
+
+
+def paint_interstitial(ctx, w, h):
+    fill(ctx, "#0F3B46")
+    ctx.paint()
+    rays(ctx, w / 2, 430, 18, 900, "#134B59", 1.0, turn=math.radians(5))
+    circle(ctx, w / 2, 430, 200)
+    fill(ctx, "#17606F")
+    ctx.fill()
+    dice_net(ctx, w / 2, 430, 88, lift=0.06)
+    # the folded die it makes, tumbling beside the net
+    die(ctx, 430, 600, 74, 5, math.radians(18))
+    for x, y, r in ((70, 250, 7), (470, 230, 9), (90, 640, 6), (460, 700, 5), (480, 120, 6)):
+        circle(ctx, x, y, r)
+        fill(ctx, "#7FE3D2", 0.8)
+        ctx.fill()
+    text(ctx, "NEW PUZZLE!", 140, 60, 22, "#7FE3D2", anchor="left", max_w=220)
+    text(ctx, HOUSE_GAME, w / 2, 160, 84, WHITE, shadow=("#06212A", 0.8), spacing=4, max_w=480)
+    text(ctx, HOUSE_TAGLINE, w / 2, 690, 28, WHITE, max_w=460)
+    text(ctx, "300 nets, one die at a time", w / 2, 728, 22, "#BFEDE5", max_w=460)
+    ctx.save()
+    ctx.translate(120, 770)
+    pill_button(ctx, 300, 84, CORAL, CORAL_DARK, "PLAY FREE", size=36)
+    ctx.restore()
+    text(ctx, "from " + STUDIO, w / 2, 900, 18, "#BFEDE5")
     rounded_rect(ctx, 20, 44, 96, 32, 8)
     fill(ctx, WHITE, 0.18)
     ctx.fill()
@@ -1181,24 +1274,21 @@ def paint_splash(ctx, w, h):
 
 
 def paint_banner(ctx, w, h):
-    fill(ctx, "#3B1F78")
+    fill(ctx, "#0F3B46")
     ctx.paint()
     for k, side in enumerate(bl.SIDES):
         ctx.rectangle(k * w / 4, h - 4, w / 4, 4)
         fill(ctx, COLOUR[side])
         ctx.fill()
     rounded_rect(ctx, 10, 8, 66, 66, 16)
-    fill(ctx, "#6A42C4")
+    fill(ctx, "#17606F")
     ctx.fill()
-    star_path(ctx, 43, 43, 27, 12)
-    fill(ctx, GOLD)
-    ctx.fill()
-    pawn(ctx, 43, 58, 28, COLOUR["RED"], (WHITE, 1.6))
-    text(ctx, "LUDO STARS", 92, 30, 28, WHITE, anchor="left", max_w=260)
-    text(ctx, "Play free with friends online", 92, 58, 15, "#D9CCF7", anchor="left", max_w=290)
+    dice_net(ctx, 43, 41, 14)
+    text(ctx, HOUSE_GAME, 92, 30, 28, WHITE, anchor="left", max_w=260, spacing=2)
+    text(ctx, HOUSE_TAGLINE, 92, 58, 15, "#BFEDE5", anchor="left", max_w=290)
     ctx.save()
     ctx.translate(w - 142, 13)
-    pill_button(ctx, 128, 58, "#43A047", "#1B5E20", "PLAY", size=24, depth=5)
+    pill_button(ctx, 128, 58, CORAL, CORAL_DARK, "PLAY", size=24, depth=5)
     ctx.restore()
 
 
@@ -1226,6 +1316,9 @@ def sprite_list():
         (SPRITES, "board", 540, 540, SPRITE_SCALE, paint_board),
         (SPRITES, "board_background", 540, 960, BACKDROP_SCALE, paint_board_background),
         (SPRITES, "highlight", 40, 40, SPRITE_SCALE, paint_highlight),
+        (SPRITES, "highlight_glow", 48, 48, SPRITE_SCALE, paint_highlight_glow),
+        (SPRITES, "fast_forward", 150, 60, SPRITE_SCALE, paint_fast_forward(False)),
+        (SPRITES, "fast_forward_on", 150, 60, SPRITE_SCALE, paint_fast_forward(True)),
     ]
     for side in bl.SIDES:
         word = bl.COLOUR_WORD[side]
@@ -1235,6 +1328,7 @@ def sprite_list():
             (SPRITES, "dice_marker_" + word, 76, 76, SPRITE_SCALE, paint_dice_marker(side)),
             (SPRITES, "finished_" + word, 216, 216, SPRITE_SCALE, paint_finished(side)),
             (SPRITES, "winner_" + word, 300, 64, SPRITE_SCALE, paint_winner(side)),
+            (SPRITES, "count_badge_" + word, 17, 17, SPRITE_SCALE, paint_count_badge(side)),
         ]
     items += [
         (SPRITES, "roll_prompt_person", 64, 64, SPRITE_SCALE, paint_roll_prompt_person),
@@ -1261,7 +1355,7 @@ def sprite_list():
             (SPRITES, level + "_selected", 150, 70, SPRITE_SCALE, paint_level(level.upper(), True)),
         ]
     items += [
-        (SPRITES, "button_quit", 56, 56, SPRITE_SCALE, paint_quit_button),
+        (SPRITES, "button_quit", 180, 60, SPRITE_SCALE, paint_quit_button),
         (SPRITES, "button_back", 56, 56, SPRITE_SCALE, paint_back_button),
         (SPRITES, "button_more_apps", 56, 56, SPRITE_SCALE, paint_more_apps_button),
         (SPRITES, "sound_on", 56, 56, SPRITE_SCALE, paint_sound_on),
@@ -1270,7 +1364,7 @@ def sprite_list():
         (SPRITES, "level_caption", 380, 40, SPRITE_SCALE, paint_level_caption),
         (ADS, "interstitial", 540, 960, BACKDROP_SCALE, paint_interstitial),
         (ADS, "splash", 540, 960, BACKDROP_SCALE, paint_splash),
-        (ADS, "LudoBanner", 540, 84, BACKDROP_SCALE, paint_banner),
+        (ADS, "LudoBanner", 540, BANNER_H, BACKDROP_SCALE, paint_banner),
         (ADS, "ad_close", 48, 48, SPRITE_SCALE, paint_ad_close),
     ]
     return items

@@ -30,6 +30,7 @@ SQUARE_BOX = [bl.SQUARE, bl.SQUARE]
 TOKEN_SIZE = [30, 30]
 TOKEN_BOX = [12, 12]
 HIGHLIGHT_SIZE = [40, 40]
+GLOW_SIZE = [48, 48]  # drawn round the tap target, taking no touches
 DIE_SIZE = [64, 64]
 BASE_AREA = [6 * bl.SQUARE, 6 * bl.SQUARE]
 SCREEN_CENTRE = [270, 480]
@@ -46,6 +47,11 @@ def pawn_stem(side, numeral):
 
 def pawn_name(side, numeral):
     return "%s PLAYER %s" % (side, numeral)
+
+
+COUNT_SIZE = [17, 17]
+COUNT_OFFSET = 19  # from the home square's centre, outward, clear of the tokens stacked there
+COUNT_INK = {"RED": "#FFFFFF", "GREEN": "#FFFFFF", "BLUE": "#FFFFFF", "YELLOW": "#4A3400"}
 
 
 def image(sprite, blocks=False, tint=None):
@@ -79,12 +85,28 @@ def squares():
                 assert objects[(start + k) % 52]["name"] == name
             else:
                 sid = "%s_%s" % (WORD[side], "home" if k == 56 else "column_%d" % (k - 50))
-                objects.append({"name": name, "id": sid, "tag": "blocks",
-                                "position": xy(bl.square_centre(c, r)), "size": SQUARE_BOX,
-                                "trigger": {"size": SQUARE_BOX}})
+                square = {"name": name, "id": sid, "tag": "blocks",
+                          "position": xy(bl.square_centre(c, r)), "size": SQUARE_BOX,
+                          "trigger": {"size": SQUARE_BOX}}
+                if k == 56:
+                    square["children"] = [home_count(side)]
+                objects.append(square)
             ids.append(sid)
         paths[side] = ids
     return objects, paths
+
+
+def home_count(side):
+    """How many of the side's pawns are home: a badge the display shows on the home square's
+    outer edge while any pawn stands there, with their number."""
+    c, r = bl.HOME_SQUARE[side]
+    mc, mr = bl.HOME_CENTRE
+    # away from the middle of the board, where the four home squares meet
+    dx, dy = (c - mc) * COUNT_OFFSET, (r - mr) * COUNT_OFFSET
+    return {"name": "Home Count", "id": "%s_home_count" % WORD[side], "position": [dx, dy],
+            "size": COUNT_SIZE, "image": image("count_badge_%s" % WORD[side]),
+            "label": {"text": "0", "size": 10.5, "color": COUNT_INK[side]},
+            "display": {"count": True}}
 
 
 def safe_houses():
@@ -105,16 +127,23 @@ def token(side, k):
     base = bl.base_token_positions(side)[k]
     return {
         "name": stem, "id": stem, "position": xy(base), "size": TOKEN_SIZE,
-        "image": image("token_%s" % WORD[side], blocks=True),
+        # A token takes no touches of its own: a tap on pawns that share a square reaches the
+        # highlight border of the one that may move, whichever is drawn on top.
+        "image": image("token_%s" % WORD[side]),
         "trigger": {"size": TOKEN_BOX},
         # The pawn button marks a pawn that may be chosen; it is pressed through the border.
         "button": {"interactable": False},
+        # Pawns sharing a square are drawn side by side, smaller.
+        "display": {"stack": True},
         "components": [{"type": "%sPlayer%s_Script" % (CAP[side], numeral)}],
         "children": [{
-            # The highlight border is the pawn's tap target, drawn over the token.
+            # The highlight border is the pawn's tap target, drawn over the token: a solid
+            # ring, and a glow around it that pulses.
             "name": pawn_name(side, numeral), "id": stem + "_Border", "active": False,
             "size": HIGHLIGHT_SIZE, "image": image("highlight", blocks=True),
             "button": {"target": "game", "handler": stem + "_UI", "interactable": False},
+            "children": [{"name": "Glow", "size": GLOW_SIZE, "image": image("highlight_glow"),
+                          "display": {"pulse": True}}],
         }],
     }
 
@@ -163,9 +192,14 @@ def game_fields(paths):
     f["diceImageRef"] = "DiceImageObjRef"
     f["DiceImagesList"] = ["dice_%d" % v for v in range(1, 7)]
     f["diceAnimImagesRefList"] = ["dice_roll_%d" % k for k in range(1, 9)]
+    f["fastForwardButton"] = "FastForward"
+    f["fastForwardSprite"] = "fast_forward"
+    f["fastForwardOnSprite"] = "fast_forward_on"
     return f
 
 
+FAST_FORWARD_AT = (270, 812)
+FAST_FORWARD_SIZE = (150, 60)
 INK = "#37474F"
 QUIET_INK = "#546E7A"
 
@@ -224,6 +258,12 @@ def sound_toggle():
             "button": {"target": "soundToggle", "handler": "SoundToggle"},
             "components": [{"type": "SoundToggleButton", "fields": {
                 "soundOnImage": "sound_on", "soundOffImage": "sound_off"}}]}
+def fast_forward_button():
+    """Shown once only the computer plays on: between the two lower die corners, above the
+    banner's strip."""
+    b = button("FastForward", "fast_forward", FAST_FORWARD_AT, FAST_FORWARD_SIZE)
+    b["active"] = False
+    return b
 
 
 def scene():
@@ -267,6 +307,7 @@ def scene():
             objects.append(token(side, k))
     objects.append(exit_button())
     objects.append(sound_toggle())
+    objects.append(fast_forward_button())
     objects.append(end_of_game_panel())
     objects.append(exit_confirmation())
     return {"scene": "Ludo", "objects": objects}

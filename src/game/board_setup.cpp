@@ -47,6 +47,9 @@ void GameScript::bind(Binder& b) {
     b.image("diceImageRef", diceImageRef);
     b.sprites("DiceImagesList", DiceImagesList);
     b.sprites("diceAnimImagesRefList", diceAnimImagesRefList);
+    b.object("fastForwardButton", fastForwardButton);
+    b.sprite("fastForwardSprite", fastForwardSprite);
+    b.sprite("fastForwardOnSprite", fastForwardOnSprite);
 }
 
 const OperationTable& GameScript::operations() const {
@@ -80,6 +83,7 @@ const OperationTable& GameScript::operations() const {
         LUDO_OP(GameScript, ExitMethod),
         LUDO_OP(GameScript, yesMethod),
         LUDO_OP(GameScript, noMethod),
+        LUDO_OP(GameScript, FastForward),
     };
     return ops;
 }

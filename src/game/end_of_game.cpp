@@ -14,6 +14,7 @@ Routine GameScript::GameCompletedRoutine() {
     co_await Wait(1.5);
     if (WinnerManager* winners = gameCompletedScreen->getComponent<WinnerManager>())
         winners->setWinners(winnersList);
+    endFastForward();
     gameCompletedScreen->SetActive(true);
 }
 

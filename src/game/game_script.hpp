@@ -114,6 +114,10 @@ public:
     TriggerBox *yellowPlayerIB = nullptr, *yellowPlayerIIB = nullptr, *yellowPlayerIIIB = nullptr,
                *yellowPlayerIVB = nullptr;
 
+    // The fast-forward button, and its pictures at normal speed and while it runs.
+    SceneObject* fastForwardButton = nullptr;
+    Sprite fastForwardSprite, fastForwardOnSprite;
+
     // --- scene start (board_setup.cpp)
     void Start() override;
     void setColliders();
@@ -162,6 +166,13 @@ public:
     void ExitMethod();
     void yesMethod();
     void noMethod();
+
+    // --- fast-forward (fast_forward.cpp): in a match against the computer once the person has
+    // finished, the clock may run four times as fast until the winners panel shows.
+    static constexpr double kFastForwardScale = 4;
+    void FastForward();
+    void offerFastForward();
+    void endFastForward();
     // The board scene ends (or the game does): the match's analytics events are sent at once.
     void OnDestroy() override;
     // The back-key check, once per frame.

@@ -19,6 +19,7 @@ void GameScript::InitializeDiceDelay() {
 
     winDetection();
     captureStep();
+    offerFastForward();
 
     if (MainMenuScript::isAIActive)
         RollImageObjectRef->image->sprite = playerTurn == "RED" ? RollImageRollRef : AIImageRollRef;

@@ -19,4 +19,10 @@ public:
     void bind(Binder& b) override;
     // Fills the panel from the finishing order (colour tags; others are skipped).
     void setWinners(const std::vector<std::string>& winnerList);
+
+private:
+    // Shows the entries of the sides in play only, closed up: a side that took no part is
+    // neither a winner nor a loser of the match.
+    void showSidesInPlay();
+    std::vector<float> rows_;  // where the scene put the four entries, top to bottom
 };

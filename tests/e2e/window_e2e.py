@@ -17,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from xvfb_display import Display  # noqa: E402
+import board_layout as bl  # noqa: E402
 
 BINARY, ASSETS, SCREENS, CASE = sys.argv[1:5]
 SCENE_W, SCENE_H = 540, 960
@@ -238,6 +239,177 @@ def case_match(data):
         display.close()
 
 
+# --- playing a match by clicks ----------------------------------------------------------------
+
+class Board:
+    """The board scene's places: where each side's die waits, each pawn's base and each square
+    of a colour path, and the clicks and waits of a turn."""
+
+    def __init__(self, game):
+        self.game = game
+        self.objects = scene_objects("ludo.json")
+        self.die_size = self.objects["Dice Face"]["size"]
+
+    def corner(self, side):
+        return dict(self.objects["%sDiceRollPos" % bl.COLOUR_WORD[side]], size=self.die_size)
+
+    def base(self, side, numeral):
+        return self.objects["%sPlayer%s" % (bl.COLOUR_WORD[side], numeral)]
+
+    @staticmethod
+    def square(side, steps):
+        c, r, _ = bl.colour_path(side)[steps - 1]
+        x, y = bl.square_centre(c, r)
+        return {"x": x, "y": y, "size": [36, 36]}
+
+    def ring(self, place):
+        return dict(place, size=self.objects["redPlayerI_Border"]["size"], sprite="highlight")
+
+    def click(self, place):
+        self.game.click_scene(place["x"], place["y"])
+
+    def roll(self, side):
+        """Waits for the roll to be offered to the side, then rolls."""
+        shows(self.game, self.corner(side), "the roll offered to %s" % side, sprite="roll_prompt_person",
+              seconds=30)
+        self.click(self.corner(side))
+
+    def offered(self, place, what):
+        """Waits until the ring round a pawn standing alone shows; the screenshot stays."""
+        return shows(self.game, self.ring(place), what, seconds=15)
+
+
+def case_board_at_a_glance(data):
+    """Four friends: every side's ring in its base, two and three pawns on one square with
+    their rings, and a capture seen as it happens."""
+    display = Display()
+    try:
+        game = Game(display, data, "--seed", "7", "--dice", "6,6,6,1,6,1,6,1,6,6,1,6,6,1",
+                    env={"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"})
+        menu = menu_screens(game)
+        game.click_scene(menu["four_player"]["x"], menu["four_player"]["y"])
+        b = Board(game)
+        shows(game, b.objects["Board"], "the board shows", seconds=20)
+        red_start = b.square("RED", 1)
+        b.roll("RED")
+        b.offered(b.base("RED", "I"), "red rings in red's base")
+        b.click(b.base("RED", "I"))
+        b.roll("RED")
+        b.offered(b.base("RED", "II"), "red rings again, one on red's start square")
+        b.click(b.base("RED", "II"))
+        shows(game, b.corner("RED"), "two red pawns on red's start square", sprite="roll_prompt_person")
+        check(difference(game, game.screenshot("two-on-a-square"), dict(red_start, size=[30, 30]),
+                         "token_red") > 20, "two pawns on one square are not drawn as one")
+        b.roll("RED")
+        b.offered(b.base("RED", "III"), "rings on the two stacked pawns, red on red")
+        b.click(b.base("RED", "III"))
+        shows(game, b.corner("RED"), "three red pawns on red's start square", sprite="roll_prompt_person")
+        game.screenshot("three-on-a-square")
+        b.roll("RED")
+        time.sleep(1.6)
+        game.screenshot("three-stacked-with-rings")
+        b.click(red_start)
+        for side in ("BLUE", "GREEN"):
+            b.roll(side)
+            b.offered(b.base(side, "I"), "%s rings in %s's base" % (side.lower(), side.lower()))
+            b.click(b.base(side, "I"))
+            b.roll(side)  # a 1: the one pawn out moves by itself
+        b.roll("YELLOW")
+        b.offered(b.base("YELLOW", "I"), "yellow rings in yellow's base")
+        b.click(b.base("YELLOW", "I"))
+        b.roll("YELLOW")
+        b.offered(b.base("YELLOW", "II"), "yellow rings, one on yellow's start square: yellow on yellow")
+        b.click(b.base("YELLOW", "II"))
+        b.roll("YELLOW")
+        time.sleep(1.6)
+        game.screenshot("two-yellow-stacked-with-rings")
+        b.click(b.square("YELLOW", 1))
+        # Red walks its pawn up behind blue's and captures it.
+        for steps in (2, 8):
+            b.roll("RED")
+            time.sleep(1.6)
+            b.click(b.square("RED", steps))
+        b.roll("RED")
+        time.sleep(1.6)
+        game.screenshot("before-the-capture")
+        b.click(b.square("RED", 14))
+        for k in range(14):
+            game.screenshot("capture-%02d" % k)
+        shows(game, b.base("BLUE", "I"), "the captured blue pawn back in its base", sprite="token_blue")
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+    finally:
+        display.close()
+
+
+def red_home_plan():
+    """Red brings its pawns home one by one on sixes and an exact 2, never losing the turn: the
+    die values, and for each roll the pawn to click (None: it moves by itself)."""
+    plan = []
+    for k, numeral in enumerate(("I", "II", "III", "IV")):
+        alone = k == 3  # the last pawn is always the only one that can move
+        plan.append((6, None if alone else ("base", numeral)))
+        for i in range(9):
+            plan.append((6, None if alone else ("square", 1 + 6 * i)))
+        plan.append((2, None))
+    return plan
+
+
+def case_fast_forward(data):
+    """Three sides against the computer: red brings all four pawns home (three home on the way),
+    the fast-forward button shows and runs the computer's play four times as fast to the
+    winners panel of the three sides, and the menu after the match keeps its art clear of the
+    banner."""
+    display = Display()
+    try:
+        plan = red_home_plan()
+        game = Game(display, data, "--seed", "7", "--dice", ",".join(str(v) for v, _ in plan),
+                    env={"SDL_RENDER_DRIVER": "software", "SDL_FRAMEBUFFER_ACCELERATION": "0"})
+        menu = menu_screens(game)
+        game.tool("xdotool", "key", "--window", game.window, "Escape")
+        shows(game, menu["vsFriendsSelect"], "back to the first screen")
+        game.click_scene(menu["vsAISelect"]["x"], menu["vsAISelect"]["y"])
+        shows(game, menu["three_player_AI"], "the computer screen shows three players")
+        game.click_scene(menu["three_player_AI"]["x"], menu["three_player_AI"]["y"])
+        b = Board(game)
+        shows(game, b.objects["Board"], "the board shows", seconds=20)
+        home = 0
+        for value, click in plan:
+            b.roll("RED")
+            if click:
+                place = b.base("RED", click[1]) if click[0] == "base" else b.square("RED", click[1])
+                if click[0] == "base":
+                    b.offered(place, "red rings")
+                else:
+                    time.sleep(1.5)
+                b.click(place)
+            if value == 2:
+                home += 1
+                if home == 3:
+                    shows(game, b.corner("RED"), "three red pawns home", sprite="roll_prompt_person")
+                    game.screenshot("three-home")
+        ff = b.objects["FastForward"]
+        shows(game, ff, "the fast-forward button once red is home", seconds=20)
+        game.click_scene(ff["x"], ff["y"])
+        shows(game, ff, "fast-forward on", sprite="fast_forward_on")
+        started = time.time()
+        panel = b.objects["yesGameCompleted"]
+        shows(game, panel, "the winners panel of the three sides", seconds=400)
+        # For a person reading the log: the computer's play takes some 475 s of game time.
+        print("the computer's play to the panel took %.0f s of wall time" % (time.time() - started))
+        game.screenshot("three-player-winners")
+        no = b.objects["noGameCompleted"]
+        game.click_scene(no["x"], no["y"])
+        # An advertisement may come first: closed with the back key.
+        time.sleep(1.0)
+        game.tool("xdotool", "key", "--window", game.window, "Escape")
+        shows(game, menu["vsFriendsSelect"], "the menu after the match", seconds=20)
+        time.sleep(0.5)
+        game.screenshot("menu-after-a-match")
+        check(game.quit() == 0, "closing the window ends the game cleanly")
+    finally:
+        display.close()
+
+
 def case_started(data, env, log_says, *display_args, opengl=False):
     display = Display(*display_args)
     try:
@@ -373,6 +545,8 @@ def halve(path):
 
 CASES = {
     "match": case_match,
+    "board-at-a-glance": case_board_at_a_glance,
+    "fast-forward": case_fast_forward,
     "resized": case_resized,
     "sound": case_sound,
     "continue": case_continue,

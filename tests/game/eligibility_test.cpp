@@ -94,6 +94,26 @@ TEST(Eligibility, APersonChoosesBetweenTwoPawnsByTapping) {
     EXPECT_EQ(m.cueTimes("player").size(), 1u);
 }
 
+// Red's pawn on a star square under a yellow pawn drawn above it: a touch on the square reaches
+// red's ring, whichever token lies on top (tokens take no touches of their own).
+TEST(Eligibility, ATouchOnASharedSquareReachesTheHighlightedPawnUnderAnother) {
+    BoardMatch m({.players = 4, .dice = {4}});
+    const PawnSlot& red = m.pawn(Side::Red, 0);
+    const PawnSlot& other = m.pawn(Side::Red, 1);
+    const PawnSlot& yellow = m.pawn(Side::Yellow, 0);
+    m.place(red, 9);  // red's ninth square, a star
+    m.place(other, 20);
+    m.place(yellow, 22);  // the same star on yellow's path
+    ASSERT_EQ(m.token(red).position(), m.token(yellow).position());
+    m.handOver();
+    ASSERT_TRUE(m.tap("DiceRoll"));
+    m.wait(1.0);
+    ASSERT_EQ(m.highlighted(), names({"RED PLAYER I", "RED PLAYER II"}));
+    const Vec3 at = m.token(red).position();
+    EXPECT_TRUE(m.runtime().pressAt(at.x + 3, at.y + 3));
+    EXPECT_EQ(m.steps(red), 13);
+}
+
 // The mended fault: a lone candidate moves by itself 0.5 s after the evaluation; a tap in that
 // half second finds no live target, so the roll moves the pawn once.
 TEST(Eligibility, ALoneCandidateMovesByItselfAndCannotBeMovedTwice) {

@@ -39,6 +39,9 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
     };
     const Case cases[] = {
         {2, {Side::Green}, "WINNER"},
+        // A three-player match ends with two sides finished: the title is plural there too.
+        {3, {Side::Yellow, Side::Red}, "WINNERS"},
+        {3, {Side::Blue, Side::Yellow}, "WINNERS"},
         {4, {Side::Blue, Side::Red, Side::Yellow}, "WINNERS"},
     };
     for (const Case& c : cases) {
@@ -48,18 +51,31 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
         for (Side s : c.finishing) finish(m, s);
         const double ended = m.now();
         ASSERT_EQ(g.playerTurn, "NONE");
+        const std::string players = "[[\"Players\",\"" + std::to_string(c.players) + "\"]]";
         EXPECT_EQ(events(m, "Game_Completed"),
-                  std::vector<nlohmann::json>{params(c.players == 2 ? R"([["Players","2"]])" : R"([["Players","4"]])")});
+                  std::vector<nlohmann::json>{params(players.c_str())});
         EXPECT_FALSE(g.gameCompletedScreen->activeSelf());
         ASSERT_TRUE(m.runUntil([&] { return g.gameCompletedScreen->activeSelf(); }, 3));
         EXPECT_NEAR(m.now() - ended, 1.5, m.frame());
         WinnerManager* w = g.gameCompletedScreen->getComponent<WinnerManager>();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->winnerTextRef->text, c.title);
+        SceneObject* entries[] = {w->redWinner, w->greenWinner, w->blueWinner, w->yellowWinner};
+        std::vector<float> rows;
         for (Side s : kAllSides) {
             bool won = std::find(c.finishing.begin(), c.finishing.end(), s) != c.finishing.end();
-            EXPECT_FLOAT_EQ(alpha(m, s), won ? 1.0f : 0.4f) << tagOf(s);
+            // A side that took no part is not listed at all, neither as a winner nor as a loser.
+            SceneObject* entry = entries[static_cast<int>(s)];
+            EXPECT_EQ(entry->activeInHierarchy(), isInPlay(s, c.players)) << tagOf(s);
+            if (isInPlay(s, c.players)) {
+                EXPECT_FLOAT_EQ(alpha(m, s), won ? 1.0f : 0.4f) << tagOf(s);
+                rows.push_back(entry->position().y);
+            }
         }
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.players));
+        for (std::size_t k = 1; k < rows.size(); ++k)
+            EXPECT_NEAR(rows[k] - rows[k - 1], 56, 0.01)
+                << "the entries shown close up, in record order";
         const std::string count = std::to_string(c.finishing.size());
         EXPECT_EQ(events(m, "Winner"), std::vector<nlohmann::json>{params(("[[\"winnerList\",\"" + count + "\"]]").c_str())});
         const nlohmann::json state = m.session().state();
@@ -68,6 +84,22 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
         nlohmann::json winners = nlohmann::json::array();
         for (Side s : c.finishing) winners.push_back(tagOf(s));
         EXPECT_EQ(state["winners"], winners) << "in finishing order";
+    }
+}
+
+TEST(EndOfGame, TheTitleIsSingularForOneEntryAndPluralFromTwo) {
+    BoardMatch m({.players = 4});
+    WinnerManager* w = m.board().gameCompletedScreen->getComponent<WinnerManager>();
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{}, "WINNER"},
+        {{"RED"}, "WINNER"},
+        {{"RED", "BLUE"}, "WINNERS"},  // how every three-player match ends
+        {{"RED", "BLUE", "GREEN"}, "WINNERS"},
+        {{"RED", "BLUE", "GREEN", "YELLOW"}, "WINNERS"},
+    };
+    for (const auto& [list, title] : cases) {
+        w->setWinners(list);
+        EXPECT_EQ(w->winnerTextRef->text, title) << list.size() << " entries";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/winner_manager.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -84,6 +85,15 @@ void MatchInvariants::check() {
             if ((g.*s.frame)->activeSelf() != (s.side == *turn)) return fail("the turn frames");
     }
 
+    // Fast-forward is offered only against the computer, once red (the person) is home, while
+    // the match goes on.
+    const bool offered = g.fastForwardButton->activeSelf();
+    if (offered && !(MainMenuScript::isAIActive && g.totalRedInHouse == 4))
+        return fail("fast-forward offered while a person plays");
+    if (!offered && MainMenuScript::isAIActive && g.totalRedInHouse == 4 &&
+        g.playerTurn != "NONE" && g.lastRolledPlayer != "RED" && g.lastRolledPlayer != "none")
+        return fail("no fast-forward once only the computer plays on");
+
     if (g.gameCompletedScreen->activeSelf() && !panelSeen_) {
         panelSeen_ = true;
         endOfMatch(g);
@@ -100,6 +110,16 @@ void MatchInvariants::endOfMatch(GameScript& g) {
     if (g.winnersList != finishingOrder_) return fail("winners out of finishing order");
     for (const std::string& tag : g.winnersList)
         if (g.*slotOf(*sideOfTag(tag)).inHouse != 4) return fail(tag + " listed unfinished");
+    // One winner ends a two-player match, two a three-player one, three a four-player one.
+    const WinnerManager* w = g.gameCompletedScreen->getComponent<WinnerManager>();
+    if (w->winnerTextRef->text != (players == 2 ? "WINNER" : "WINNERS"))
+        return fail("the title " + w->winnerTextRef->text);
+    const SceneObject* entries[] = {w->redWinner, w->greenWinner, w->blueWinner, w->yellowWinner};
+    for (const SideSlot& s : sideSlots())
+        if (entries[static_cast<int>(s.side)]->activeSelf() != isInPlay(s.side, players))
+            return fail(std::string("the entry of ") + s.tag + " on the panel");
+    if (g.fastForwardButton->activeSelf() || m_.runtime().display().timeScale != 1)
+        return fail("fast-forward past the panel");
 }
 
 }  // namespace test

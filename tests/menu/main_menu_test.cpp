@@ -376,13 +376,14 @@ TEST_F(MainMenu, LayoutGivesEveryButtonItsOwnThumbSizedPlace) {
             EXPECT_GE(a.t, 0);
             EXPECT_LE(a.r, 540);
             EXPECT_LE(a.b, 960);
+            EXPECT_LE(a.b, 960 - 84) << "lies under the board's banner, which stays after a match";
             if (a.name != "MorePlaystoreApps") {
                 EXPECT_FALSE(a.r > 540 - 80 && a.t < 100) << "takes the store link's corner";
             }
             for (const Rect& b : buttons) {
-                if (&a == &b || (a.name == "quit" && b.name == "BackButtonHit") ||
-                    (a.name == "BackButtonHit" && b.name == "quit"))
-                    continue;  // quit and back take turns in one place
+                // Quit and back take turns, but never in one place: a back then a quick tap
+                // where the back arrow was must not quit the game.
+                if (&a == &b) continue;
                 EXPECT_FALSE(a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b)
                     << "overlaps " << b.name;
             }

@@ -33,6 +33,8 @@ public:
     Runtime& runtime() { return session_->runtime(); }
     Services& services() { return session_->services(); }
     double time() const { return session_->stepper().time(); }
+    // The clock's stepper, for tests that move it as the window does, by a wall clock.
+    FrameStepper& stepper() { return session_->stepper(); }
     bool finished() const { return session_->finished(); }
     // Called after every frame that runs (tests check invariants here).
     std::function<void(Runtime&)> afterFrame;

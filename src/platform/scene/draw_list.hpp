@@ -30,5 +30,10 @@ struct DrawItem {
 
 using DrawList = std::vector<DrawItem>;
 
+class SceneObject;
+
+// Appends what one object shows, if it is shown: its image, then its label.
+void appendDrawItems(const SceneObject& object, DrawList& list);
+
 // The list for the runtime's current scene order (Runtime::objects()).
 DrawList buildDrawList(const Runtime& runtime);

@@ -319,10 +319,14 @@ bool Runtime::pressAt(float x, float y) {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         SceneObject* o = *it;
         if (o->destroyed || !o->activeInHierarchy()) continue;
-        if (!o->button && !(o->image && o->image->blocksInput)) continue;
+        // A button without a handler only marks something (a pawn that may be chosen): it
+        // takes no touches of its own, so a touch on pawns sharing a square reaches the ring
+        // of the one that may move, whichever token lies on top.
+        const bool takesTouches = o->button && !o->button->handler.empty();
+        if (!takesTouches && !(o->image && o->image->blocksInput)) continue;
         Vec3 p = o->position();
         if (std::abs(x - p.x) * 2 > o->size.w || std::abs(y - p.y) * 2 > o->size.h) continue;
-        if (o->button && o->button->pressable()) {
+        if (takesTouches && o->button->pressable()) {
             ++changes_;
             ++events_;
             o->button->press();

@@ -24,6 +24,9 @@ class Services;
 struct DisplaySettings {
     int vSyncCount = 0;
     int targetFrameRate = -1;  // -1: the platform's default
+    // How many seconds of game time a second of wall time brings (fast-forward: 4). The window
+    // and the web page apply it; the headless clock runs free of wall time anyway.
+    double timeScale = 1;
 };
 
 struct RuntimeOptions {
@@ -50,6 +53,7 @@ public:
     void Log(std::string_view line) { log_.Log(line); }
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
+    const Tweens& tweens() const { return tweens_; }
     Contacts& contacts() { return contacts_; }
     RandomSource& random() { return random_; }
     SettingsStore& settings() { return *settings_; }

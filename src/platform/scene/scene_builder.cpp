@@ -146,7 +146,7 @@ private:
         if (!node.is_object()) return fail("", "an entry of 'objects' or 'children' is not an object");
         static const std::set<std::string> allowed = {
             "name", "id", "tag", "position", "size", "active", "image", "label",
-            "button", "opacity", "trigger", "components", "children"};
+            "button", "opacity", "trigger", "display", "components", "children"};
         if (!node.contains("name") || !node["name"].is_string())
             return fail("", "an object has no 'name' text");
         auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(),
@@ -215,6 +215,7 @@ private:
                 return fail(where, "'trigger' must be {\"size\": [w, h]} with a positive size");
             o->addComponent<TriggerBox>().size = {s[0], s[1]};
         }
+        if (node.contains("display") && !readDisplayHints(node["display"], o->display, where)) return false;
         Pending p{o, &node, {}};
         if (node.contains("components")) {
             const json& list = node["components"];
@@ -239,6 +240,21 @@ private:
             if (!node["children"].is_array()) return fail(where, "'children' must be a list");
             for (const json& child : node["children"])
                 if (!create(child, o, depth + 1)) return false;
+        }
+        return true;
+    }
+
+    bool readDisplayHints(const json& v, DisplayHints& hints, const std::string& where) {
+        if (!v.is_object()) return fail(where, "'display' must be an object");
+        for (auto& [k, val] : v.items()) {
+            bool* flag = k == "stack"   ? &hints.stack
+                         : k == "pulse" ? &hints.pulse
+                         : k == "count" ? &hints.count
+                                        : nullptr;
+            if (!flag) return fail(where + ", display", "unknown key '" + k + "'");
+            if (!val.is_boolean())
+                return fail(where + ", display", "'" + k + "' must be true or false");
+            *flag = val.get<bool>();
         }
         return true;
     }

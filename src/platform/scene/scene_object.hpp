@@ -14,6 +14,18 @@ class Button;
 class OpacityGroup;
 class TriggerBox;
 
+// How the display draws an object beyond its own parts, read only by the drawing layer
+// (display_effects.hpp); the game never looks at it, so it changes nothing but the picture.
+struct DisplayHints {
+    // Drawn smaller and side by side with the others that stand on the same point.
+    bool stack = false;
+    // Its image fades gently in and out while it shows.
+    bool pulse = false;
+    // Shown only while stacking objects stand on its parent's point; its label says how many.
+    bool count = false;
+    friend bool operator==(const DisplayHints&, const DisplayHints&) = default;
+};
+
 // A node of a scene: named, tagged, positioned, shown or hidden, carrying components. Hiding an
 // object hides its children too. Objects are made by the scene loader or the runtime and owned
 // by the runtime; game code only holds references to objects of its own scene.
@@ -75,6 +87,7 @@ public:
     // this way). Within a layer, kept trees come first, then the scene's. Set through
     // Runtime::setLayer.
     int layer = 0;
+    DisplayHints display;
 
     // Kept across scene loads (set through Runtime::keepAcrossLoads).
     bool kept = false;

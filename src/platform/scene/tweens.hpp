@@ -36,6 +36,12 @@ public:
     // Moves of the object, or completing on it, end without completing.
     void cancelOwner(std::uint64_t objectId);
     bool idle() const { return active_.empty(); }
+    // Whether a move of the object is under way.
+    bool moves(const SceneObject& object) const {
+        for (const Active& a : active_)
+            if (a.target == &object && !a.cancelled && !a.finished) return true;
+        return false;
+    }
     std::size_t count() const { return active_.size(); }
 
     // For passing the clock over the frames of a move while nothing else happens (frames at

@@ -38,6 +38,8 @@ WindowSession::~WindowSession() {
     // The mixer closes in its destructor, after this; runWindow ends SDL.
 }
 
+double WindowSession::gameNow() { return clock_.at(now(), runtime_->display().timeScale); }
+
 double WindowSession::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -220,7 +222,7 @@ void WindowSession::pointer(const SDL_Event& event) {
     std::optional<TapFilter::Point> tap = taps_.up(p.id, x, y);
     if (!tap) return;
     // The tap happens now: the clock is brought up to it first.
-    session_->stepper().runUntil(now());
+    session_->stepper().runUntil(gameNow());
     runtime_->pressAt(tap->x, tap->y);
     inputWaiting_ = true;
 }
@@ -292,7 +294,7 @@ bool WindowSession::runFrame(std::string& error) {
         rt.setBackKey(held, released);
         stepper.step();
     } else {
-        stepper.runUntil(now());
+        stepper.runUntil(gameNow());
         // A frame is due now (something moves, input waits): at least one runs, a hair early.
         if (rt.frameCount() == before) stepper.step();
     }
@@ -308,7 +310,7 @@ bool WindowSession::runFrame(std::string& error) {
 
 bool WindowSession::draw(std::string& error) {
     drawnChanges_ = runtime_->changeCount();
-    DrawList list = buildDrawList(*runtime_);
+    DrawList list = effects_.build(*runtime_);
     // Something ran but the picture is the same (a timer that only counts): nothing to draw.
     if (!exposed_ && list == drawn_) return true;
     if (!painter_->paint(list, letterbox(), error)) return false;
@@ -327,8 +329,10 @@ bool WindowSession::run(std::string& error) {
         if (closed_ || rt.quitRequested()) break;
         applyDisplaySettings();
 
-        bool active = !rt.canSkipFrames() || back_.wantsFrame() || inputWaiting_;
-        double wait = pacer_.secondsToNextFrame(now(), active, session_->stepper().nextWake());
+        // A pulsing ring or a fading token keeps frames coming, drawn ones too.
+        bool active = !rt.canSkipFrames() || back_.wantsFrame() || inputWaiting_ || effects_.animating();
+        gameNow();  // the clock takes the scale asked for before a game time is read off it
+        double wait = pacer_.secondsToNextFrame(now(), active, clock_.wallAt(session_->stepper().nextWake()));
         if (wait > 0) {
             // Between frames: bring the picture up to date if the window asks, then sleep in the
             // event queue until input or the next frame.
@@ -343,7 +347,8 @@ bool WindowSession::run(std::string& error) {
         movingFrames_.frameStarts(!rt.tweens().idle());
         if (!runFrame(error)) return false;
         if (rt.quitRequested()) break;
-        if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
+        if ((exposed_ || effects_.animating() || rt.changeCount() != drawnChanges_) && !draw(error))
+            return false;
     }
     if (!rt.quitRequested()) rt.Quit();
     // For whoever measures the window: how much of the time it worked.

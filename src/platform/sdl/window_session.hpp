@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/game_clock.hpp"
+#include "platform/scene/display_effects.hpp"
 #include "platform/scene/draw_list.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/host/tap_filter.hpp"
@@ -44,6 +46,8 @@ public:
 
 private:
     double now() const;
+    // The game's time now: the wall clock, run faster while the game asks for it.
+    double gameNow();
     bool checkPictures(std::string& error) const;
     bool checkScenes(std::string& error);
     bool openWindow(std::string& error);
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<ScenePainter> painter_;
 
     Uint64 clockStart_ = 0;
+    GameClock clock_;
     Uint64 startedAt_ = 0;  // when start() began: the first frame's delay is counted from it
     FramePacer pacer_;
     BackKey back_;
@@ -73,6 +78,7 @@ private:
     bool exposed_ = true;         // the window needs drawing whatever the game did
     bool closed_ = false;
     std::uint64_t drawnChanges_ = 0;
+    DisplayEffects effects_;
     DrawList drawn_;              // what the window shows now
     std::string preparedScene_;
     int vsync_ = -1;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/host/game_session.hpp"
+#include "platform/scene/display_effects.hpp"
 #include "platform/scene/draw_list.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/host/run_options.hpp"
@@ -206,7 +207,9 @@ class WebGame : public Host {
     // One animation frame of the page, at `ms` on its clock. False ends the loop.
     bool frame(double ms) {
         Runtime& rt = *runtime_;
-        if (lastMs_ >= 0) clock_ += std::clamp((ms - lastMs_) / 1000.0, 0.0, kMaxStep);
+        // Fast-forward runs the game's clock faster than the page's (DisplaySettings::timeScale).
+        if (lastMs_ >= 0)
+            clock_ += std::clamp((ms - lastMs_) / 1000.0, 0.0, kMaxStep) * rt.display().timeScale;
         lastMs_ = ms;
         // A scene that asks for a frame rate gets it: the page's frames come at the screen's
         // rate, and the ones in between are left out.
@@ -220,9 +223,10 @@ class WebGame : public Host {
         }
         tellPage();
         // Drawn only when the picture changed: a game waiting for a tap costs next to nothing.
-        if (viewChanged_ || rt.changeCount() != drawnChanges_) {
+        // A pulsing ring or a fading token changes the picture with time alone.
+        if (viewChanged_ || effects_.animating() || rt.changeCount() != drawnChanges_) {
             drawnChanges_ = rt.changeCount();
-            DrawList list = buildDrawList(rt);
+            DrawList list = effects_.build(rt);
             if (viewChanged_ || list != shown_) {
                 drawer_.draw(list, box_, pixelRatio_);
                 shown_ = std::move(list);
@@ -302,6 +306,7 @@ class WebGame : public Host {
     bool awake_ = false;
     bool backWanted_ = false;
     CanvasDrawer drawer_;
+    DisplayEffects effects_;
     DrawList shown_;
     std::uint64_t drawnChanges_ = 0;
     TapFilter taps_;

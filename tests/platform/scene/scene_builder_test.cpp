@@ -94,6 +94,12 @@ TEST_F(SceneBuilderTest, RefusesBadFilesWithOneClearMessage) {
         {R"({"scene": "S", "objects": [{"name": "x", "components": [{"type": "Gizmo"}]}]})",
          "scenes/s.json: object 'x': unknown component type 'Gizmo'"},
         {R"({"scene": "S", "objects": [{"name": "x", "wobble": 1}]})", "scenes/s.json: object 'x': unknown key 'wobble'"},
+        {R"({"scene": "S", "objects": [{"name": "x", "display": {"stack": 1}}]})",
+         "scenes/s.json: object 'x', display: 'stack' must be true or false"},
+        {R"({"scene": "S", "objects": [{"name": "x", "display": {"glow": true}}]})",
+         "scenes/s.json: object 'x', display: unknown key 'glow'"},
+        {R"({"scene": "S", "objects": [{"name": "x", "display": true}]})",
+         "scenes/s.json: object 'x': 'display' must be an object"},
         {R"({"scene": "S", "objects": [{"name": "x", "button": {"target": "x2", "handler": "Go"}}, {"id": "x2", "name": "y"}]})",
          "scenes/s.json: object 'x', button: no component of 'y' has an operation 'Go'"},
         {R"({"scene": "S", "objects": [{"id": "a", "name": "x"}, {"id": "a", "name": "y"}]})",
@@ -131,6 +137,7 @@ std::string describe(const Runtime& rt) {
               << (o->button->target ? o->button->target->gameObject().name : "-") << "/" << o->button->handler;
         if (o->opacity) d << " opacity=" << o->opacity->alpha;
         if (o->trigger) d << " trigger=" << o->trigger->size.w << "x" << o->trigger->size.h;
+        d << " display=" << o->display.stack << o->display.pulse << o->display.count;
         d << " parts=" << o->components().size();
         if (auto* w = o->getComponent<Wired>()) {
             d << " wired=" << at(w->target) << "/" << w->list.size() << "/"
@@ -156,7 +163,8 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
       {"id": "p", "name": "Panel", "tag": "Shown", "position": [10, 20, 3], "size": [40, 30], "active": false,
        "image": {"sprite": "dice_2", "tint": "#ff000080", "blocksInput": false}, "opacity": 0.5,
        "label": {"text": "Hi", "size": 12, "color": "#102030", "align": "left"},
-       "children": [{"name": "Box", "position": [1, 2], "trigger": {"size": [5, 6]},
+       "display": {"stack": true, "count": true},
+       "children": [{"name": "Box", "position": [1, 2], "trigger": {"size": [5, 6]}, "display": {"pulse": true},
                      "button": {"interactable": false, "target": "w", "handler": "Go"}}]})";
     const std::string text = scene(R"({"target": "t", "list": ["t", "p", "b"], "button": "b", "picture": "dice_1", "speed": 3})", extra);
     {

@@ -32,7 +32,12 @@ void GameScript::noGameCompleted() {
     runtime().LoadScene("Main Menu");
 }
 
-void GameScript::OnDestroy() { sendBoardEventsNow(); }
+// The board scene ends (or the game does): the match's analytics events are sent at once, and
+// leaving the board (the exit confirmation's yes) leaves the clock at normal speed.
+void GameScript::OnDestroy() {
+    sendBoardEventsNow();
+    runtime().display().timeScale = 1;
+}
 
 // The back key held down opens the confirmation once: it is then shown, so the check fails.
 void GameScript::Update() {

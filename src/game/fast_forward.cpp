@@ -33,6 +33,3 @@ void GameScript::endFastForward() {
     fastForwardButton->image->sprite = fastForwardSprite;
     fastForwardButton->SetActive(false);
 }
-
-// Leaving the board (the exit confirmation's yes) leaves the clock at normal speed.
-void GameScript::OnDestroy() { runtime().display().timeScale = 1; }

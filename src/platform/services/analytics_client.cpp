@@ -108,6 +108,7 @@ bool AnalyticsClient::decode(const std::string& text, LoggedAnalyticsEvent& out)
     event.name = line["name"].get<std::string>();
     // The queue's id, when there is one, is a text.
     if (line.contains("id") && !line["id"].is_string()) return false;
+    event.hasId = line.contains("id");
     if (line.contains("params")) {
         const json& params = line["params"];
         if (!params.is_array()) return false;

@@ -25,6 +25,7 @@ struct LoggedAnalyticsEvent {
     std::vector<AnalyticsParameter> parameters;
     std::string userId;
     std::vector<std::pair<std::string, std::string>> userProperties;
+    bool hasId = false;  // the line carries a queue id (of any shape)
 };
 
 // The analytics client: it stands in for a hosted service's client library. Each logged event

@@ -163,8 +163,10 @@ void AnalyticsQueue::load() {
         if (line.empty()) continue;
         std::string id = idOfLine(line);
         LoggedAnalyticsEvent old;
-        if (id.empty() && AnalyticsClient::decode(line, old)) {
-            // A line of the local file as it was before events had ids: it gets one now.
+        // A line of the local file as it was before events had ids gets one now. The JSON
+        // reader stops at a NUL byte, so a line holding one is damaged whatever comes before.
+        if (id.empty() && line.find('\0') == std::string::npos &&
+            AnalyticsClient::decode(line, old) && !old.hasId) {
             id = newId();
             line = withId(id, line);
             mend = true;

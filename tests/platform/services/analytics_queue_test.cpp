@@ -119,14 +119,18 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsSetAsideWithOneLineAndItsWholeEventsAre
         queue->push(line("Second"));
     }
     const std::string whole = slurp(path);
-    const std::string damaged = whole + "\x01\x02 not an event\n{\"name\":\"Old\"}\n";
+    // Not events: bytes, a line with a NUL after its object (which a JSON reader stops at) and
+    // one whose id is not of this client (it would be sent under an id of its own choosing).
+    const std::string damaged = whole + "\x01\x02 not an event\n" +
+                                std::string("{\"name\":\"Nul\"}\0\0\n", 17) +
+                                "{\"id\":\"a(-1\",\"name\":\"BadId\"}\n{\"name\":\"Old\"}\n";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
 
     auto queue = open();
     // Old lines without an id are events of the file before the queue: they are kept and get one.
     EXPECT_EQ(namesIn(*queue), (std::vector<std::string>{"First", "Second", "Old"}));
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0], "analytics: " + path + " held 1 line that is not an event; set aside as " +
+    EXPECT_EQ(logged[0], "analytics: " + path + " held 3 lines that are not events; set aside as " +
                              path + ".damaged; its 3 events are kept");
     EXPECT_EQ(slurp(path + ".damaged"), damaged);
     EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"First", "Second", "Old"}));

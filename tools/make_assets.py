@@ -923,20 +923,23 @@ def paint_more_apps_button(ctx, w, h):
         ctx.fill()
 
 
-def speaker(ctx, cx, cy, colour):
-    """A loudspeaker facing right, its cone centred a little left of (cx, cy)."""
-    ctx.move_to(cx - 13, cy - 5)
-    ctx.line_to(cx - 7, cy - 5)
-    ctx.line_to(cx + 1, cy - 12)
-    ctx.line_to(cx + 1, cy + 12)
-    ctx.line_to(cx - 7, cy + 5)
-    ctx.line_to(cx - 13, cy + 5)
+def solid_shape(ctx, points, colour, line_width):
+    """A closed polygon filled and outlined in one colour, its corners rounded by the outline."""
+    ctx.move_to(*points[0])
+    for p in points[1:]:
+        ctx.line_to(*p)
     ctx.close_path()
     fill(ctx, colour)
     ctx.fill_preserve()
-    ctx.set_line_width(2)
+    ctx.set_line_width(line_width)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.stroke()
+
+
+def speaker(ctx, cx, cy, colour):
+    """A loudspeaker facing right, its cone centred a little left of (cx, cy)."""
+    solid_shape(ctx, [(cx - 13, cy - 5), (cx - 7, cy - 5), (cx + 1, cy - 12), (cx + 1, cy + 12),
+                      (cx - 7, cy + 5), (cx - 13, cy + 5)], colour, 2)
 
 
 def paint_sound_on(ctx, w, h):
@@ -959,15 +962,8 @@ def paint_sound_off(ctx, w, h):
 
 
 def play_arrow(ctx, cx, cy, s, colour):
-    ctx.move_to(cx - s * 0.45, cy - s * 0.6)
-    ctx.line_to(cx + s * 0.65, cy)
-    ctx.line_to(cx - s * 0.45, cy + s * 0.6)
-    ctx.close_path()
-    fill(ctx, colour)
-    ctx.fill_preserve()
-    ctx.set_line_width(3)
-    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-    ctx.stroke()
+    solid_shape(ctx, [(cx - s * 0.45, cy - s * 0.6), (cx + s * 0.65, cy), (cx - s * 0.45, cy + s * 0.6)],
+                colour, 3)
 
 
 def paint_continue(ctx, w, h):

@@ -278,6 +278,12 @@ class Board:
         """Waits until the ring round a pawn standing alone shows; the screenshot stays."""
         return shows(self.game, self.ring(place), what, seconds=15)
 
+    def bring_out(self, side, pawn, what):
+        """Rolls for the side, waits for the ring in the pawn's base and taps the pawn."""
+        self.roll(side)
+        self.offered(self.base(side, pawn), what)
+        self.click(self.base(side, pawn))
+
 
 def case_board_at_a_glance(data):
     """Four friends: every side's ring in its base, two and three pawns on one square with
@@ -291,18 +297,12 @@ def case_board_at_a_glance(data):
         b = Board(game)
         shows(game, b.objects["Board"], "the board shows", seconds=20)
         red_start = b.square("RED", 1)
-        b.roll("RED")
-        b.offered(b.base("RED", "I"), "red rings in red's base")
-        b.click(b.base("RED", "I"))
-        b.roll("RED")
-        b.offered(b.base("RED", "II"), "red rings again, one on red's start square")
-        b.click(b.base("RED", "II"))
+        b.bring_out("RED", "I", "red rings in red's base")
+        b.bring_out("RED", "II", "red rings again, one on red's start square")
         shows(game, b.corner("RED"), "two red pawns on red's start square", sprite="roll_prompt_person")
         check(difference(game, game.screenshot("two-on-a-square"), dict(red_start, size=[30, 30]),
                          "token_red") > 20, "two pawns on one square are not drawn as one")
-        b.roll("RED")
-        b.offered(b.base("RED", "III"), "rings on the two stacked pawns, red on red")
-        b.click(b.base("RED", "III"))
+        b.bring_out("RED", "III", "rings on the two stacked pawns, red on red")
         shows(game, b.corner("RED"), "three red pawns on red's start square", sprite="roll_prompt_person")
         game.screenshot("three-on-a-square")
         b.roll("RED")
@@ -310,16 +310,10 @@ def case_board_at_a_glance(data):
         game.screenshot("three-stacked-with-rings")
         b.click(red_start)
         for side in ("BLUE", "GREEN"):
-            b.roll(side)
-            b.offered(b.base(side, "I"), "%s rings in %s's base" % (side.lower(), side.lower()))
-            b.click(b.base(side, "I"))
+            b.bring_out(side, "I", "%s rings in %s's base" % (side.lower(), side.lower()))
             b.roll(side)  # a 1: the one pawn out moves by itself
-        b.roll("YELLOW")
-        b.offered(b.base("YELLOW", "I"), "yellow rings in yellow's base")
-        b.click(b.base("YELLOW", "I"))
-        b.roll("YELLOW")
-        b.offered(b.base("YELLOW", "II"), "yellow rings, one on yellow's start square: yellow on yellow")
-        b.click(b.base("YELLOW", "II"))
+        b.bring_out("YELLOW", "I", "yellow rings in yellow's base")
+        b.bring_out("YELLOW", "II", "yellow rings, one on yellow's start square: yellow on yellow")
         b.roll("YELLOW")
         time.sleep(1.6)
         game.screenshot("two-yellow-stacked-with-rings")

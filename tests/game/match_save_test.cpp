@@ -11,18 +11,12 @@
 
 #include "game/match_save.hpp"
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace test {
 namespace {
 
 using nlohmann::json;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 

@@ -10,17 +10,11 @@
 #include <sstream>
 
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

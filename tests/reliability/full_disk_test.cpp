@@ -11,16 +11,10 @@
 #include "menu/main_menu_script.hpp"
 #include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace test {
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A data folder on a small filesystem of its own (as root), with a level remembered from an
 // earlier run, and the push folders an earlier run made.

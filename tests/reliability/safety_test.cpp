@@ -9,17 +9,11 @@
 
 #include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A run of the real program that touches everything the game keeps: the settings (the level
 // and the device identifier), analytics, push registration, topics and messages.

@@ -20,6 +20,7 @@
 #include "platform/services/analytics_queue.hpp"
 #include "platform/services/analytics_upload.hpp"
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -53,12 +54,7 @@ tap MorePlaystoreApps
 wait 2
 )";
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 std::vector<json> jsonLines(const std::string& text) {
     std::vector<json> out;

@@ -15,6 +15,12 @@ const offeredTo = (page, side) => h.waitForState(page,
   (s) => s.scene === 'Ludo' && s.playerTurn === side && s.rollable && s.dice === 0 && s.highlighted.length === 0,
   `the roll offered to ${side}`);
 const ringsOn = (page, n) => h.waitForState(page, (s) => s.highlighted.length === n, `${n} rings`);
+// Waits for the side's roll, rolls and waits until `rings` pawns are offered.
+const rollFor = async (page, side, rings) => {
+  await offeredTo(page, side);
+  await h.tapObject(page, 'DiceRoll');
+  await ringsOn(page, rings);
+};
 
 test('rings on every colour, stacked pawns side by side, and a capture seen leaving', async () => {
   const context = await env.browser.newContext(h.phone);
@@ -23,14 +29,10 @@ test('rings on every colour, stacked pawns side by side, and a capture seen leav
   await h.waitForState(page, (s) => s.screen === 'friends', 'the friends screen');
   await h.tapObject(page, 'four_player');
 
-  await offeredTo(page, 'RED');
-  await h.tapObject(page, 'DiceRoll');
-  await ringsOn(page, 4);
+  await rollFor(page, 'RED', 4);
   await h.screenshot(page, 'glance-rings-red');
   await h.tapObject(page, 'RED PLAYER I');
-  await offeredTo(page, 'RED');
-  await h.tapObject(page, 'DiceRoll');
-  await ringsOn(page, 4);
+  await rollFor(page, 'RED', 4);
   await h.tapObject(page, 'RED PLAYER II');
   let s = await offeredTo(page, 'RED');
   assert.deepEqual(s.steps.RED, [1, 1, 0, 0]);
@@ -48,26 +50,18 @@ test('rings on every colour, stacked pawns side by side, and a capture seen leav
   await h.tapObject(page, 'RED PLAYER III');
 
   for (const side of ['BLUE', 'GREEN']) {
-    await offeredTo(page, side);
-    await h.tapObject(page, 'DiceRoll');
-    await ringsOn(page, 4);
+    await rollFor(page, side, 4);
     await h.screenshot(page, `glance-rings-${side.toLowerCase()}`);
     await h.tapObject(page, `${side} PLAYER I`);
     await offeredTo(page, side);
     await h.tapObject(page, 'DiceRoll');  // a 1: the one pawn out moves by itself
   }
-  await offeredTo(page, 'YELLOW');
-  await h.tapObject(page, 'DiceRoll');
-  await ringsOn(page, 4);
+  await rollFor(page, 'YELLOW', 4);
   await h.tapObject(page, 'YELLOW PLAYER I');
-  await offeredTo(page, 'YELLOW');
-  await h.tapObject(page, 'DiceRoll');
-  await ringsOn(page, 4);
+  await rollFor(page, 'YELLOW', 4);
   await h.screenshot(page, 'glance-rings-yellow-on-yellow');
   await h.tapObject(page, 'YELLOW PLAYER II');
-  await offeredTo(page, 'YELLOW');
-  await h.tapObject(page, 'DiceRoll');
-  await ringsOn(page, 2);
+  await rollFor(page, 'YELLOW', 2);
   await h.screenshot(page, 'glance-two-yellow-stacked-with-rings');
   await h.tapObject(page, 'YELLOW PLAYER II');
 

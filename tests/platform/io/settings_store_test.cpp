@@ -7,16 +7,10 @@
 #include "platform/io/dev_log.hpp"
 #include "platform/io/settings_store.hpp"
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace test {
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 struct Logged {
     DevLog log;

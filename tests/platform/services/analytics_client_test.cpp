@@ -12,15 +12,11 @@
 #include "platform/io/dev_log.hpp"
 #include "platform/services/analytics_queue.hpp"
 #include "support/session.hpp"
+#include "support/files.hpp"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 class AnalyticsClientTest : public ::testing::Test {
   protected:

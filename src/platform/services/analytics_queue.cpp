@@ -160,7 +160,10 @@ void AnalyticsQueue::load() {
         }
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (line.empty()) continue;
+        if (line.empty()) {
+            mend = true;  // nothing lost, but the stored text is to be what the queue holds
+            continue;
+        }
         std::string id = idOfLine(line);
         LoggedAnalyticsEvent old;
         // A line of the local file as it was before events had ids gets one now. The JSON

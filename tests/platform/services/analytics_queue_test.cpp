@@ -211,12 +211,16 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
             }
         }
         ::close(pipeFds[1]);
+        // The kill comes a while after the child's first report: on a loaded machine a child
+        // may take longer than the whole wait to start.
+        std::string told;
+        char buf[4096];
+        for (ssize_t n; told.find('\n') == std::string::npos && (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+            told.append(buf, static_cast<std::size_t>(n));
         ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(2000, 60000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        std::string told;
-        char buf[4096];
         for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
             told.append(buf, static_cast<std::size_t>(n));
         ::close(pipeFds[0]);

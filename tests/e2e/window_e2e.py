@@ -89,6 +89,9 @@ class Game:
                 self.window = r.stdout.split()[0]
                 return True
             time.sleep(0.1)
+        print("--- no window; the game %s; its log:\n%s" % (
+            "is still running" if self.proc.poll() is None else "ended with %s" % self.proc.returncode,
+            self.log()[-4000:]), flush=True)
         return False
 
     def geometry(self):

@@ -314,10 +314,15 @@ test('the screen is kept awake while the board runs, let sleep on the menu, and 
 
 // The game's own records of a push message: its log lines from "Received a new message" on,
 // and the events it reported.
+// The records of one message's handling: from its first log line to its event, without the
+// lines of other work that may fall between them (analytics, house ads, the start's own push
+// registration, which a slow page may log after the message came).
 function pushRecords(list) {
   const from = list.findIndex((r) => r.kind === 'log' && r.text === 'Received a new message');
   if (from < 0) return [];
-  return h.withoutTimes(list.slice(from).filter((r) => (r.kind === 'log' && !/^analytics|^house ads/.test(r.text)) ||
+  const launched = list.findIndex((r, i) => i > from && r.kind === 'event' && r.name === 'NotificationLaunch');
+  const handling = list.slice(from, launched < 0 ? list.length : launched + 1);
+  return h.withoutTimes(handling.filter((r) => (r.kind === 'log' && !/^analytics|^house ads|^push: no registration/.test(r.text)) ||
     (r.kind === 'event' && r.name === 'NotificationLaunch')));
 }
 

@@ -278,8 +278,10 @@ class Board:
         self.click(self.corner(side))
 
     def offered(self, place, what):
-        """Waits until the ring round a pawn standing alone shows; the screenshot stays."""
-        return shows(self.game, self.ring(place), what, seconds=15)
+        """Waits until the ring round a pawn standing alone shows; the screenshot stays. The ring
+        pulses: it matches its picture within about 20 at the pulse's rest and 40 at its height,
+        where a base without a ring is over 120 away."""
+        return shows(self.game, self.ring(place), what, seconds=15, limit=50.0)
 
     def bring_out(self, side, pawn, what):
         """Rolls for the side, waits for the ring in the pawn's base and taps the pawn."""

@@ -33,6 +33,7 @@ TEST_P(WholeMatches, EndWithTheWinnersPanelKeepingEveryInvariant) {
                   .autoplay = true,
                   .viaMenu = true,
                   .fps = 5});
+    m.session().keepSavedMatchInMemory();
     MatchInvariants inv(m);
     m.session().headless().afterFrame = [&](Runtime&) { inv.check(); };
     // A match of people choosing at random can run long; none takes two virtual hours.

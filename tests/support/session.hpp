@@ -12,6 +12,7 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
+#include "platform/io/save_slot.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -41,6 +42,10 @@ public:
 
     HeadlessSession& headless() { return *session_; }
     Runtime& runtime() { return session_->runtime(); }
+    // The saved match kept in memory instead of the data folder: for long runs of whole matches,
+    // whose thousands of hand-overs would otherwise each wait for the disk. Each save is still
+    // made; what reaches the folder is the saved match's own tests' business.
+    void keepSavedMatchInMemory() { runtime().setSavedMatch(std::make_unique<MemorySaveSlot>()); }
     const std::string& dataDir() const { return dataDir_; }
 
     // Script commands.

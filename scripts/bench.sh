@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Runs the project's benchmarks and prints a Markdown table: each figure beside its baseline,
 # measured in the same run, the ratio of the two and the target.
-#   scripts/bench.sh [--quick] [--build-dir DIR]
+#   scripts/bench.sh [--quick] [--build-dir DIR] [--web-dir DIR]
 # Without --build-dir it builds the optimised game in build-bench/, linked as one program and
 # laid out by a profile (scripts/build_optimised.sh). --quick runs every benchmark once, briefly (the tests do, so that
 # none of them rots); its figures mean nothing.
 # Headless: whole seeded --autoplay matches on one core (taskset -c 0), against the same matches
 # stepped frame by frame, and the instruction count of one match under callgrind. Window (under
 # Xvfb, when it and xdotool are installed): the game against bench/sdl_baseline, through SDL's
-# software renderer (SDL_FRAMEBUFFER_ACCELERATION=0) and through OpenGL.
+# software renderer (SDL_FRAMEBUFFER_ACCELERATION=0) and through OpenGL. Web (bench/web): the
+# web build (built into build-bench-web/ unless --web-dir names one) in Chromium as a mid-range
+# phone against a bare canvas page, and Lighthouse; a full run writes these figures into
+# BENCHMARKS.md.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 quick=0
 build=""
+web=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --build-dir) build="$2"; shift ;;
-    *) echo "usage: scripts/bench.sh [--quick] [--build-dir DIR]" >&2; exit 2 ;;
+    --web-dir) web="$2"; shift ;;
+    *) echo "usage: scripts/bench.sh [--quick] [--build-dir DIR] [--web-dir DIR]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -121,6 +126,20 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && [ -x /usr/bin/
   done
 else
   echo "bench: no Xvfb, xdotool or /usr/bin/time: the window's figures are left out" >&2
+fi
+
+# --- web -------------------------------------------------------------------------------------
+if [ -z "$web" ] && [ "$quick" = 0 ]; then
+  web="$root/build-bench-web"
+  "$root/scripts/web.sh" --build "$web"
+fi
+if [ -n "$web" ]; then
+  web_args=("$web")
+  if [ "$quick" = 1 ]; then web_args+=(--quick); else web_args+=(--write "$root/BENCHMARKS.md"); fi
+  web_rows=$(node "$root/bench/web/web_bench.js" "${web_args[@]}")
+  while IFS= read -r line; do rows+=("$line"); done <<< "$web_rows"
+else
+  echo "bench: no web build named (--web-dir): the web figures are left out" >&2
 fi
 
 echo

@@ -13,6 +13,8 @@ need=""
 { [ -x "$PY" ] && "$PY" -c 'import cairo' 2>/dev/null; } || need="$need python3-cairo"
 { [ -f "$FONT" ] && [ -f "$FONT_COPYRIGHT" ]; } || need="$need fonts-dejavu-core"
 command -v pngquant >/dev/null 2>&1 || need="$need pngquant"
+command -v oggenc >/dev/null 2>&1 || need="$need vorbis-tools"
+command -v pyftsubset >/dev/null 2>&1 || need="$need fonttools"
 
 if [ -n "$need" ]; then
     if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
@@ -23,7 +25,10 @@ if [ -n "$need" ]; then
 fi
 
 mkdir -p assets/fonts
-cp "$FONT" assets/fonts/DejaVuSans-Bold.ttf
+# The font cut to the characters the game draws: its labels are English words and numbers, so
+# printable ASCII, hinting kept for small sizes in the window. About 20 KB instead of 700 KB.
+pyftsubset "$FONT" --unicodes="U+0020-007E" --layout-features='*' --no-ignore-missing-unicodes \
+  --output-file=assets/fonts/DejaVuSans-Bold.ttf
 cp "$FONT_COPYRIGHT" assets/fonts/LICENSE-DejaVu.txt
 
 "$PY" tools/make_assets.py

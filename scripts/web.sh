@@ -29,7 +29,10 @@ total=0
 for f in index.html index.js index.wasm index.data; do
   total=$((total + $(gzip -9c "$build/$f" | wc -c)))
 done
-echo "web: the page downloads $((total / 1024)) KiB gzip-compressed (index.html, .js, .wasm, .data)"
+# The pictures and sounds are compressed already, and fetched as the scenes need them.
+media=$(cat "$build"/assets/*/* | wc -c)
+echo "web: the program downloads $((total / 1024)) KiB gzip-compressed (index.html, .js, .wasm, .data)," \
+     "the pictures and sounds $((media / 1024)) KiB (assets/, as the scenes need them)"
 
 if [ "$serve" = 1 ]; then
   echo "web: Ludo is served at http://localhost:$port/ (Ctrl-C stops it)"

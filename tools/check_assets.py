@@ -4,16 +4,21 @@
 - every picture exists at its scene size times its paint scale;
 - the board picture agrees with tools/board_layout.py (sampled colours at
   start squares, home columns, token spots, the centre and plain track);
-- every sound is 16-bit mono 44.1 kHz, about as long as intended, peaks near
-  -3 dBFS and starts/ends quietly (no clicks).
+- every sound is Ogg Vorbis, mono 44.1 kHz, about as long as intended, peaks
+  near -3 dBFS and starts/ends quietly (no clicks), as Debian's oggdec
+  decodes it;
+- the font holds every printable ASCII character and little else.
 
 Exits non-zero listing every problem found.
 """
 
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 sys.dont_write_bytecode = True  # keep tools/ free of __pycache__
@@ -27,8 +32,9 @@ import make_assets as ma  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 SOUNDS = os.path.join(ROOT, "assets", "sounds")
-SOUND_LENGTHS = {"button.wav": 0.08, "dismissal.wav": 0.4, "dice.wav": 0.6,
-                 "win.wav": 1.2, "safe-house.wav": 0.3, "player.wav": 0.12}
+SOUND_LENGTHS = {"button.ogg": 0.08, "dismissal.ogg": 0.4, "dice.ogg": 0.6,
+                 "win.ogg": 1.2, "safe-house.ogg": 0.3, "player.ogg": 0.12}
+FONT = os.path.join(ROOT, "assets", "fonts", "DejaVuSans-Bold.ttf")
 TOLERANCE = 16  # per channel, after palette quantisation
 
 problems = []
@@ -93,25 +99,57 @@ def check_sounds():
         if not os.path.exists(path):
             problems.append("missing assets/sounds/" + name)
             continue
-        with wave.open(path) as w:
-            fmt = (w.getnchannels(), w.getsampwidth(), w.getframerate())
-            n = w.getnframes()
-            pcm = struct.unpack("<%dh" % n, w.readframes(n))
+        with open(path, "rb") as f:
+            head = f.read(64)
+        if not head.startswith(b"OggS") or b"\x01vorbis" not in head:
+            problems.append("%s: not an Ogg Vorbis file" % name)
+            continue
+        with tempfile.TemporaryDirectory() as tmp:
+            pcm_path = os.path.join(tmp, "decoded.wav")
+            if subprocess.call([oggdec(), "--quiet", "-o", pcm_path, path]) != 0:
+                problems.append("%s: oggdec cannot decode it" % name)
+                continue
+            with wave.open(pcm_path) as w:
+                fmt = (w.getnchannels(), w.getsampwidth(), w.getframerate())
+                n = w.getnframes()
+                pcm = struct.unpack("<%dh" % n, w.readframes(n))
         if fmt != (1, 2, 44100):
-            problems.append("%s: format %s, expected mono 16-bit 44100 Hz" % (name, fmt))
+            problems.append("%s: decodes as %s, expected mono 16-bit 44100 Hz" % (name, fmt))
         if abs(n / 44100 - length) > 0.25 * length:
             problems.append("%s: %.3f s long, expected about %.3f s" % (name, n / 44100, length))
         peak = 20 * math.log10(max(abs(v) for v in pcm) / 32768)
-        if not -3.5 < peak < -2.5:
+        # A lossy encoding moves the peak a little.
+        if not -4 < peak < -2:
             problems.append("%s: peak %.2f dBFS, expected about -3" % (name, peak))
         if abs(pcm[0]) > 300 or abs(pcm[-1]) > 300:
             problems.append("%s: does not start and end near silence" % name)
+
+
+def oggdec():
+    tool = shutil.which("oggdec")
+    if not tool:
+        raise SystemExit("oggdec not found: install the vorbis-tools package")
+    return tool
+
+
+def check_font():
+    """The font is cut to the characters the game draws (printable ASCII): all of them there,
+    and not the whole face's thousands of glyphs."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(FONT)
+    cmap = font.getBestCmap()
+    missing = [chr(c) for c in range(0x20, 0x7F) if c not in cmap]
+    if missing:
+        problems.append("font: lacks %r" % "".join(missing))
+    if len(cmap) > 200:
+        problems.append("font: %d characters, expected the printable ASCII subset" % len(cmap))
 
 
 def main():
     check_sizes()
     check_board()
     check_sounds()
+    check_font()
     for p in problems:
         print("FAIL", p)
     if problems:

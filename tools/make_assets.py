@@ -2,8 +2,9 @@
 """Paints every picture the game shows into assets/sprites/ and assets/ads/.
 
 All drawing happens in scene units (the screen is 540 x 960 points); each
-surface is scaled so sprites come out at 3x their scene size, full-screen
-backdrops and ads at 2x to keep the download small.
+surface is scaled so pictures come out at 2x their scene size: the largest size
+they are drawn at, on the 1080-pixel-wide screens of today's phones (the scene is
+540 points wide and nothing is drawn larger than its own size).
 
 Style: bold flat colours, rounded shapes, at most a flat "lip" shadow.
 Colour is never the only cue: every side has its own white mark
@@ -31,7 +32,7 @@ ROOT = os.path.dirname(HERE)
 SPRITES = os.path.join(ROOT, "assets", "sprites")
 ADS = os.path.join(ROOT, "assets", "ads")
 
-SPRITE_SCALE = 3
+SPRITE_SCALE = 2
 BACKDROP_SCALE = 2
 FONT = "DejaVu Sans"
 

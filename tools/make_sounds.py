@@ -1,22 +1,30 @@
 #!/usr/bin/python3
-"""Synthesises the game's sound cues into assets/sounds/ (16-bit mono 44.1 kHz WAV).
+"""Synthesises the game's sound cues into assets/sounds/ as Ogg Vorbis (mono 44.1 kHz).
 
-Pure Python, no randomness beyond a fixed-seed noise generator, so every run
-writes the same bytes. Each cue is normalised to about -3 dBFS and gets short
-fades at both ends so it never clicks.
+Pure Python, no randomness beyond a fixed-seed noise generator; each cue is
+made as 16-bit PCM, then encoded with Debian's oggenc (vorbis-tools) with a
+fixed stream serial number, so every run writes the same bytes. Ogg Vorbis is
+what both SDL_mixer and the browsers' Web Audio decode, at a tenth of the
+WAV's size. Each cue is normalised to about -3 dBFS and gets short fades at
+both ends so it never clicks.
 
     /usr/bin/python3 tools/make_sounds.py
 """
 
 import math
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 import wave
 
 RATE = 44100
 PEAK = 10 ** (-3 / 20)          # -3 dBFS
 FADE_IN = 0.003
 FADE_OUT = 0.012
+# Vorbis quality 4 (about 64 kbit/s for mono): no audible change on these short synthetic cues.
+QUALITY = "4"
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "sounds")
@@ -102,15 +110,27 @@ def finish(samples):
     return [v * PEAK / peak for v in out]
 
 
-def write(name, samples):
-    path = os.path.join(OUT, name)
+def write(name, samples, serial):
+    """Encodes the cue into assets/sounds/NAME.ogg (its stream numbered `serial`)."""
+    path = os.path.join(OUT, name + ".ogg")
     frames = b"".join(struct.pack("<h", max(-32767, min(32767, round(v * 32767)))) for v in finish(samples))
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(frames)
+    with tempfile.TemporaryDirectory() as tmp:
+        pcm = os.path.join(tmp, name + ".wav")
+        with wave.open(pcm, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(frames)
+        subprocess.run([oggenc(), "--quiet", "-q", QUALITY, "--serial", str(serial),
+                        "-o", path, pcm], check=True)
     return path
+
+
+def oggenc():
+    tool = shutil.which("oggenc")
+    if not tool:
+        raise SystemExit("oggenc not found: install the vorbis-tools package")
+    return tool
 
 
 # ---------------------------------------------------------------- the cues
@@ -198,19 +218,22 @@ def player():
 
 
 CUES = [
-    ("button.wav", button),
-    ("dismissal.wav", dismissal),
-    ("dice.wav", dice),
-    ("win.wav", win),
-    ("safe-house.wav", safe_house),
-    ("player.wav", player),
+    ("button", button),
+    ("dismissal", dismissal),
+    ("dice", dice),
+    ("win", win),
+    ("safe-house", safe_house),
+    ("player", player),
 ]
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, make in CUES:
-        path = write(name, make())
+    for old in os.listdir(OUT):
+        if old.endswith(".wav"):  # the cues as they were kept before Ogg Vorbis
+            os.remove(os.path.join(OUT, old))
+    for serial, (name, make) in enumerate(CUES, start=1):
+        path = write(name, make(), serial)
         print("%-30s %7d bytes" % (os.path.relpath(path, ROOT), os.path.getsize(path)))
 
 

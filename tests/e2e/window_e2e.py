@@ -561,7 +561,7 @@ CASES = {
     "corrupt-picture": lambda d: case_broken(
         d, lambda a: halve(os.path.join(a, "sprites", "dice_3.png")), "dice_3.png"),
     "corrupt-sound": lambda d: case_broken(
-        d, lambda a: halve(os.path.join(a, "sounds", "dice.wav")), "dice.wav"),
+        d, lambda a: halve(os.path.join(a, "sounds", "dice.ogg")), "dice.ogg"),
 }
 
 data_dir = tempfile.mkdtemp(prefix="ludo-data-")

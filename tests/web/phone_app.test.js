@@ -100,7 +100,8 @@ test('the build writes a gzip copy beside every file that compresses, the same a
   }
   const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
   assert.match(sw, /const VERSION = '[0-9a-f]{16}';/);
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'icons/icon-192.png', 'icons/turn-phone.png'])
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'icons/icon-192.png', 'icons/turn-phone.png',
+                   'assets/ads/splash.png', 'assets/sprites/board.png', 'assets/sounds/dice.ogg'])
     assert.ok(sw.includes(`'${f}'`), `the service worker keeps ${f}`);
 });
 

@@ -115,6 +115,35 @@ TEST_F(Media, BrokenPicturesAreRefusedNamingTheFile) {
     EXPECT_NE(error.find("none.png"), std::string::npos) << error;
 }
 
+TEST_F(Media, BrokenSoundsAreRefusedNamingTheFile) {
+    Assets a;
+    const std::string good = readFile(a.dir + "/sounds/win.ogg");
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x20;  // inside the audio packets
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2), "cut short"},
+        {"cut inside its first page", good.substr(0, 30), "cut short"},
+        {"one bit changed", flipped, "checksum"},
+        {"with more after its end", good + good.substr(0, 64), "after the end"},
+        {"a WAV file", "RIFF....WAVEfmt ", "no Ogg page"},
+        {"empty", "", "cut short"},
+    };
+    std::string error;
+    EXPECT_TRUE(asset_check::checkOgg(a.dir + "/sounds/win.ogg", error)) << error;
+    for (const Case& c : cases) {
+        const std::string file = a.dir + "/sounds/bad.ogg";
+        writeFile(file, c.bytes);
+        error.clear();
+        EXPECT_FALSE(asset_check::checkOgg(file, error)) << c.what;
+        EXPECT_NE(error.find(file), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 class CountingLog {
 public:
     DevLog log;
@@ -179,12 +208,12 @@ TEST_F(Media, ABrokenSoundStopsTheStartWithOrWithoutADevice) {
     for (const char* driver : {"dummy", "no-such-device"}) {
         ::setenv("SDL_AUDIODRIVER", driver, 1);
         Assets a;
-        writeFile(a.dir + "/sounds/win.wav", readFile(a.dir + "/sounds/win.wav").substr(0, 30));
+        writeFile(a.dir + "/sounds/win.ogg", readFile(a.dir + "/sounds/win.ogg").substr(0, 30));
         CountingLog log;
         MixerAudio mixer;
         std::string error;
         EXPECT_FALSE(mixer.start(a.dir + "/sounds", log.log, error)) << driver;
-        EXPECT_NE(error.find("sounds/win.wav"), std::string::npos) << driver << ": " << error;
+        EXPECT_NE(error.find("sounds/win.ogg"), std::string::npos) << driver << ": " << error;
     }
 }
 

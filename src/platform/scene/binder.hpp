@@ -37,7 +37,7 @@ struct Sprite {
     }
 };
 
-// A sound asset, named as in assets/sounds/NAME.wav.
+// A sound asset, named as in assets/sounds/NAME.ogg.
 struct SoundClip {
     std::string name;
     bool empty() const { return name.empty(); }

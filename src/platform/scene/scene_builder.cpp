@@ -367,7 +367,7 @@ public:
     }
     void clip(const char* f, SoundClip& ref) override {
         const json* v = value(f, true);
-        if (v) asset(f, *v, "sounds", ".wav", "sound clip", ref.name);
+        if (v) asset(f, *v, "sounds", ".ogg", "sound clip", ref.name);
     }
     void number(const char* f, float& out) override {
         const json* v = value(f, false);

@@ -10,7 +10,7 @@ namespace {
 std::string clipName(const std::string& file) {
     std::size_t slash = file.find_last_of('/');
     std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    return base.substr(0, base.size() - 4);  // without ".wav"
+    return base.substr(0, base.size() - 4);  // without ".ogg"
 }
 }  // namespace
 
@@ -35,29 +35,19 @@ bool MixerAudio::start(const std::string& soundDir, DevLog& log, std::string& er
     }
     if (!open_) log.Log("sound: no audio device (" + why + "); the game plays silent");
 
-    // A sound file cut short is broken, not a shorter sound.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    // Every file is checked whole, with or without a device: a sound file cut short is broken,
+    // not a shorter sound, and a broken file is refused whether or not it can be heard.
     std::vector<std::string> files;
-    if (!asset_check::listFiles(soundDir, ".wav", files, error)) return false;
+    if (!asset_check::listFiles(soundDir, ".ogg", files, error)) return false;
     for (const std::string& file : files) {
-        if (open_) {
-            Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-            if (!chunk) {
-                error = file + ": not a usable sound (" + Mix_GetError() + ")";
-                return false;
-            }
-            clips_[clipName(file)] = chunk;
-        } else {
-            // Read it all the same: a broken file is refused whether or not it can be heard.
-            SDL_AudioSpec spec;
-            Uint8* buffer = nullptr;
-            Uint32 length = 0;
-            if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
-                error = file + ": not a usable sound (" + SDL_GetError() + ")";
-                return false;
-            }
-            SDL_FreeWAV(buffer);
+        if (!asset_check::checkOgg(file, error)) return false;
+        if (!open_) continue;
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        if (!chunk) {
+            error = file + ": not a usable sound (" + Mix_GetError() + ")";
+            return false;
         }
+        clips_[clipName(file)] = chunk;
     }
     return true;
 }

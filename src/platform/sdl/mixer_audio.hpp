@@ -22,7 +22,7 @@ public:
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
-    // Opens the sound device, if there is one, and loads every .wav in `soundDir`. False with the
+    // Opens the sound device, if there is one, and loads every .ogg in `soundDir`. False with the
     // message naming the file when a clip cannot be read, with or without a device (a silent run
     // still refuses a broken installation).
     bool start(const std::string& soundDir, DevLog& log, std::string& error);

@@ -108,7 +108,10 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
                 ::mkdir(dir.c_str(), 0700);
     }
     readTopics();
-    host_->every(kPollSeconds, [this] { poll(); });
+    // With no data folder (the web page) there is no inbox to look at, and nothing wakes the
+    // game each second for it: messages from the platform's push service are looked for only
+    // while one waits (watchArrived).
+    if (!root_.empty()) host_->every(kPollSeconds, [this] { poll(); });
 }
 
 PushClient::~PushClient() = default;
@@ -345,6 +348,19 @@ void PushClient::receive(const std::string& text) {
         message = {};
     if (!error.empty()) return runtime_.Log("push: dropped a message that is not a push message: " + printable(error));
     arrived_.push_back(std::move(message));
+    watchArrived();
+}
+
+// Without the steady look, a second's wait, as the inbox's messages have; again each second
+// while a message waits for a handler.
+void PushClient::watchArrived() {
+    if (!root_.empty() || watchingArrived_) return;
+    watchingArrived_ = true;
+    host_->after(kPollSeconds, [this] {
+        watchingArrived_ = false;
+        poll();
+        if (!arrived_.empty()) watchArrived();
+    });
 }
 
 bool PushClient::deliverArrived() {

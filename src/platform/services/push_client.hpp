@@ -90,6 +90,7 @@ private:
     void deliverToken();
     void handTokenOver(const std::string& token);
     bool deliverArrived();
+    void watchArrived();
     std::string loadOrMakeToken();
     void readTopics();
     bool inboxUnchanged(const struct stat& now) const;
@@ -104,6 +105,7 @@ private:
     std::vector<std::string> topics_;
     // Messages handed over by the platform's service, waiting for the next look.
     std::vector<PushMessage> arrived_;
+    bool watchingArrived_ = false;  // a look for them is due (no data folder)
     // Files that could neither be removed nor moved aside: left alone from then on.
     std::set<std::string> stuck_;
     // The inbox folder as it was after it was last gone through with nothing left to do.

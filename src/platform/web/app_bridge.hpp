@@ -16,6 +16,4 @@ void ludo_js_push_token(const char* serverKey);
 void ludo_js_push_topic(const char* topic);
 // The screen's safe area in CSS pixels: top, right, bottom, left.
 void ludo_js_safe_area(float* insets);
-// Draws the backdrop picture past the scene's edges, in device pixels as ludo_js_frame_begin.
-void ludo_js_backdrop(int sprite, double scale, double offsetX, double offsetY);
 }

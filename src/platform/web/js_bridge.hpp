@@ -5,8 +5,8 @@ extern "C" {
 // --- the page
 // The page address's query string ("?seed=1&dice=6,3").
 char* ludo_js_query();
-// Sets up the canvas, input and history, then loads every picture, sound and the font from the
-// packed assets and calls ludo_media_ready() or ludo_media_failed(message).
+// Sets up the canvas, input and history, then loads the font from the packed assets and calls
+// ludo_media_ready(); pictures and sounds are fetched as the scenes need them.
 void ludo_js_start();
 // Shows a message in place of the game (a refused address, a broken asset).
 void ludo_js_fail(const char* message);
@@ -17,13 +17,27 @@ void ludo_js_open_url(const char* url);
 // Hands the page new transcript lines (JSON Lines) for tests to read.
 void ludo_js_records(const char* lines);
 
-// --- drawing, in device pixels: the scene's transform, then items in scene units
-void ludo_js_frame_begin(double scale, double offsetX, double offsetY);
-// A picture's id for ludo_js_image, or -1 when no such picture was loaded.
+// --- drawing, in device pixels
+// A picture's id for the calls below, or -1 when the game has no such picture.
 int ludo_js_sprite(const char* key);
-void ludo_js_image(int sprite, float x, float y, float w, float h, float alpha, int rgb);
+// Whether the picture's copy at that size in device pixels is decoded; when not, the page
+// fetches and decodes it and calls ludo_pictures_ready() each time a copy is ready.
+int ludo_js_picture(int sprite, double width, double height);
+// A scene was loaded: the copies asked for between these two calls are the ones it needs, and
+// those of the scene before are let go.
+void ludo_js_scene_begin();
+void ludo_js_scene_end();
+// One place of the canvas redrawn: cleared (the bars' colour, the scene's black inside `scene`)
+// and clipped to it and the scene until ludo_js_region_end(). With a `backdrop` picture (its
+// copy at the scene's size, else -1) the place past the scene's edges shows that picture
+// running on instead of the bars (library_web_app.js).
+void ludo_js_region_begin(double x, double y, double w, double h, double sceneX, double sceneY,
+                          double sceneW, double sceneH, int backdrop);
+void ludo_js_image(int sprite, double x, double y, double w, double h, float alpha, int rgb);
+// A label, its area in scene units, drawn through the scene's transform.
 void ludo_js_text(const char* text, float x, float y, float w, float h, float fontSize, int rgb,
-                  int align, float alpha);
+                  int align, float alpha, double scale, double offsetX, double offsetY);
+void ludo_js_region_end();
 void ludo_js_frame_end();
 
 // --- sound: one voice per source, so a cue played again restarts

@@ -5,10 +5,8 @@ mergeInto(LibraryManager.library, {
   $LudoPage: {
     canvas: null,
     ctx: null,
-    images: [],       // decoded pictures by id
-    imageIds: {},     // "sprites/board" -> id
-    tinted: {},       // "id:rgb" -> canvas: a picture with a colour multiplied in
     audio: null,      // the AudioContext, once made
+    audioUnlocked: false,  // a touch or key has let it sound
     sounds: {},       // clip name -> AudioBuffer
     voices: {},       // source id -> playing node
     records: [],      // transcript lines, with ?transcript
@@ -35,14 +33,17 @@ mergeInto(LibraryManager.library, {
     // Browsers keep sound silent until the person touches the page; the first touch or key
     // wakes it.
     unlockAudio: function() {
-      var a = LudoPage.audio;
-      if (!a || a.state === 'running') return;
+      var a = LudoMedia.context();
+      if (!a || LudoPage.audioUnlocked) return;
+      // Once unlocked, the context sleeps and wakes with the sounds (LudoMedia), not the taps.
+      LudoPage.audioUnlocked = true;
       a.resume();
       // Safari also wants a sound started within the gesture itself.
       var src = a.createBufferSource();
       src.buffer = a.createBuffer(1, 1, 22050);
       src.connect(a.destination);
       src.start(0);
+      LudoMedia.soundEnds();  // asleep again if no cue follows
     },
 
     listen: function() {
@@ -90,7 +91,8 @@ mergeInto(LibraryManager.library, {
       // history for it (library_web_app.js).
     },
 
-    // Every picture (sprites/, ads/), every sound and the font, from the packed files.
+    // The font, from the packed files; pictures and sounds are fetched as the scenes need them,
+    // and the audio context is made after the first frame (LudoMedia).
     loadMedia: function() {
       var jobs = [];
       var list = function(dir, ext) {
@@ -103,33 +105,6 @@ mergeInto(LibraryManager.library, {
       var fail = function(file, why) {
         throw new Error(file + ': ' + why);
       };
-      ['sprites', 'ads'].forEach(function(folder) {
-        list('/assets/' + folder, '.png').forEach(function(file) {
-          var path = '/assets/' + folder + '/' + file;
-          var blob = new Blob([FS.readFile(path)], {type: 'image/png'});
-          var key = folder + '/' + file.slice(0, -4);
-          jobs.push(LudoPage.decodePicture(blob).then(function(bitmap) {
-            LudoPage.imageIds[key] = LudoPage.images.length;
-            LudoPage.images.push(bitmap);
-          }, function() { fail(path, 'is not a picture this browser can read'); }));
-        });
-      });
-      var Ctx = window.AudioContext || window.webkitAudioContext;
-      if (Ctx) {
-        try { LudoPage.audio = new Ctx(); } catch (err) { LudoPage.audio = null; }
-      }
-      if (LudoPage.audio) {
-        list('/assets/sounds', '.wav').forEach(function(file) {
-          var path = '/assets/sounds/' + file;
-          var bytes = FS.readFile(path);
-          var buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-          jobs.push(new Promise(function(resolve, reject) {
-            LudoPage.audio.decodeAudioData(buffer, resolve, reject);
-          }).then(function(decoded) {
-            LudoPage.sounds[file.slice(0, -4)] = decoded;
-          }, function() { fail(path, 'is not a sound this browser can play'); }));
-        });
-      }
       list('/assets/fonts', '.ttf').slice(0, 1).forEach(function(file) {
         var path = '/assets/fonts/' + file;
         var face = new FontFace('LudoText', FS.readFile(path));
@@ -146,17 +121,6 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Older phone browsers cannot make bitmaps from a blob; an image element does the same.
-    decodePicture: function(blob) {
-      if (typeof createImageBitmap === 'function') return createImageBitmap(blob);
-      return new Promise(function(resolve, reject) {
-        var img = new Image();
-        img.onload = function() { resolve(img); };
-        img.onerror = reject;
-        img.src = URL.createObjectURL(blob);
-      });
-    },
-
     showMessage: function(text) {
       var box = document.getElementById('message');
       if (!box) {
@@ -166,26 +130,6 @@ mergeInto(LibraryManager.library, {
       }
       box.textContent = text;
       box.style.display = 'flex';
-    },
-
-    // A picture with a colour multiplied in, made once per picture and colour.
-    tintedImage: function(id, rgb) {
-      var key = id + ':' + rgb;
-      var made = LudoPage.tinted[key];
-      if (made) return made;
-      var img = LudoPage.images[id];
-      var off = document.createElement('canvas');
-      off.width = img.width;
-      off.height = img.height;
-      var g = off.getContext('2d');
-      g.drawImage(img, 0, 0);
-      g.globalCompositeOperation = 'multiply';
-      g.fillStyle = LudoPage.css(rgb);
-      g.fillRect(0, 0, off.width, off.height);
-      g.globalCompositeOperation = 'destination-in';
-      g.drawImage(img, 0, 0);
-      LudoPage.tinted[key] = off;
-      return off;
     },
 
     css: function(rgb) {
@@ -198,11 +142,13 @@ mergeInto(LibraryManager.library, {
     return stringToNewUTF8(window.location.search || '');
   },
 
-  ludo_js_start__deps: ['$LudoPage', '$FS'],
+  ludo_js_start__deps: ['$LudoPage', '$LudoMedia', '$FS'],
   ludo_js_start: function() {
     var c = document.getElementById('canvas');
     LudoPage.canvas = c;
-    LudoPage.ctx = c.getContext('2d', {alpha: false});
+    // Drawn past the compositor (a low-latency canvas): on a phone drawing in software this
+    // saves most of each frame's cost, the page's copy and compositing of the whole canvas.
+    LudoPage.ctx = c.getContext('2d', {alpha: false, desynchronized: true});
     LudoPage.listen();
     LudoPage.resize();
     // What tests read: the game's own state record and clock, where an object is, and (with ?transcript)
@@ -261,41 +207,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  ludo_js_frame_begin__deps: ['$LudoPage'],
-  ludo_js_frame_begin: function(scale, offsetX, offsetY) {
-    var g = LudoPage.ctx, c = LudoPage.canvas;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.fillStyle = '#101418';
-    g.fillRect(0, 0, c.width, c.height);
-    g.setTransform(scale, 0, 0, scale, offsetX, offsetY);
-    g.save();
-    g.beginPath();
-    g.rect(0, 0, 540, 960);
-    g.clip();
-    g.fillStyle = '#000000';
-    g.fillRect(0, 0, 540, 960);
-    g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'high';
-  },
-
-  ludo_js_sprite__deps: ['$LudoPage'],
+  ludo_js_sprite__deps: ['$LudoMedia'],
   ludo_js_sprite: function(key) {
-    var id = LudoPage.imageIds[UTF8ToString(key)];
-    return id === undefined ? -1 : id;
-  },
-
-  ludo_js_image__deps: ['$LudoPage'],
-  ludo_js_image: function(id, x, y, w, h, alpha, rgb) {
-    var g = LudoPage.ctx;
-    var img = rgb === 0xffffff ? LudoPage.images[id] : LudoPage.tintedImage(id, rgb);
-    g.globalAlpha = alpha;
-    g.drawImage(img, x, y, w, h);
+    return LudoMedia.idOf(UTF8ToString(key));
   },
 
   ludo_js_text__deps: ['$LudoPage'],
-  ludo_js_text: function(text, x, y, w, h, size, rgb, align, alpha) {
+  ludo_js_text: function(text, x, y, w, h, size, rgb, align, alpha, scale, offsetX, offsetY) {
     var g = LudoPage.ctx;
+    g.setTransform(scale, 0, 0, scale, offsetX, offsetY);
     g.globalAlpha = alpha;
     g.fillStyle = LudoPage.css(rgb);
     g.font = size + 'px ' + LudoPage.font;
@@ -303,22 +223,17 @@ mergeInto(LibraryManager.library, {
     g.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     var at = align === 0 ? x : align === 2 ? x + w : x + w / 2;
     g.fillText(UTF8ToString(text), at, y + h / 2);
+    g.setTransform(1, 0, 0, 1, 0, 0);
   },
 
-  ludo_js_frame_end__deps: ['$LudoPage'],
-  ludo_js_frame_end: function() {
-    LudoPage.ctx.restore();
-    if (window.ludo) window.ludo.ready = true;
-  },
-
-  ludo_js_audio_available__deps: ['$LudoPage'],
+  ludo_js_audio_available__deps: ['$LudoMedia'],
   ludo_js_audio_available: function() {
-    return LudoPage.audio ? 1 : 0;
+    return LudoMedia.context() ? 1 : 0;
   },
 
-  ludo_js_play__deps: ['$LudoPage'],
+  ludo_js_play__deps: ['$LudoPage', '$LudoMedia'],
   ludo_js_play: function(source, clip, volume, loop) {
-    var a = LudoPage.audio;
+    var a = LudoMedia.context();
     var buffer = LudoPage.sounds[UTF8ToString(clip)];
     if (!a || !buffer) return;
     var old = LudoPage.voices[source];
@@ -334,17 +249,20 @@ mergeInto(LibraryManager.library, {
     gain.connect(a.destination);
     node.onended = function() {
       if (LudoPage.voices[source] === node) delete LudoPage.voices[source];
+      LudoMedia.soundEnds();
     };
     LudoPage.voices[source] = node;
+    LudoMedia.soundStarts();
     node.start(0);
   },
 
-  ludo_js_stop__deps: ['$LudoPage'],
+  ludo_js_stop__deps: ['$LudoPage', '$LudoMedia'],
   ludo_js_stop: function(source) {
     var old = LudoPage.voices[source];
     if (!old) return;
     delete LudoPage.voices[source];
     try { old.stop(); } catch (err) {}
+    LudoMedia.soundEnds();
   },
 
   ludo_js_storage_get__deps: ['$stringToNewUTF8'],

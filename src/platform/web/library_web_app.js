@@ -48,8 +48,10 @@ mergeInto(LibraryManager.library, {
   // The scene's backdrop (the picture under everything, covering the whole scene) continued
   // past the scene's edges to the screen's: mirrored at each edge, so that it runs on without
   // a seam, and fading into the backdrop's own ground colour a little way out, so that what
-  // stands near an edge (a row of pawns) is not shown upside down. Called between
-  // ludo_js_frame_begin and the scene's own drawing, which stays clipped to the scene.
+  // stands near an edge (a row of pawns) is not shown upside down. Drawn by a whole redraw
+  // (ludo_js_region_begin in library_ludo_media.js) from the picture's copy at the scene's size,
+  // one to one, before the scene's own drawing, which stays clipped to the scene.
+  $LudoBackdrop__deps: ['$LudoPage'],
   $LudoBackdrop: {
     fade: 48,       // scene units from the edge to the plain ground colour
     grounds: {},    // picture id -> its ground colour (css)
@@ -72,50 +74,36 @@ mergeInto(LibraryManager.library, {
       }).join(',') + ')';
       return (LudoBackdrop.grounds[id] = css);
     },
-    // A band from the scene's edge outwards, clear at the edge and the ground colour at `fade`.
+    // A band from the scene's edge outwards, clear at the edge and the ground colour at the end.
     band: function(g, css, x0, y0, x1, y1, rect) {
       var grad = g.createLinearGradient(x0, y0, x1, y1);
       grad.addColorStop(0, css.replace('rgb(', 'rgba(').replace(')', ',0)'));
       grad.addColorStop(1, css);
       g.fillStyle = grad;
       g.fillRect(rect[0], rect[1], rect[2], rect[3]);
-    }
-  },
-
-  ludo_js_backdrop__deps: ['$LudoPage', '$LudoBackdrop'],
-  ludo_js_backdrop: function(id, scale, offsetX, offsetY) {
-    var g = LudoPage.ctx, c = LudoPage.canvas, img = LudoPage.images[id];
-    if (!img) return;
-    var w = 540 * scale, h = 960 * scale;
-    var fromX = -Math.ceil(offsetX / w), toX = Math.ceil((c.width - offsetX - w) / w);
-    var fromY = -Math.ceil(offsetY / h), toY = Math.ceil((c.height - offsetY - h) / h);
-    if (fromX === 0 && toX === 0 && fromY === 0 && toY === 0) return;
-    g.restore();  // the scene's clip
-    g.save();
-    for (var ty = fromY; ty <= toY; ++ty) {
-      for (var tx = fromX; tx <= toX; ++tx) {
-        if (tx === 0 && ty === 0) continue;
-        var flipX = tx % 2 !== 0, flipY = ty % 2 !== 0;
-        g.setTransform(flipX ? -scale : scale, 0, 0, flipY ? -scale : scale,
-                       offsetX + (tx + (flipX ? 1 : 0)) * w, offsetY + (ty + (flipY ? 1 : 0)) * h);
-        g.drawImage(img, 0, 0, 540, 960);
+    },
+    // `img` is the picture at the scene's size on the canvas (w x h device pixels at x, y).
+    around: function(g, id, img, x, y, w, h) {
+      var c = LudoPage.canvas;
+      var fromX = -Math.ceil(x / w), toX = Math.ceil((c.width - x - w) / w);
+      var fromY = -Math.ceil(y / h), toY = Math.ceil((c.height - y - h) / h);
+      if (fromX === 0 && toX === 0 && fromY === 0 && toY === 0) return;
+      for (var ty = fromY; ty <= toY; ++ty) {
+        for (var tx = fromX; tx <= toX; ++tx) {
+          if (tx === 0 && ty === 0) continue;
+          var flipX = tx % 2 !== 0, flipY = ty % 2 !== 0;
+          g.setTransform(flipX ? -1 : 1, 0, 0, flipY ? -1 : 1,
+                         x + (tx + (flipX ? 1 : 0)) * w, y + (ty + (flipY ? 1 : 0)) * h);
+          g.drawImage(img, 0, 0);
+        }
       }
+      g.setTransform(1, 0, 0, 1, 0, 0);
+      var css = LudoBackdrop.ground(id, img), f = LudoBackdrop.fade * w / 540;
+      var right = x + w, bottom = y + h;
+      if (y > 0) LudoBackdrop.band(g, css, 0, y, 0, y - f, [0, 0, c.width, y]);
+      if (bottom < c.height) LudoBackdrop.band(g, css, 0, bottom, 0, bottom + f, [0, bottom, c.width, c.height - bottom]);
+      if (x > 0) LudoBackdrop.band(g, css, x, 0, x - f, 0, [0, 0, x, c.height]);
+      if (right < c.width) LudoBackdrop.band(g, css, right, 0, right + f, 0, [right, 0, c.width - right, c.height]);
     }
-    // The bands, in scene units: the screen reaches from (left, top) to (right, bottom).
-    g.setTransform(scale, 0, 0, scale, offsetX, offsetY);
-    var css = LudoBackdrop.ground(id, img), f = LudoBackdrop.fade;
-    var left = -offsetX / scale, top = -offsetY / scale;
-    var right = (c.width - offsetX) / scale, bottom = (c.height - offsetY) / scale;
-    if (top < 0) LudoBackdrop.band(g, css, 0, 0, 0, -f, [left, top, right - left, -top]);
-    if (bottom > 960) LudoBackdrop.band(g, css, 0, 960, 0, 960 + f, [left, 960, right - left, bottom - 960]);
-    if (left < 0) LudoBackdrop.band(g, css, 0, 0, -f, 0, [left, top, -left, bottom - top]);
-    if (right > 540) LudoBackdrop.band(g, css, 540, 0, 540 + f, 0, [540, top, right - 540, bottom - top]);
-    g.restore();
-    g.save();
-    g.beginPath();
-    g.rect(0, 0, 540, 960);
-    g.clip();
-    g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'high';
   }
 });

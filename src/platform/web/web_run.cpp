@@ -1,6 +1,7 @@
 #include "platform/web/web_run.hpp"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/clock/game_clock.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/scene/display_effects.hpp"
 #include "platform/scene/draw_list.hpp"
@@ -38,9 +40,19 @@ namespace {
 // own, so the runtime gets no data folder: settings live in local storage, analytics lines go to
 // the console, and push messages have no inbox to arrive in.
 constexpr const char* kAssetDir = "/assets";
-// The longest step the clock takes between two animation frames: a page in the background
-// gets no frames, and the game should pause there rather than leap ahead when it comes back.
-constexpr double kMaxStep = 0.1;
+// The game's clock runs in the frame stepper's fixed steps, as in the headless run: every delayed
+// call, routine, tween and contact happens in the same step whatever the screen's frame rate. A
+// drawn frame runs as many steps as real time has passed since the one before, so a slow phone
+// shows fewer frames, never a slower game. This is the most real time one drawn frame catches
+// up: a page in the background gets no frames, and the game should pause there rather than leap
+// ahead when it comes back.
+constexpr double kMaxCatchUp = 0.25;
+// The pictures are painted at twice their scene size (tools/make_assets.py). A screen within a
+// few percent of that (a 1080-pixel-wide phone) draws the scene at exactly that scale, a pixel or
+// two short of filling its width: every picture is then decoded as it is, with no resizing, which
+// on a slow phone's processor costs more than the decoding itself.
+constexpr double kPictureScale = 2;
+constexpr double kSnapToPictures = 1.03;
 // The scene of a match: the screen is kept on while it runs, as the phone is passed around.
 constexpr const char* kBoardScene = "Ludo";
 
@@ -114,10 +126,27 @@ class WebGame : public Host {
             return;
         }
         flushTranscript();
-        emscripten_request_animation_frame_loop(
-            [](double ms, void* self) -> EM_BOOL { return static_cast<WebGame*>(self)->frame(ms); },
+        wake();
+    }
+
+    // Something may need frames again: input, a picture decoded, the view changed, a due time.
+    void wake() {
+        if (timer_) {
+            emscripten_clear_timeout(timer_);
+            timer_ = 0;
+        }
+        if (asleep_ && wokeMs_ < 0) wokeMs_ = emscripten_get_now();
+        if (framePending_ || !runtime_ || runtime_->quitRequested()) return;
+        framePending_ = true;
+        emscripten_request_animation_frame(
+            [](double ms, void* self) -> EM_BOOL {
+                static_cast<WebGame*>(self)->frame(ms);
+                return EM_FALSE;
+            },
             this);
     }
+
+    void picturesReady() { wake(); }
 
     void resize(double width, double height, double pixelRatio) {
         // The scene fits inside the screen's safe area; its backdrop fills the rest.
@@ -128,7 +157,19 @@ class WebGame : public Host {
         box_.offsetX += inset[3];
         box_.offsetY += inset[0];
         pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
+        const double devicePixels = box_.scale * pixelRatio_;
+        if (devicePixels >= kPictureScale && devicePixels < kPictureScale * kSnapToPictures) {
+            box_.scale = static_cast<float>(kPictureScale / pixelRatio_);
+            // Centred in the safe area (each picture's place is rounded to whole device pixels).
+            const float roomX = static_cast<float>(width) - inset[1] - inset[3];
+            const float roomY = static_cast<float>(height) - inset[0] - inset[2];
+            box_.offsetX = inset[3] + (roomX - ScreenFit::kSceneWidth * box_.scale) / 2;
+            box_.offsetY = inset[0] + (roomY - ScreenFit::kSceneHeight * box_.scale) / 2;
+        }
+        drawer_.setView(box_, pixelRatio_, std::round(width * pixelRatio_), std::round(height * pixelRatio_));
         viewChanged_ = true;
+        preparedScene_.clear();  // the copies of its pictures are made again at the new size
+        if (runtime_) wake();
     }
 
     // kind: 0 down, 1 up, 2 cancelled. Points in the page's CSS pixels.
@@ -136,6 +177,7 @@ class WebGame : public Host {
         if (!runtime_ || runtime_->quitRequested()) return;
         float x = 0, y = 0;
         box_.toScene(static_cast<float>(pageX), static_cast<float>(pageY), x, y);
+        catchUp();
         if (kind == 0) {
             taps_.down(id, x, y);
         } else if (kind == 2) {
@@ -147,17 +189,29 @@ class WebGame : public Host {
                 runtime_->pressAt(at->x, at->y);
             flushTranscript();
         }
+        wake();
     }
 
     void contactsLost() { taps_.reset(); }
-    void back() { ++backPresses_; }
+    void back() {
+        ++backPresses_;
+        wake();
+    }
 
     // A push message's text from the service worker.
+    // Both come while the page may sleep: the clock is brought up to now first, and frames
+    // wake for what they start.
     void pushArrived(const std::string& text) {
-        if (runtime_) runtime_->services().push().receive(text);
+        if (!runtime_) return;
+        catchUp();
+        runtime_->services().push().receive(text);
+        wake();
     }
     void pushToken(const std::string& token, const std::string& why) {
-        if (pushService_) pushService_->answer(token, why);
+        if (!pushService_) return;
+        catchUp();
+        pushService_->answer(token, why);
+        wake();
     }
 
     const char* state() {
@@ -195,7 +249,11 @@ class WebGame : public Host {
         return scratch_.c_str();
     }
 
-    double time() const { return runtime_ ? runtime_->now() : 0; }
+    // The game's clock, which keeps pace with real time while the page sleeps.
+    double time() {
+        catchUp();
+        return runtime_ ? runtime_->now() : 0;
+    }
 
     const char* letterbox() {
         scratch_ =
@@ -204,42 +262,116 @@ class WebGame : public Host {
     }
 
   private:
-    // One animation frame of the page, at `ms` on its clock. False ends the loop.
-    bool frame(double ms) {
+    // One animation frame of the page, at `ms` on its clock: the clock's steps up to now, then
+    // the picture when it changed, then the next frame or, with nothing moving and nothing due,
+    // sleep until input or the next due time.
+    void frame(double ms) {
+        framePending_ = false;
         Runtime& rt = *runtime_;
-        // Fast-forward runs the game's clock faster than the page's (DisplaySettings::timeScale).
-        if (lastMs_ >= 0)
-            clock_ += std::clamp((ms - lastMs_) / 1000.0, 0.0, kMaxStep) * rt.display().timeScale;
-        lastMs_ = ms;
-        // A scene that asks for a frame rate gets it: the page's frames come at the screen's
-        // rate, and the ones in between are left out.
-        const int target = rt.display().targetFrameRate;
-        const bool paced = target > 0 && clock_ - lastFrameTime_ + 0.002 < 1.0 / target;
-        if (!paced || backPhase_ != 0 || backPresses_ > 0) step();
+        advanceClock(ms);
+        step();
         flushTranscript();
         if (rt.quitRequested()) {
             ludo_js_quit();
-            return EM_FALSE;
+            return;
         }
         tellPage();
-        // Drawn only when the picture changed: a game waiting for a tap costs next to nothing.
-        // A pulsing ring or a fading token changes the picture with time alone.
-        if (viewChanged_ || effects_.animating() || rt.changeCount() != drawnChanges_) {
-            drawnChanges_ = rt.changeCount();
-            DrawList list = effects_.build(rt);
-            if (viewChanged_ || list != shown_) {
-                drawer_.draw(list, box_, pixelRatio_);
+        drawIfChanged();
+        scheduleNext();
+    }
+
+    // Real time the game has run moved on by `seconds`: the game's clock with it, faster while
+    // fast-forward asks (DisplaySettings::timeScale), then turned into the stepper's fixed steps.
+    void realTimePassed(double seconds) {
+        realTime_ += seconds;
+        clock_ = gameClock_.at(realTime_, runtime_->display().timeScale);
+    }
+
+    void advanceClock(double ms) {
+        double elapsed = 0;
+        if (lastMs_ >= 0 && asleep_) {
+            // The real time slept passes whole (nothing could happen in it); a page hidden since
+            // the wake-up gets no more than one frame's catching up.
+            const double woke = wokeMs_ >= 0 ? wokeMs_ : ms;
+            elapsed = std::max(0.0, (woke - lastMs_) / 1000.0) +
+                      std::clamp((ms - woke) / 1000.0, 0.0, kMaxCatchUp);
+        } else if (lastMs_ >= 0) {
+            elapsed = std::clamp((ms - lastMs_) / 1000.0, 0.0, kMaxCatchUp);
+        }
+        asleep_ = false;
+        wokeMs_ = -1;
+        lastMs_ = ms;
+        realTimePassed(elapsed);
+    }
+
+    // Input (or a look at the clock) while asleep: the clock is brought up to now first, passing
+    // over the frames in which nothing happened, so that what a tap starts counts from the moment
+    // it came. The page stays asleep until a wake-up asks for a frame.
+    void catchUp() {
+        if (!asleep_ || wokeMs_ >= 0 || !runtime_) return;
+        const double now = emscripten_get_now();
+        realTimePassed(std::max(0.0, (now - lastMs_) / 1000.0));
+        lastMs_ = now;
+        step();
+    }
+
+    // Drawn only when the picture changed, and no more often than the scene's frame rate. A
+    // pulsing ring or a fading token changes the picture with time alone.
+    void drawIfChanged() {
+        Runtime& rt = *runtime_;
+        if (!viewChanged_ && !picturesPending_ && !effects_.animating() && rt.changeCount() == drawnChanges_)
+            return;
+        const int target = rt.display().targetFrameRate;
+        if (!viewChanged_ && target > 0 && lastDrawTime_ >= 0 &&
+            clock_ - lastDrawTime_ + 0.002 < 1.0 / target)
+            return;
+        const std::uint64_t changes = rt.changeCount();
+        DrawList list = effects_.build(rt);
+        if (viewChanged_ || list != shown_) {
+            // Held while a picture it needs is on its way: the page says when one came.
+            picturesPending_ = !drawer_.draw(list, shown_, viewChanged_);
+            if (!picturesPending_) {
                 shown_ = std::move(list);
                 viewChanged_ = false;
+                lastDrawTime_ = clock_;
             }
+        } else {
+            picturesPending_ = false;
         }
-        return EM_TRUE;
+        // After the pictures it shows were asked for, so that those come first: the rest of
+        // the scene's pictures, decoded while it plays.
+        if (rt.sceneName() != preparedScene_) {
+            preparedScene_ = rt.sceneName();
+            drawer_.sceneLoaded(rt);
+        }
+        if (!picturesPending_) drawnChanges_ = changes;
+    }
+
+    // The next animation frame while anything moves or is about to happen; else no frames at
+    // all, and a timer for the next due time: a game waiting for a tap costs nothing.
+    void scheduleNext() {
+        Runtime& rt = *runtime_;
+        const bool toDraw =
+            (viewChanged_ || effects_.animating() || rt.changeCount() != drawnChanges_) && !picturesPending_;
+        const double wait = session_->stepper().nextWake() - clock_;  // in game time
+        if (toDraw || backPhase_ != 0 || backPresses_ > 0 || wait <= 1.0 / session_->stepper().fps()) {
+            wake();
+            return;
+        }
+        asleep_ = true;
+        if (std::isfinite(wait))
+            timer_ = emscripten_set_timeout(
+                [](void* self) {
+                    auto* game = static_cast<WebGame*>(self);
+                    game->timer_ = 0;
+                    game->wake();
+                },
+                (gameClock_.wallAt(clock_ + wait) - realTime_) * 1000, this);
     }
 
     void step() {
         Runtime& rt = *runtime_;
         FrameStepper& stepper = session_->stepper();
-        lastFrameTime_ = clock_;
         // The back key: held down in one frame, released in the next, as a key press is.
         if (backPhase_ == 0 && backPresses_ > 0) {
             --backPresses_;
@@ -254,8 +386,8 @@ class WebGame : public Host {
             backPhase_ = 0;
             stepper.step();
         } else {
-            // Frames in which nothing is due, nothing moves and no input came do nothing: the
-            // clock passes over them, and a game waiting for a tap costs close to nothing.
+            // Every step up to the real time reached; those in which nothing is due, nothing
+            // moves and no input came do nothing, and the clock passes over them.
             stepper.runUntil(clock_);
         }
     }
@@ -313,9 +445,17 @@ class WebGame : public Host {
     ScreenFit box_;
     double pixelRatio_ = 1;
     bool viewChanged_ = true;
+    std::string preparedScene_;   // the scene whose pictures the page was last asked to decode
+    bool picturesPending_ = false;
     double lastMs_ = -1;
-    double clock_ = 0;
-    double lastFrameTime_ = -1;
+    double realTime_ = 0;         // real time the game has run, in seconds
+    GameClock gameClock_;
+    double clock_ = 0;            // the game's time that real time has reached
+    double lastDrawTime_ = -1;
+    bool framePending_ = false;
+    bool asleep_ = false;         // no frame asked for: waiting for input or `timer_`
+    double wokeMs_ = -1;          // when the sleep ended, on the page's clock
+    long timer_ = 0;
     int backPresses_ = 0;
     int backPhase_ = 0;
     std::string scratch_;
@@ -336,6 +476,7 @@ int runWeb(const GameHooks& hooks) {
 // Called by the page (library_ludo.js).
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void ludo_media_ready() { game->begin(); }
+EMSCRIPTEN_KEEPALIVE void ludo_pictures_ready() { game->picturesReady(); }
 EMSCRIPTEN_KEEPALIVE void ludo_resize(double width, double height, double pixelRatio) {
     game->resize(width, height, pixelRatio);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <thread>
 
@@ -220,6 +221,51 @@ TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
     EXPECT_EQ(s.logs[0], "push: refused to subscribe to 'bad topic/../x': not a topic name (letters, digits and -_.~%)");
     ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
     EXPECT_EQ(again.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
+}
+
+// The web page has no data folder: there is no inbox to look at, so nothing falls due each
+// second for it, and a page waiting for a tap can sleep until the tap.
+TEST(PushClientWithoutADataFolder, LooksAtNothingAndWakesNothing) {
+    QuietHost host;
+    auto rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, "", 1}, host);
+    Services services(*rt);
+    rt->setServices(&services);
+    rt->devLog().toStderr = false;
+    services.push();
+    for (int frame = 1; frame <= 180; ++frame) rt->runFrame(frame / 60.0);
+    EXPECT_EQ(rt->nextDue(), std::numeric_limits<double>::infinity());
+    rt.reset();  // before the services it uses, as a session lets go of them
+}
+
+// The page's messages come from the browser's push service: each is looked for a second after
+// it came (again each second while nobody listens), and then nothing is due again.
+TEST(PushClientWithoutADataFolder, AHandedOverMessageArrivesASecondLaterAndThenNothingIsDue) {
+    QuietHost host;
+    auto rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, "", 1}, host);
+    Services services(*rt);
+    rt->setServices(&services);
+    rt->devLog().toStderr = false;
+    PushClient& client = services.push();
+    std::vector<std::string> from;
+    int frame = 0;
+    auto runTo = [&](double t) {
+        while ((frame + 1) / 60.0 <= t + 1e-9) rt->runFrame(++frame / 60.0);
+    };
+    runTo(0.5);
+    client.receive(R"({"from": "unheard"})");
+    runTo(2.6);
+    EXPECT_LT(rt->nextDue(), 4.0) << "still looked for while nobody listens";
+    client.addMessageReceived([&](const PushMessage& m) { from.push_back(m.from); });
+    runTo(3.6);
+    EXPECT_EQ(from, std::vector<std::string>{"unheard"});
+    client.receive(R"({"from": "heard"})");
+    runTo(4.5);
+    EXPECT_EQ(from.size(), 1u) << "not before a second has passed";
+    runTo(4.7);
+    EXPECT_EQ(from, (std::vector<std::string>{"unheard", "heard"}));
+    runTo(8);
+    EXPECT_EQ(rt->nextDue(), std::numeric_limits<double>::infinity());
+    rt.reset();
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ endforeach()
 
 # Every file the game needs, in one version: the hash of all of them, so that any change makes
 # a new version, and an unchanged build the same one.
-set(files index.html index.js index.wasm index.data web_app.js manifest.webmanifest ${icons})
+# The pictures and sounds (assets/, fetched as the scenes need them) are kept too, so that a
+# scene opened offline has them.
+file(GLOB_RECURSE media RELATIVE ${OUT} ${OUT}/assets/*)
+set(files index.html index.js index.wasm index.data web_app.js manifest.webmanifest ${icons} ${media})
 list(SORT files)
 set(all "")
 set(listed "")

@@ -1,0 +1,325 @@
+// The page's pictures and sounds, fetched beside the page as the scenes need them rather than
+// packed into one download: the first scene shows as soon as its own pictures are here.
+//
+// Pictures are decoded straight to the size they are drawn at, in device pixels (one copy a
+// size, a tinted copy made from it once a colour), so that a frame draws them one to one; the
+// copies a scene no longer needs are let go when the next scene loads. Sounds are fetched and
+// decoded once the first frame is up; the audio context sleeps through silence.
+mergeInto(LibraryManager.library, {
+  $LudoMedia__deps: ['$LudoPage'],
+  $LudoMedia__postset: 'LudoMedia.fetchFirstScene();',
+  $LudoMedia: {
+    keys: [],         // id -> "sprites/board"
+    ids: {},          // "sprites/board" -> id
+    files: {},        // id -> Promise of the picture's bytes (a Blob)
+    early: {},        // "sprites/board" -> Promise of {blob, bitmap at its own size}
+    copies: {},       // "id:w:h" -> {bitmap, tinted: {rgb: canvas}, scene}
+    waiting: 0,       // copies being fetched or decoded
+    scene: 0,         // counts the scenes loaded: a copy carries the last that asked for it
+    failed: false,
+    soundsAsked: false,
+    noAudio: false,   // this browser has no Web Audio
+    quietTimer: 0,
+    // Seconds without a sound before the audio context is suspended: a phone's audio hardware
+    // stays awake while a context runs, even silent.
+    QUIET_SECONDS: 3,
+
+    idOf: function(key) {
+      var id = LudoMedia.ids[key];
+      if (id !== undefined) return id;
+      // The page's file system names every picture the game has (empty files: the bytes are
+      // fetched over the network), so that scenes can be checked against them.
+      if (!FS.analyzePath('/assets/' + key + '.png').exists) return -1;
+      id = LudoMedia.keys.length;
+      LudoMedia.keys.push(key);
+      LudoMedia.ids[key] = id;
+      return id;
+    },
+
+    // The first scene's pictures (listed by the build in LudoFirstPictures) are fetched and
+    // decoded at their own size as soon as the page's script runs, while the program itself
+    // still downloads and compiles.
+    fetchFirstScene: function() {
+      if (typeof LudoFirstPictures === 'undefined' || typeof createImageBitmap !== 'function') return;
+      LudoFirstPictures.forEach(function(key) {
+        LudoMedia.early[key] = LudoMedia.fetchFile('assets/' + key + '.png', 'blob').then(function(blob) {
+          return createImageBitmap(blob).then(function(bitmap) {
+            return {blob: blob, bitmap: bitmap};
+          }, function() { return {blob: blob, bitmap: null}; });
+        });
+      });
+    },
+
+    fail: function(what) {
+      if (LudoMedia.failed) return;
+      LudoMedia.failed = true;
+      LudoPage.showMessage('The game cannot start: ' + what);
+      console.error('media: ' + what);
+    },
+
+    fetchFile: function(path, as) {
+      return fetch(path).then(function(r) {
+        if (!r.ok) throw new Error(path + ' cannot be fetched (' + r.status + ')');
+        return as === 'blob' ? r.blob() : r.arrayBuffer();
+      });
+    },
+
+    pictureFile: function(id) {
+      if (!LudoMedia.files[id]) {
+        var path = 'assets/' + LudoMedia.keys[id] + '.png';
+        LudoMedia.files[id] = LudoMedia.fetchFile(path, 'blob');
+      }
+      return LudoMedia.files[id];
+    },
+
+    // Resizing a picture as it is decoded takes a slow phone's processor a good part of a second
+    // for a full-screen backdrop: a worker does it, beside the game's own thread.
+    worker: null,
+    jobs: {},         // job number -> {resolve, reject}
+    jobCount: 0,
+    resizer: function() {
+      if (LudoMedia.worker !== null) return LudoMedia.worker;
+      LudoMedia.worker = false;
+      try {
+        var code = 'onmessage = function(e) {' +
+          '  var d = e.data;' +
+          '  createImageBitmap(d.blob, {resizeWidth: d.w, resizeHeight: d.h, resizeQuality: "high"})' +
+          '    .then(function(b) { postMessage({job: d.job, bitmap: b}, [b]); },' +
+          '          function() { postMessage({job: d.job, bitmap: null}); });' +
+          '};';
+        var w = new Worker(URL.createObjectURL(new Blob([code], {type: 'text/javascript'})));
+        w.onmessage = function(e) {
+          var job = LudoMedia.jobs[e.data.job];
+          delete LudoMedia.jobs[e.data.job];
+          if (e.data.bitmap) job.resolve(e.data.bitmap);
+          else job.reject(new Error('undecodable'));
+        };
+        LudoMedia.worker = w;
+      } catch (err) {}
+      return LudoMedia.worker;
+    },
+
+    // A picture decoded at w x h device pixels: as it is when that is its own size, else resized
+    // by the worker. Browsers without these decode the whole picture and scale it once into a
+    // canvas.
+    decodeAt: function(blob, w, h) {
+      if (typeof createImageBitmap === 'function') {
+        var worker = LudoMedia.resizer();
+        if (worker) {
+          // A PNG's own size is in its header (bytes 16 to 24).
+          return blob.slice(16, 24).arrayBuffer().then(function(head) {
+            var size = new DataView(head);
+            if (head.byteLength === 8 && size.getUint32(0) === w && size.getUint32(4) === h)
+              return createImageBitmap(blob);
+            return new Promise(function(resolve, reject) {
+              var job = ++LudoMedia.jobCount;
+              LudoMedia.jobs[job] = {resolve: resolve, reject: reject};
+              worker.postMessage({job: job, blob: blob, w: w, h: h});
+            });
+          });
+        }
+        return createImageBitmap(blob, {resizeWidth: w, resizeHeight: h, resizeQuality: 'high'})
+          .catch(function() {
+            return createImageBitmap(blob).then(function(whole) {
+              var c = LudoMedia.scaled(whole, w, h);
+              whole.close();
+              return c;
+            });
+          });
+      }
+      return new Promise(function(resolve, reject) {
+        var img = new Image();
+        var url = URL.createObjectURL(blob);
+        img.onload = function() { URL.revokeObjectURL(url); resolve(LudoMedia.scaled(img, w, h)); };
+        img.onerror = function() { URL.revokeObjectURL(url); reject(new Error('undecodable')); };
+        img.src = url;
+      });
+    },
+
+    scaled: function(img, w, h) {
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      var g = c.getContext('2d');
+      g.imageSmoothingQuality = 'high';
+      g.drawImage(img, 0, 0, w, h);
+      return c;
+    },
+
+    // The copy when it is decoded; else null, and it is on its way.
+    copy: function(id, w, h) {
+      var key = id + ':' + w + ':' + h;
+      var c = LudoMedia.copies[key];
+      if (c) {
+        c.scene = LudoMedia.scene;
+        return c.bitmap ? c : null;
+      }
+      c = LudoMedia.copies[key] = {bitmap: null, tinted: {}, scene: LudoMedia.scene};
+      LudoMedia.waiting++;
+      var path = 'assets/' + LudoMedia.keys[id] + '.png';
+      var early = LudoMedia.early[LudoMedia.keys[id]];
+      delete LudoMedia.early[LudoMedia.keys[id]];
+      var decoded = early ? early.then(function(e) {
+        // Decoded early at its own size: taken as it is when that is the size drawn.
+        if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
+        if (e.bitmap) e.bitmap.close();
+        LudoMedia.files[id] = Promise.resolve(e.blob);
+        return LudoMedia.decodeAt(e.blob, w, h);
+      }) : LudoMedia.pictureFile(id).then(function(blob) {
+        return LudoMedia.decodeAt(blob, w, h);
+      });
+      decoded.catch(function(err) {
+        throw new Error(/cannot be fetched/.test(err && err.message) ? err.message
+                        : path + ' is not a picture this browser can read');
+      }).then(function(bitmap) {
+        if (LudoMedia.copies[key] === c) c.bitmap = bitmap;
+        else if (bitmap.close) bitmap.close();  // let go while it was decoding
+        LudoMedia.done();
+      }, function(err) {
+        LudoMedia.fail(err.message);
+      });
+      return null;
+    },
+
+    // A held frame may be drawn now: the game asks again for what it needs.
+    done: function() {
+      LudoMedia.waiting--;
+      _ludo_pictures_ready();
+    },
+
+    // A copy with a colour multiplied in, made once per copy and colour.
+    tinted: function(c, rgb) {
+      var made = c.tinted[rgb];
+      if (made) return made;
+      var img = c.bitmap;
+      var off = document.createElement('canvas');
+      off.width = img.width;
+      off.height = img.height;
+      var g = off.getContext('2d');
+      g.drawImage(img, 0, 0);
+      g.globalCompositeOperation = 'multiply';
+      g.fillStyle = LudoPage.css(rgb);
+      g.fillRect(0, 0, off.width, off.height);
+      g.globalCompositeOperation = 'destination-in';
+      g.drawImage(img, 0, 0);
+      c.tinted[rgb] = off;
+      return off;
+    },
+
+    // The copies no scene since `scene` asked for are let go.
+    release: function(scene) {
+      for (var key in LudoMedia.copies) {
+        var c = LudoMedia.copies[key];
+        if (c.scene >= scene) continue;
+        if (c.bitmap && c.bitmap.close) c.bitmap.close();
+        delete LudoMedia.copies[key];
+      }
+    },
+
+    // The audio context, made when first needed: making one takes a slow phone a tenth of a
+    // second, which the first frame does not wait for. Null without Web Audio.
+    context: function() {
+      if (LudoPage.audio || LudoMedia.noAudio) return LudoPage.audio;
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      try { LudoPage.audio = Ctx ? new Ctx() : null; } catch (err) { LudoPage.audio = null; }
+      LudoMedia.noAudio = !LudoPage.audio;
+      return LudoPage.audio;
+    },
+
+    // Every sound, fetched and decoded once the first frame is up.
+    loadSounds: function() {
+      if (LudoMedia.soundsAsked || !LudoMedia.context()) return;
+      LudoMedia.soundsAsked = true;
+      var names = [];
+      try {
+        names = FS.readdir('/assets/sounds').filter(function(n) { return n.endsWith('.ogg'); });
+      } catch (err) {}
+      names.forEach(function(file) {
+        var path = 'assets/sounds/' + file;
+        LudoMedia.fetchFile(path, 'arrayBuffer').then(function(bytes) {
+          return new Promise(function(resolve, reject) {
+            LudoPage.audio.decodeAudioData(bytes, resolve, reject);
+          }).catch(function() { throw new Error(path + ' is not a sound this browser can play'); });
+        }).then(function(decoded) {
+          LudoPage.sounds[file.slice(0, -4)] = decoded;
+        }, function(err) { LudoMedia.fail(err.message); });
+      });
+    },
+
+    // A cue starts: the context wakes first if it was put to sleep.
+    soundStarts: function() {
+      clearTimeout(LudoMedia.quietTimer);
+      LudoMedia.quietTimer = 0;
+      var a = LudoPage.audio;
+      if (a && a.state === 'suspended' && LudoPage.audioUnlocked) a.resume();
+    },
+
+    // A cue ended or was stopped: with none left playing, the context sleeps after a while.
+    soundEnds: function() {
+      if (Object.keys(LudoPage.voices).length > 0 || LudoMedia.quietTimer) return;
+      LudoMedia.quietTimer = setTimeout(function() {
+        LudoMedia.quietTimer = 0;
+        var a = LudoPage.audio;
+        if (a && a.state === 'running' && Object.keys(LudoPage.voices).length === 0) a.suspend();
+      }, LudoMedia.QUIET_SECONDS * 1000);
+    }
+  },
+
+  ludo_js_picture__deps: ['$LudoMedia'],
+  ludo_js_picture: function(id, w, h) {
+    return LudoMedia.copy(id, w, h) ? 1 : 0;
+  },
+
+  ludo_js_scene_begin__deps: ['$LudoMedia'],
+  ludo_js_scene_begin: function() {
+    LudoMedia.scene++;
+  },
+
+  ludo_js_scene_end__deps: ['$LudoMedia'],
+  ludo_js_scene_end: function() {
+    LudoMedia.release(LudoMedia.scene);
+  },
+
+  ludo_js_region_begin__deps: ['$LudoPage', '$LudoMedia', '$LudoBackdrop'],
+  ludo_js_region_begin: function(x, y, w, h, sx, sy, sw, sh, backdrop) {
+    var g = LudoPage.ctx;
+    g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.beginPath();
+    g.rect(x, y, w, h);
+    g.clip();
+    g.globalAlpha = 1;
+    g.fillStyle = '#101418';
+    g.fillRect(x, y, w, h);
+    var c = backdrop >= 0 ? LudoMedia.copies[backdrop + ':' + sw + ':' + sh] : null;
+    if (c && c.bitmap) LudoBackdrop.around(g, backdrop, c.bitmap, sx, sy, sw, sh);
+    // What the scene draws stays inside it.
+    g.beginPath();
+    g.rect(sx, sy, sw, sh);
+    g.clip();
+    g.fillStyle = '#000000';
+    g.fillRect(sx, sy, sw, sh);
+    // Copies are drawn one to one: nothing to smooth.
+    g.imageSmoothingEnabled = false;
+  },
+
+  ludo_js_region_end__deps: ['$LudoPage'],
+  ludo_js_region_end: function() {
+    LudoPage.ctx.restore();
+  },
+
+  ludo_js_image__deps: ['$LudoPage', '$LudoMedia'],
+  ludo_js_image: function(id, x, y, w, h, alpha, rgb) {
+    var c = LudoMedia.copies[id + ':' + w + ':' + h];
+    if (!c || !c.bitmap) return;
+    var g = LudoPage.ctx;
+    g.globalAlpha = alpha;
+    g.drawImage(rgb === 0xffffff ? c.bitmap : LudoMedia.tinted(c, rgb), x, y);
+  },
+
+  ludo_js_frame_end__deps: ['$LudoPage', '$LudoMedia'],
+  ludo_js_frame_end: function() {
+    if (window.ludo) window.ludo.ready = true;
+    LudoMedia.loadSounds();
+  }
+});

@@ -117,7 +117,8 @@ class WebGame : public Host {
         return true;
     }
 
-    // Every picture, sound and the font are ready: the first scene starts and frames begin.
+    // The font is ready (pictures and sounds come as the scenes need them): the first scene
+    // starts and frames begin.
     void begin() {
         std::string error;
         if (!session_->start(error)) {

@@ -135,8 +135,14 @@ test('the same seeded match gives the same events and moves as the headless run'
     if (p && p !== headlessPositions[headlessPositions.length - 1]) headlessPositions.push(p);
   }
 
-  const differs = browser.findIndex((r, i) => r !== headless[i]);
-  assert.equal(differs, -1, `record ${differs}: browser ${browser[differs]}, headless ${headless[differs]}`);
+  // The registration token comes when the browser's push subscription answers, at a moment of
+  // real time that the game's clock does not fix: it is in both, wherever it falls.
+  const isToken = (r) => r.includes('Registration Token');
+  assert.equal(browser.filter(isToken).length, 1, 'the browser got its registration token');
+  assert.deepEqual(browser.filter(isToken), headless.filter(isToken));
+  const [inBrowser, inHeadless] = [browser.filter((r) => !isToken(r)), headless.filter((r) => !isToken(r))];
+  const differs = inBrowser.findIndex((r, i) => r !== inHeadless[i]);
+  assert.equal(differs, -1, `record ${differs}: browser ${inBrowser[differs]}, headless ${inHeadless[differs]}`);
   assert.ok(positions.length > 10, `${positions.length} positions`);
   assert.deepEqual(positions, headlessPositions.slice(0, positions.length), 'the pawns went the same way');
   assert.deepEqual(page.errors, []);

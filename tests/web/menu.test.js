@@ -16,8 +16,7 @@ test('the menu by touch; the next page load finds the chosen level remembered', 
   const context = await env.browser.newContext(h.phone);
   let page = await h.openGame(context, env.base, '?transcript=1', { keepSplash: true });
   await h.screenshot(page, 'splash');
-  await h.tapObject(page, 'AdSplash');
-  await h.waitFor(page, async () => !(await h.find(page, 'AdSplash')).shown, 'a tap to take the splash away');
+  await h.tapSplashAway(page);
   let s = await h.state(page);
   assert.equal(s.scene, 'Main Menu');
   assert.equal(s.screen, 'first');

@@ -92,11 +92,19 @@ async function openGame(context, base, query = '', { keepSplash = false } = {}) 
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(base + 'index.html' + query);
   await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 30000 });
-  if (!keepSplash && (await find(page, 'AdSplash')).shown) {
-    await tapObject(page, 'AdSplash');
-    await waitFor(page, async () => !(await find(page, 'AdSplash')).shown, 'the splash to go');
-  }
+  if (!keepSplash) await tapSplashAway(page);
   return page;
+}
+
+// Taps the studio's splash away, at a point above the menu's buttons: the splash goes by itself
+// after two seconds of real time, and a touch that lands after that falls in a gap of the menu,
+// where it does nothing, instead of on a button.
+async function tapSplashAway(page) {
+  if ((await find(page, 'AdSplash')).shown) {
+    const box = await page.evaluate(() => window.ludo.letterbox());
+    await page.touchscreen.tap(box.x + 270 * box.scale, box.y + 290 * box.scale);
+  }
+  await waitFor(page, async () => !(await find(page, 'AdSplash')).shown, 'the splash to go');
 }
 
 const state = (page) => page.evaluate(() => window.ludo.state());
@@ -175,7 +183,7 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
+  startBrowser, openGame, tapSplashAway, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };
 

@@ -20,14 +20,20 @@ int main(int argc, char** argv) {
     int matches = 50;
     std::uint64_t seed = 1;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--players") && i + 1 < argc) kind.players = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--friends")) kind.computer = false;
-        else if (!std::strcmp(argv[i], "--frame-by-frame")) kind.frameByFrame = true;
-        else if (!std::strcmp(argv[i], "--matches") && i + 1 < argc) matches = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+        if (!std::strcmp(argv[i], "--players") && i + 1 < argc)
+            kind.players = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--friends"))
+            kind.computer = false;
+        else if (!std::strcmp(argv[i], "--frame-by-frame"))
+            kind.frameByFrame = true;
+        else if (!std::strcmp(argv[i], "--matches") && i + 1 < argc)
+            matches = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: bench_match [--players 2|3|4] [--friends] [--matches K] [--seed S] "
-                                 "[--frame-by-frame]\n");
+            std::fprintf(stderr,
+                         "usage: bench_match [--players 2|3|4] [--friends] [--matches K] [--seed S] "
+                         "[--frame-by-frame]\n");
             return 2;
         }
     }
@@ -49,10 +55,10 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     const std::size_t mid = ms.size() / 2;
     double median = ms.size() % 2 ? ms[mid] : (ms[mid - 1] + ms[mid]) / 2;
-    std::printf("%s: %d matches, median %.3f ms/match (min %.3f, max %.3f), %.0f matches/s, "
-                "mean %.0f s of play and %.0f frames run each%s\n",
-                kind.name().c_str(), matches, median, ms.front(), ms.back(), 1000.0 / median,
-                virtualTotal / matches, static_cast<double>(framesTotal) / matches,
-                unfinished ? ", SOME UNFINISHED" : "");
+    std::printf(
+        "%s: %d matches, median %.3f ms/match (min %.3f, max %.3f), %.0f matches/s, "
+        "mean %.0f s of play and %.0f frames run each%s\n",
+        kind.name().c_str(), matches, median, ms.front(), ms.back(), 1000.0 / median, virtualTotal / matches,
+        static_cast<double>(framesTotal) / matches, unfinished ? ", SOME UNFINISHED" : "");
     return unfinished ? 1 : 0;
 }

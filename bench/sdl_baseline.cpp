@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         height = std::max(480, usable.h - 40);
         width = height * 9 / 16;
     }
-    SDL_Window* window = SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "sdl_baseline: %s\n", SDL_GetError());
         return 1;
@@ -115,8 +115,7 @@ int main(int argc, char** argv) {
             if (last >= 0) cpu.push_back((start - last) * 1000);
             last = start;
             SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-            }
+            while (SDL_PollEvent(&event)) {}
             draw(renderer, picture, text, w, h);
             const double wait = next - seconds(CLOCK_MONOTONIC);
             if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
@@ -127,8 +126,7 @@ int main(int argc, char** argv) {
     } else {
         // Waiting for input, as a game waits for a tap.
         SDL_Event event;
-        while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
-        }
+        while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {}
     }
 
     SDL_DestroyTexture(text);

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t bytes = 0;
     std::string text;
     for (const QueuedEvent& e : queue.events()) {
-        if (AnalyticsQueue::idOfLine(e.line) != e.id || e.line.find('\n') != std::string::npos)
-            std::abort();
+        if (AnalyticsQueue::idOfLine(e.line) != e.id || e.line.find('\n') != std::string::npos) std::abort();
         bytes += e.line.size() + 1;
         text += e.line + "\n";
     }

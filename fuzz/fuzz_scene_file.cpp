@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Build under the name the file gives, so that every scene's bindings are reached.
     auto doc = nlohmann::json::parse(text, nullptr, false);
     std::string name = "Ludo";
-    if (doc.is_object() && doc.contains("scene") && doc["scene"].is_string()) name = doc["scene"].get<std::string>();
+    if (doc.is_object() && doc.contains("scene") && doc["scene"].is_string())
+        name = doc["scene"].get<std::string>();
     std::vector<std::unique_ptr<SceneObject>> out;
     std::string error;
     SceneBuilder builder(*rt, "fuzz.json");

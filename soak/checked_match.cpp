@@ -21,7 +21,8 @@ MatchPlan soakPlan(std::uint64_t index, std::uint64_t firstSeed) {
     return plan;
 }
 
-MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& dataDir, const MatchPlan& plan) {
+MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& dataDir,
+                              const MatchPlan& plan) {
     MatchChecks checks;
     checks.checkMatchEnd = plan.checkMatchEnd;
     TranscriptTap tap;
@@ -67,13 +68,16 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
             r.failure = "the finished match's save was kept";
         // Autoplay answers yes: the same match again from a fresh board.
         const double replayBy = session.time() + 60;
-        while (r.ended && checks.counts().boardsStarted < 2 && session.time() < replayBy && !stop()) session.wait(1);
+        while (r.ended && checks.counts().boardsStarted < 2 && session.time() < replayBy && !stop())
+            session.wait(1);
         r.replayed = checks.counts().boardsStarted >= 2;
     }
     if (r.failure.empty()) r.failure = checks.failure();
     if (r.failure.empty() && plan.checkMatchEnd && !r.ended)
-        r.failure = "no end after " + std::to_string(static_cast<int>(plan.limitSeconds)) + " virtual seconds";
-    if (r.failure.empty() && plan.checkMatchEnd && !r.replayed) r.failure = "yes on the winners panel brought no fresh board";
+        r.failure =
+            "no end after " + std::to_string(static_cast<int>(plan.limitSeconds)) + " virtual seconds";
+    if (r.failure.empty() && plan.checkMatchEnd && !r.replayed)
+        r.failure = "yes on the winners panel brought no fresh board";
     r.counts = checks.counts();
     r.transcript = tap.kept();
     return r;

@@ -87,8 +87,10 @@ void MatchChecks::newBoard(GameScript& g) {
     for (std::size_t i = 0; i < pawnSlots().size(); ++i) {
         const PawnSlot& p = pawnSlots()[i];
         steps_[i] = g.*p.steps;
-        if (steps_[i] != 0) fail(std::string(p.pawnName) + " starts with " + std::to_string(steps_[i]) + " steps");
-        if (*p.currentSquare != "none") fail(std::string(p.pawnName) + " starts recorded on " + *p.currentSquare);
+        if (steps_[i] != 0)
+            fail(std::string(p.pawnName) + " starts with " + std::to_string(steps_[i]) + " steps");
+        if (*p.currentSquare != "none")
+            fail(std::string(p.pawnName) + " starts recorded on " + *p.currentSquare);
     }
     for (const SideSlot& s : sideSlots())
         if (g.*s.inHouse != 0) fail(std::string(s.tag) + " starts with pawns in house");
@@ -110,7 +112,8 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
     const bool silent = !soundWasOn_ && !runtime.soundOn && !soundToggled_;
     soundWasOn_ = runtime.soundOn;
     if (cuesCounted && rollsThisFrame != rollsThisFrame_)
-        fail(std::to_string(rollsThisFrame) + " rolls with " + std::to_string(rollsThisFrame_) + " dice cues");
+        fail(std::to_string(rollsThisFrame) + " rolls with " + std::to_string(rollsThisFrame_) +
+             " dice cues");
     if (silent && rollsThisFrame_ + capturesThisFrame_ > 0) fail("a cue with sound off");
 
     // A roll, and what the roll was allowed to be.
@@ -140,7 +143,8 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
             const std::string name = p.pawnName;
             if (steps < 0 || steps > length) fail(name + " has " + std::to_string(steps) + " steps");
             finished += steps == length;
-            if ((g.*p.button)->enabled != (steps != length)) fail(name + "'s button disagrees with its steps");
+            if ((g.*p.button)->enabled != (steps != length))
+                fail(name + "'s button disagrees with its steps");
             if (!isInPlay(s.side, players) && steps != 0) fail(name + " moved, its side not in play");
             if (steps != before && ended_) fail(name + " moved after the match ended");
             if (steps > before) {
@@ -158,8 +162,9 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
             }
             steps_[i] = steps;
         }
-        if (g.*s.inHouse != finished) fail(std::string(s.tag) + " has " + std::to_string(g.*s.inHouse) +
-                                            " in house but " + std::to_string(finished) + " finished pawns");
+        if (g.*s.inHouse != finished)
+            fail(std::string(s.tag) + " has " + std::to_string(g.*s.inHouse) + " in house but " +
+                 std::to_string(finished) + " finished pawns");
         if (finished == 4 && std::find(finishOrder_.begin(), finishOrder_.end(), s.tag) == finishOrder_.end())
             finishOrder_.push_back(s.tag);
     }
@@ -193,15 +198,18 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
         if (g.diceRoll->position() != (g.*slotOf(*turn).diceCorner)->position())
             fail("the die is not at " + g.playerTurn + "'s corner");
         for (const SideSlot& s : sideSlots())
-            if ((g.*s.frame)->activeSelf() != (s.side == *turn)) fail(std::string("the turn frame of ") + s.tag);
+            if ((g.*s.frame)->activeSelf() != (s.side == *turn))
+                fail(std::string("the turn frame of ") + s.tag);
     }
 
     // Winners.
     const std::vector<std::string>& winners = g.winnersList;
     for (std::size_t i = 0; i < winners.size(); ++i) {
         const std::optional<Side> w = sideOfTag(winners[i]);
-        if (!w || !isInPlay(*w, players)) fail("winner '" + winners[i] + "' is not a side in play");
-        else if (g.*slotOf(*w).inHouse != 4) fail("winner " + winners[i] + " has not 4 in house");
+        if (!w || !isInPlay(*w, players))
+            fail("winner '" + winners[i] + "' is not a side in play");
+        else if (g.*slotOf(*w).inHouse != 4)
+            fail("winner " + winners[i] + " has not 4 in house");
         if (std::count(winners.begin(), winners.end(), winners[i]) > 1) fail(winners[i] + " is listed twice");
         if (i >= finishOrder_.size() || finishOrder_[i] != winners[i]) fail("winners out of finishing order");
     }
@@ -211,7 +219,8 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
     if (winnerEvents_ > 0) {
         if (winnerReported_ || winnerEvents_ > 1) fail("the winners reported twice");
         if (!ended_ || !panel) fail("the winners reported without the end and its panel");
-        if (winners.size() != expectedWinners) fail("the match ended with " + std::to_string(winners.size()) + " winners");
+        if (winners.size() != expectedWinners)
+            fail("the match ended with " + std::to_string(winners.size()) + " winners");
         winnerReported_ = true;
         ++counts_.matchesEnded;
     }

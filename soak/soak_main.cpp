@@ -44,10 +44,14 @@ bool parse(int argc, char** argv, Args& a) {
         const std::string opt = argv[i];
         const unsigned long long v = std::strtoull(argv[i + 1], &end, 10);
         if (*end) return false;
-        if (opt == "--first-seed" || opt == "--seed") a.seed = v;
-        else if (opt == "--jobs") a.jobs = static_cast<unsigned>(v);
-        else if (opt == "--fps" && v >= 1 && v <= 1000) a.fps = static_cast<int>(v);
-        else return false;
+        if (opt == "--first-seed" || opt == "--seed")
+            a.seed = v;
+        else if (opt == "--jobs")
+            a.jobs = static_cast<unsigned>(v);
+        else if (opt == "--fps" && v >= 1 && v <= 1000)
+            a.fps = static_cast<int>(v);
+        else
+            return false;
     }
     if (argc % 2 == 0) return false;
     if (a.jobs == 0) a.jobs = std::max(1u, static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
@@ -111,8 +115,9 @@ void work(const Args& a, unsigned k, int fd) {
 int main(int argc, char** argv) {
     Args a;
     if (!parse(argc, argv, a)) {
-        std::fprintf(stderr, "usage: ludo_soak matches N [--first-seed S] [--jobs J] [--fps F]\n"
-                             "       ludo_soak storm HOURS [--seed S] [--jobs J]\n");
+        std::fprintf(stderr,
+                     "usage: ludo_soak matches N [--first-seed S] [--jobs J] [--fps F]\n"
+                     "       ludo_soak storm HOURS [--seed S] [--jobs J]\n");
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -157,8 +162,8 @@ int main(int argc, char** argv) {
                 }
             } else if (line.rfind("storm ", 0) == 0) {
                 double s, t, p, b, mv, e, sc, ad;
-                if (std::sscanf(line.c_str(), "storm %lf %lf %lf %lf %lf %lf %lf %lf", &s, &t, &p, &b, &mv, &e,
-                                &sc, &ad) == 8) {
+                if (std::sscanf(line.c_str(), "storm %lf %lf %lf %lf %lf %lf %lf %lf", &s, &t, &p, &b, &mv,
+                                &e, &sc, &ad) == 8) {
                     virtualSeconds += s;
                     taps += t;
                     pressed += p;
@@ -184,17 +189,20 @@ int main(int argc, char** argv) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (a.mode == "matches") {
-        std::printf("soak: %llu matches ended with their winners panel and replay, %llu failed; %llu rolls, "
-                    "%llu moves, %llu captures, %.1f virtual hours; %.0f s on %u workers\n",
-                    static_cast<unsigned long long>(ok), static_cast<unsigned long long>(failed),
-                    static_cast<unsigned long long>(rolls), static_cast<unsigned long long>(moves),
-                    static_cast<unsigned long long>(captures), virtualSeconds / 3600, wall, a.jobs);
+        std::printf(
+            "soak: %llu matches ended with their winners panel and replay, %llu failed; %llu rolls, "
+            "%llu moves, %llu captures, %.1f virtual hours; %.0f s on %u workers\n",
+            static_cast<unsigned long long>(ok), static_cast<unsigned long long>(failed),
+            static_cast<unsigned long long>(rolls), static_cast<unsigned long long>(moves),
+            static_cast<unsigned long long>(captures), virtualSeconds / 3600, wall, a.jobs);
         if (ok + failed != static_cast<std::uint64_t>(a.amount)) ++crashed;
     } else {
-        std::printf("storm: %.2f virtual hours, %.0f taps (%.0f pressed something), %.0f back keys, %llu moves, "
-                    "%.0f matches ended, %.0f scene loads, %.0f interstitials asked for; %llu failed; %.0f s on %u workers\n",
-                    virtualSeconds / 3600, taps, pressed, backs, static_cast<unsigned long long>(moves), ended,
-                    scenes, ads, static_cast<unsigned long long>(failed), wall, a.jobs);
+        std::printf(
+            "storm: %.2f virtual hours, %.0f taps (%.0f pressed something), %.0f back keys, %llu moves, "
+            "%.0f matches ended, %.0f scene loads, %.0f interstitials asked for; %llu failed; %.0f s on %u "
+            "workers\n",
+            virtualSeconds / 3600, taps, pressed, backs, static_cast<unsigned long long>(moves), ended,
+            scenes, ads, static_cast<unsigned long long>(failed), wall, a.jobs);
     }
     return failed == 0 && crashed == 0 ? 0 : 1;
 }

@@ -14,14 +14,15 @@
 
 namespace {
 // Names that exist nowhere, or only on objects that carry no button: each a plain tap-ignored.
-const char* kStrayNames[] = {"", " ", "RED PLAYER V", "red player i", "DiceRoll ", "Star", "blocks",
-                             "Safe House", "\xff\xfe", "board", "DiceImage"};
+const char* kStrayNames[] = {"",       " ",          "RED PLAYER V", "red player i", "DiceRoll ", "Star",
+                             "blocks", "Safe House", "\xff\xfe",     "board",        "DiceImage"};
 
 // Buttons that leave where the player is (or the game): pressed as often as the others, the
 // storm would hardly ever see a match through: impatient taps never press them, wild ones
 // one time in twenty.
 bool leaves(const std::string& name) {
-    for (const char* n : {"ExitMethod", "yesMethod", "noGameCompleted", "quit", "BackButtonHit", "MorePlaystoreApps"})
+    for (const char* n :
+         {"ExitMethod", "yesMethod", "noGameCompleted", "quit", "BackButtonHit", "MorePlaystoreApps"})
         if (name == n) return true;
     return false;
 }
@@ -98,7 +99,8 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         // all: stray names, touches anywhere, the back key pressed and held).
         enum class Spell { Calm, Impatient, Wild } spell = Spell::Impatient;
         double spellEnds = 0;
-        while (session.time() < length && !session.finished() && r.failure.empty() && checks.failure().empty()) {
+        while (session.time() < length && !session.finished() && r.failure.empty() &&
+               checks.failure().empty()) {
             if (session.time() >= spellEnds) {
                 const double p = std::uniform_real_distribution<double>(0, 1)(rng);
                 spell = p < 0.2 ? Spell::Calm : p < 0.7 ? Spell::Impatient : Spell::Wild;
@@ -111,7 +113,8 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
             // Up to a few taps in one frame, then a pause of a frame to a quarter second.
             const int burst = 1 + static_cast<int>(pick(3));
             for (int b = 0; b < burst; ++b) {
-                const double what = spell == Spell::Impatient ? 0 : std::uniform_real_distribution<double>(0, 1)(rng);
+                const double what =
+                    spell == Spell::Impatient ? 0 : std::uniform_real_distribution<double>(0, 1)(rng);
                 ++r.taps;
                 if (what < 0.75) {
                     const auto names = pressableNames(rt);
@@ -120,7 +123,8 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
                         // The sound button, as a player uses it, now and then: each press writes the
                         // settings to the disk.
                         const bool now = name != "SoundToggle" || chance(0.01);
-                        const bool allowed = (!leaves(name) && now) || (spell == Spell::Wild && chance(0.002));
+                        const bool allowed =
+                            (!leaves(name) && now) || (spell == Spell::Wild && chance(0.002));
                         if (allowed) r.pressed += session.tap(name);
                     }
                 } else if (what < 0.90) {

@@ -10,16 +10,14 @@ struct CueSlot {
     AudioSource** source;
 };
 const CueSlot kCues[] = {
-    {"buttonAudioClip", &SoundManagerScript::buttonAudioClip,
-     &SoundManagerScript::buttonAudioSource},
+    {"buttonAudioClip", &SoundManagerScript::buttonAudioClip, &SoundManagerScript::buttonAudioSource},
     {"dismissalAudioClip", &SoundManagerScript::dismissalAudioClip,
      &SoundManagerScript::dismissalAudioSource},
     {"diceAudioClip", &SoundManagerScript::diceAudioClip, &SoundManagerScript::diceAudioSource},
     {"winAudioClip", &SoundManagerScript::winAudioClip, &SoundManagerScript::winAudioSource},
     {"safeHouseAudioClip", &SoundManagerScript::safeHouseAudioClip,
      &SoundManagerScript::safeHouseAudioSource},
-    {"playerAudioClip", &SoundManagerScript::playerAudioClip,
-     &SoundManagerScript::playerAudioSource},
+    {"playerAudioClip", &SoundManagerScript::playerAudioClip, &SoundManagerScript::playerAudioSource},
 };
 }  // namespace
 
@@ -39,8 +37,7 @@ void SoundManagerScript::OnDestroy() {
     }
 }
 
-AudioSource* SoundManagerScript::AddAudio(const SoundClip& clip, bool playOnAwake, bool loop,
-                                          float volume) {
+AudioSource* SoundManagerScript::AddAudio(const SoundClip& clip, bool playOnAwake, bool loop, float volume) {
     AudioSource& source = gameObject().addComponent<AudioSource>();
     source.clip = clip;
     source.playOnAwake = playOnAwake;

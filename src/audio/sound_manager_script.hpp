@@ -6,7 +6,7 @@
 // wakes, and publishes them class-level so any code can play a cue without holding the bank.
 // Each scene that plays cues has its own bank; the references point at the last one to wake.
 class SoundManagerScript : public Component {
-  public:
+public:
     SoundClip buttonAudioClip;
     SoundClip dismissalAudioClip;
     SoundClip diceAudioClip;

@@ -2,8 +2,8 @@
 
 #include "game_script.hpp"
 #include "pawn_token.hpp"
-#include "winner_manager.hpp"
 #include "platform/scene/runtime.hpp"
+#include "winner_manager.hpp"
 
 void registerBoardComponents(Runtime& runtime) {
     runtime.registry().add<GameScript>("GameScript");

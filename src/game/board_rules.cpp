@@ -11,9 +11,8 @@ struct SideSet {
     std::vector<Side> sides;
     bool operator==(const std::vector<Side>& other) const {
         if (other.size() != sides.size()) return false;
-        return std::all_of(sides.begin(), sides.end(), [&](Side s) {
-            return std::find(other.begin(), other.end(), s) != other.end();
-        });
+        return std::all_of(sides.begin(), sides.end(),
+                           [&](Side s) { return std::find(other.begin(), other.end(), s) != other.end(); });
     }
 };
 
@@ -64,10 +63,14 @@ const std::vector<OrderRule>& threePlayerPairs() {
 
 const char* singleWinLine(Side s) {
     switch (s) {
-        case Side::Red: return "Red Player WON";
-        case Side::Green: return "Green Player WON";
-        case Side::Blue: return "Blue Player WON";
-        case Side::Yellow: return "Yellow Player WON";
+        case Side::Red:
+            return "Red Player WON";
+        case Side::Green:
+            return "Green Player WON";
+        case Side::Blue:
+            return "Blue Player WON";
+        case Side::Yellow:
+            return "Yellow Player WON";
     }
     return "";
 }
@@ -75,10 +78,14 @@ const char* singleWinLine(Side s) {
 
 const char* tagOf(Side side) {
     switch (side) {
-        case Side::Red: return "RED";
-        case Side::Green: return "GREEN";
-        case Side::Blue: return "BLUE";
-        case Side::Yellow: return "YELLOW";
+        case Side::Red:
+            return "RED";
+        case Side::Green:
+            return "GREEN";
+        case Side::Blue:
+            return "BLUE";
+        case Side::Yellow:
+            return "YELLOW";
     }
     return "";
 }
@@ -100,10 +107,14 @@ const std::vector<Side> kFourSides = {Side::Red, Side::Blue, Side::Green, Side::
 
 const std::vector<Side>& sidesInPlay(int players) {
     switch (players) {
-        case 2: return kTwoSides;
-        case 3: return kThreeSides;
-        case 4: return kFourSides;
-        default: return kNoSides;
+        case 2:
+            return kTwoSides;
+        case 3:
+            return kThreeSides;
+        case 4:
+            return kFourSides;
+        default:
+            return kNoSides;
     }
 }
 
@@ -145,15 +156,13 @@ std::vector<Side> comparedSides(Side mover, int players) {
     return out;
 }
 
-WinOutcome decideWinners(const std::array<bool, 4>& finished, std::string_view playerTurn,
-                         int players) {
+WinOutcome decideWinners(const std::array<bool, 4>& finished, std::string_view playerTurn, int players) {
     WinOutcome out;
     std::vector<Side> done;
     for (Side s : sidesInPlay(players))
         if (finished[index(s)]) done.push_back(s);
     const std::optional<Side> turn = sideOfTag(playerTurn);
-    const bool turnIsFinished =
-        turn && std::find(done.begin(), done.end(), *turn) != done.end();
+    const bool turnIsFinished = turn && std::find(done.begin(), done.end(), *turn) != done.end();
 
     if (players == 2) {
         // Red, then green, each ends the match by itself.

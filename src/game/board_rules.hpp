@@ -64,5 +64,4 @@ struct WinOutcome {
 };
 // `finished` is indexed by Side. With two players each finished side ends the match on its own
 // (see the board's win detection for how those are applied one by one).
-WinOutcome decideWinners(const std::array<bool, 4>& finished, std::string_view playerTurn,
-                         int players);
+WinOutcome decideWinners(const std::array<bool, 4>& finished, std::string_view playerTurn, int players);

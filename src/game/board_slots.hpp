@@ -13,12 +13,12 @@ class TriggerBox;
 // One pawn's members of the board record and of the other classes, bound by name once so that
 // every procedure over pawns is written once.
 struct PawnSlot {
-    const char* pawnName;    // "RED PLAYER I"
-    const char* fieldStem;   // "redPlayerI": the token's field; the other fields add to it
-    const char* borderField; // "redPlayerI_Border"
-    const char* buttonField; // "RedPlayerI_Button"
+    const char* pawnName;     // "RED PLAYER I"
+    const char* fieldStem;    // "redPlayerI": the token's field; the other fields add to it
+    const char* borderField;  // "redPlayerI_Border"
+    const char* buttonField;  // "RedPlayerI_Button"
     Side side;
-    int numeral;             // 0 for I ... 3 for IV
+    int numeral;  // 0 for I ... 3 for IV
     SceneObject* GameScript::*token;
     SceneObject* GameScript::*border;
     Button* GameScript::*button;

@@ -87,12 +87,11 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
     candidates.reserve(4);
     for (int i = 0; i < 4; ++i) {
         inBase[static_cast<std::size_t>(i)] = this->*pawns[i].steps == 0;
-        if (std::find(playerList.begin(), playerList.end(), this->*pawns[i].token) !=
-            playerList.end())
+        if (std::find(playerList.begin(), playerList.end(), this->*pawns[i].token) != playerList.end())
             candidates.push_back(i);
     }
     if (candidates.empty()) co_return;
-    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates,
-                                        MainMenuScript::AILevel, runtime().random());
+    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates, MainMenuScript::AILevel,
+                                        runtime().random());
     (this->*pawns[pick].moveHandler)();
 }

@@ -17,8 +17,7 @@ bool fastForwardOn(Runtime& rt) { return rt.display().timeScale > 1; }
 void GameScript::FastForward() {
     DisplaySettings& d = runtime().display();
     d.timeScale = fastForwardOn(runtime()) ? 1 : kFastForwardScale;
-    fastForwardButton->image->sprite =
-        fastForwardOn(runtime()) ? fastForwardOnSprite : fastForwardSprite;
+    fastForwardButton->image->sprite = fastForwardOn(runtime()) ? fastForwardOnSprite : fastForwardSprite;
 }
 
 // After win detection in each hand-over: red is the only person against the computer, so the

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "board_rules.hpp"
+#include "platform/motion/geometry.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/random.hpp"
-#include "platform/motion/geometry.hpp"
-#include "board_rules.hpp"
 
 class Button;
 class Image;
@@ -26,13 +26,12 @@ public:
     // --- the board record, in declaration order
     int totalBlueInHouse = 0, totalRedInHouse = 0, totalGreenInHouse = 0, totalYellowInHouse = 0;
 
-    SceneObject *frameRed = nullptr, *frameGreen = nullptr, *frameBlue = nullptr,
-                *frameYellow = nullptr;
+    SceneObject *frameRed = nullptr, *frameGreen = nullptr, *frameBlue = nullptr, *frameYellow = nullptr;
     SceneObject *diceRedRef = nullptr, *diceGreenRef = nullptr, *diceBlueRef = nullptr,
                 *diceYellowRef = nullptr;
 
-    SceneObject *redPlayerI_Border = nullptr, *redPlayerII_Border = nullptr,
-                *redPlayerIII_Border = nullptr, *redPlayerIV_Border = nullptr;
+    SceneObject *redPlayerI_Border = nullptr, *redPlayerII_Border = nullptr, *redPlayerIII_Border = nullptr,
+                *redPlayerIV_Border = nullptr;
     SceneObject *greenPlayerI_Border = nullptr, *greenPlayerII_Border = nullptr,
                 *greenPlayerIII_Border = nullptr, *greenPlayerIV_Border = nullptr;
     SceneObject *bluePlayerI_Border = nullptr, *bluePlayerII_Border = nullptr,
@@ -45,23 +44,22 @@ public:
     Vec3 bluePlayerI_Pos, bluePlayerII_Pos, bluePlayerIII_Pos, bluePlayerIV_Pos;
     Vec3 yellowPlayerI_Pos, yellowPlayerII_Pos, yellowPlayerIII_Pos, yellowPlayerIV_Pos;
 
-    Button *RedPlayerI_Button = nullptr, *RedPlayerII_Button = nullptr,
-           *RedPlayerIII_Button = nullptr, *RedPlayerIV_Button = nullptr;
-    Button *GreenPlayerI_Button = nullptr, *GreenPlayerII_Button = nullptr,
-           *GreenPlayerIII_Button = nullptr, *GreenPlayerIV_Button = nullptr;
-    Button *BluePlayerI_Button = nullptr, *BluePlayerII_Button = nullptr,
-           *BluePlayerIII_Button = nullptr, *BluePlayerIV_Button = nullptr;
+    Button *RedPlayerI_Button = nullptr, *RedPlayerII_Button = nullptr, *RedPlayerIII_Button = nullptr,
+           *RedPlayerIV_Button = nullptr;
+    Button *GreenPlayerI_Button = nullptr, *GreenPlayerII_Button = nullptr, *GreenPlayerIII_Button = nullptr,
+           *GreenPlayerIV_Button = nullptr;
+    Button *BluePlayerI_Button = nullptr, *BluePlayerII_Button = nullptr, *BluePlayerIII_Button = nullptr,
+           *BluePlayerIV_Button = nullptr;
     Button *YellowPlayerI_Button = nullptr, *YellowPlayerII_Button = nullptr,
            *YellowPlayerIII_Button = nullptr, *YellowPlayerIV_Button = nullptr;
 
-    SceneObject *blueScreen = nullptr, *greenScreen = nullptr, *redScreen = nullptr,
-                *yellowScreen = nullptr;
+    SceneObject *blueScreen = nullptr, *greenScreen = nullptr, *redScreen = nullptr, *yellowScreen = nullptr;
 
     std::string playerTurn = "RED";
     SceneObject* diceRoll = nullptr;
     Button* DiceRollButton = nullptr;
-    SceneObject *redDiceRollPos = nullptr, *greenDiceRollPos = nullptr,
-                *blueDiceRollPos = nullptr, *yellowDiceRollPos = nullptr;
+    SceneObject *redDiceRollPos = nullptr, *greenDiceRollPos = nullptr, *blueDiceRollPos = nullptr,
+                *yellowDiceRollPos = nullptr;
     std::string lastRolledPlayer = "none";
     bool aiRolling = false;
     std::string currentPlayer = "none";
@@ -77,10 +75,8 @@ public:
                 *yellowPlayerIV = nullptr;
 
     int redPlayerI_Steps = 0, redPlayerII_Steps = 0, redPlayerIII_Steps = 0, redPlayerIV_Steps = 0;
-    int greenPlayerI_Steps = 0, greenPlayerII_Steps = 0, greenPlayerIII_Steps = 0,
-        greenPlayerIV_Steps = 0;
-    int bluePlayerI_Steps = 0, bluePlayerII_Steps = 0, bluePlayerIII_Steps = 0,
-        bluePlayerIV_Steps = 0;
+    int greenPlayerI_Steps = 0, greenPlayerII_Steps = 0, greenPlayerIII_Steps = 0, greenPlayerIV_Steps = 0;
+    int bluePlayerI_Steps = 0, bluePlayerII_Steps = 0, bluePlayerIII_Steps = 0, bluePlayerIV_Steps = 0;
     int yellowPlayerI_Steps = 0, yellowPlayerII_Steps = 0, yellowPlayerIII_Steps = 0,
         yellowPlayerIV_Steps = 0;
 

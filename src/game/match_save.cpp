@@ -52,8 +52,7 @@ bool readState(const Json& doc, const char* key, Pcg32::State& out, const Proble
     auto it = doc.find(key);
     if (it == doc.end() || !it->is_object()) return fail(std::string(key) + " is missing");
     auto s = it->find("state"), inc = it->find("inc");
-    if (s == it->end() || inc == it->end() || !s->is_number_unsigned() ||
-        !inc->is_number_unsigned())
+    if (s == it->end() || inc == it->end() || !s->is_number_unsigned() || !inc->is_number_unsigned())
         return fail(std::string(key) + " is not a generator's state");
     out.state = s->get<std::uint64_t>();
     out.inc = inc->get<std::uint64_t>();
@@ -245,8 +244,7 @@ bool decodeMatch(const std::string& text, const std::array<int, 4>& boardPaths, 
         for (int i = 0; i < 4; ++i) {
             const Json& step = (*four)[static_cast<std::size_t>(i)];
             const Json& name = (*names)[static_cast<std::size_t>(i)];
-            if (!step.is_number_integer() || step.get<long long>() < 0 ||
-                step.get<long long>() > length)
+            if (!step.is_number_integer() || step.get<long long>() < 0 || step.get<long long>() > length)
                 return fail(std::string("a ") + s.tag + " step counter is out of range");
             if (!name.is_string() || name.get<std::string>().size() > kMaxName)
                 return fail(std::string("a ") + s.tag + " current square is not a name");

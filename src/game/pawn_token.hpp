@@ -34,11 +34,11 @@ private:
 };
 
 // The sixteen pawn classes differ only in their names and the name of their record.
-#define LUDO_PAWN_TOKEN_CLASS(ClassName, recordName)            \
-    class ClassName : public PawnTokenScript {                  \
-    public:                                                     \
-        static inline std::string recordName = "none";          \
-        ClassName() : PawnTokenScript(recordName) {}            \
+#define LUDO_PAWN_TOKEN_CLASS(ClassName, recordName)   \
+    class ClassName : public PawnTokenScript {         \
+    public:                                            \
+        static inline std::string recordName = "none"; \
+        ClassName() : PawnTokenScript(recordName) {}   \
     }
 
 LUDO_PAWN_TOKEN_CLASS(RedPlayerI_Script, redPlayerI_ColName);

@@ -41,8 +41,7 @@ void GameScript::winDetection() {
         return;
     }
     for (Side side : outcome.record)
-        if (!(this->*slotOf(side).finishedScreen)->activeSelf())
-            playCue(SoundManagerScript::winAudioSource);
+        if (!(this->*slotOf(side).finishedScreen)->activeSelf()) playCue(SoundManagerScript::winAudioSource);
     for (Side side : outcome.record) (this->*slotOf(side).finishedScreen)->SetActive(true);
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");

@@ -52,10 +52,14 @@ void WinnerManager::setWinners(const std::vector<std::string>& winnerList) {
     showSidesInPlay();
     for (SceneObject* entry : {redWinner, greenWinner, blueWinner, yellowWinner}) setOpacity(entry, 0.4f);
     for (const std::string& tag : winnerList) {
-        if (tag == "RED") setOpacity(redWinner, 1.0f);
-        else if (tag == "BLUE") setOpacity(blueWinner, 1.0f);
-        else if (tag == "GREEN") setOpacity(greenWinner, 1.0f);
-        else if (tag == "YELLOW") setOpacity(yellowWinner, 1.0f);
+        if (tag == "RED")
+            setOpacity(redWinner, 1.0f);
+        else if (tag == "BLUE")
+            setOpacity(blueWinner, 1.0f);
+        else if (tag == "GREEN")
+            setOpacity(greenWinner, 1.0f);
+        else if (tag == "YELLOW")
+            setOpacity(yellowWinner, 1.0f);
     }
     winnerTextRef->text = winnerList.size() < 2 ? "WINNER" : "WINNERS";
     reportBoardEvent("Winner", {{"winnerList", static_cast<std::int32_t>(winnerList.size())}});

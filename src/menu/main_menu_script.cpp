@@ -26,8 +26,8 @@ struct MainMenuScript::LevelSlot {
 };
 
 const MainMenuScript::LevelSlot MainMenuScript::kLevels[3] = {
-    {"easy", 1, "AIMenu_Action_Easy", "EasySelected", &MainMenuScript::easyImage,
-     &MainMenuScript::easyNImage, &MainMenuScript::easySelectedImage},
+    {"easy", 1, "AIMenu_Action_Easy", "EasySelected", &MainMenuScript::easyImage, &MainMenuScript::easyNImage,
+     &MainMenuScript::easySelectedImage},
     {"medium", 5, "AIMenu_Action_Medium", "MediumSelected", &MainMenuScript::mediumImage,
      &MainMenuScript::mediumNImage, &MainMenuScript::mediumSelectedImage},
     {"hard", 10, "AIMenu_Action_Hard", "HardSelected", &MainMenuScript::hardImage,
@@ -101,8 +101,7 @@ void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
     // The level whose button shows its selected picture, as a player sees it.
     state["levelSelected"] = nullptr;
     for (const LevelSlot& level : kLevels)
-        if ((this->*level.image)->sprite == this->*level.selected)
-            state["levelSelected"] = level.storedName;
+        if ((this->*level.image)->sprite == this->*level.selected) state["levelSelected"] = level.storedName;
 }
 
 void MainMenuScript::getorSetAILevel(bool fromStart) {
@@ -194,8 +193,7 @@ void MainMenuScript::selectLevel(const LevelSlot& level) {
     if (!settingSavedAIVal) playCue(SoundManagerScript::buttonAudioSource);
     AILevel = level.aiLevel;
     for (const LevelSlot& other : kLevels)
-        (this->*other.image)->sprite =
-            &other == &level ? this->*other.selected : this->*other.normal;
+        (this->*other.image)->sprite = &other == &level ? this->*other.selected : this->*other.normal;
     saveAIlevel(level.storedName);
     report(level.event, {{"Action", level.action}});
 }

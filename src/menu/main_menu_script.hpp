@@ -15,7 +15,7 @@ class AnalyticsParams;
 // for the whole process, survive scene loads and are never stored; only the computer level's
 // name is remembered between runs, in the settings store under "AILevel".
 class MainMenuScript : public Component {
-  public:
+public:
     // --- match settings, written by the menu, read by the board
     static inline int howManyPlayers = 0;
     static inline bool isAIActive = false;
@@ -76,7 +76,7 @@ class MainMenuScript : public Component {
     // many "processes" in one.
     static void resetClassState();
 
-  private:
+private:
     struct LevelSlot;
     static const LevelSlot kLevels[3];
 

@@ -3,6 +3,4 @@
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/runtime.hpp"
 
-void registerMenuComponents(Runtime& runtime) {
-    runtime.registry().add<MainMenuScript>("MainMenuScript");
-}
+void registerMenuComponents(Runtime& runtime) { runtime.registry().add<MainMenuScript>("MainMenuScript"); }

@@ -11,7 +11,7 @@
 // analytics without parameters. The first manager to wake becomes `AdInstance` and lives across
 // scene loads; a later copy removes itself.
 class AdsManager : public Component {
-  public:
+public:
     static inline AdsManager* AdInstance = nullptr;
 
     BannerPosition bannerPos = BannerPosition::Top;
@@ -51,7 +51,7 @@ class AdsManager : public Component {
     void adClicked();
     void rewardedVideoCompleted();
 
-  private:
+private:
     void report(const char* event);
     std::string bannerPosText_ = "top";
     int adTypeValue_ = 0;

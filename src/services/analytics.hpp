@@ -10,7 +10,7 @@
 // removes itself. Events are sent only once the client has been initialised; earlier ones are
 // dropped, not queued.
 class Analytics : public Component {
-  public:
+public:
     static inline Analytics* Instance = nullptr;
     bool firebaseInitialized = false;
 

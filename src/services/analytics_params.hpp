@@ -19,7 +19,7 @@ std::optional<std::string> analyticsText(const AnalyticsValue& value);
 // An event's parameter table: parameter name to value, kept in the order the caller gives, each
 // name once (setting a name again replaces its value where it stands).
 class AnalyticsParams {
-  public:
+public:
     using Entry = std::pair<std::string, AnalyticsValue>;
 
     AnalyticsParams() = default;
@@ -35,6 +35,6 @@ class AnalyticsParams {
     std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
-  private:
+private:
     std::vector<Entry> entries_;
 };

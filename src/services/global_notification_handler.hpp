@@ -9,7 +9,7 @@
 // analytics event "NotificationLaunch". An ordinary scene component: its handlers are there
 // while its scene is, and are added again (with the topic) each time such a scene starts.
 class GlobalNotificationHandler : public Component {
-  public:
+public:
     std::string topic = "Ludo";
 
     void bind(Binder& b) override { b.text("topic", topic); }
@@ -22,7 +22,7 @@ class GlobalNotificationHandler : public Component {
     // The token's value is neither logged nor used.
     void OnTokenReceived(const std::string& token);
 
-  private:
+private:
     bool registered_ = false;
     PushClient::HandlerId messageHandler_ = 0;
     PushClient::HandlerId tokenHandler_ = 0;

@@ -2,8 +2,8 @@
 
 #include "platform/scene/runtime.hpp"
 #include "platform/services/service_config.hpp"
-#include "platform/services/url_opener.hpp"
 #include "platform/services/services.hpp"
+#include "platform/services/url_opener.hpp"
 #include "services/analytics.hpp"
 
 void MoreApps::MorePlaystoreApps() {

@@ -14,7 +14,7 @@ AudioSource* const* const kPublished[] = {
 };
 
 class SoundBank : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { MainMenuScript::resetClassState(); }
 };
 

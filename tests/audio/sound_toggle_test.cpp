@@ -37,7 +37,8 @@ std::vector<json> wholeMatch(bool soundOn, std::size_t& cues) {
     auto s = start(data.path(), true);
     s->tap("vsAISelect");
     s->tap("four_player_AI");
-    while (s->transcriptView().find("\"Winner\"") == std::string::npos && s->headless().time() < 4000) s->wait(10);
+    while (s->transcriptView().find("\"Winner\"") == std::string::npos && s->headless().time() < 4000)
+        s->wait(10);
     s->wait(10);
     std::vector<json> rest;
     cues = 0;

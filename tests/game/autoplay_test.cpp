@@ -12,7 +12,8 @@ TEST(Autoplay, HalfAnHourOfPlayKeepsTheInvariants) {
     for (bool computer : {false, true}) {
         SCOPED_TRACE(computer ? "against the computer" : "between friends");
         // At the 30 frames a second the board asks the display for.
-        BoardMatch m({.players = 4, .computer = computer, .seed = 11, .autoplay = true, .viaMenu = true, .fps = 30});
+        BoardMatch m(
+            {.players = 4, .computer = computer, .seed = 11, .autoplay = true, .viaMenu = true, .fps = 30});
         MatchInvariants inv(m);
         m.session().headless().afterFrame = [&](Runtime&) { inv.check(); };
         m.wait(30 * 60);

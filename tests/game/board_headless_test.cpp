@@ -26,7 +26,8 @@ TEST(BoardHeadless, StateRecordThroughAMatchFromTheMenu) {
         "tap AdSplash\ntap vsAISelect\ntap four_player_AI\nwait 0.1\nstate\n"
         "tap DiceRoll\nwait 1\nstate\n"
         "tap RED PLAYER II\nwait 3\nstate\n";
-    ProgramResult r = runLudo({"--headless", "--data-dir", dir.path(), "--seed", "5", "--dice", "6,3"}, script);
+    ProgramResult r =
+        runLudo({"--headless", "--data-dir", dir.path(), "--seed", "5", "--dice", "6,3"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
     auto states = statesOf(r.out);
     ASSERT_EQ(states.size(), 3u);
@@ -60,10 +61,13 @@ TEST(BoardHeadless, AutoplayIsReproducible) {
     std::string first;
     for (int run = 0; run < 2; ++run) {
         TempDir dir;
-        ProgramResult r = runLudo({"--headless", "--data-dir", dir.path(), "--seed", "77", "--autoplay"}, script);
+        ProgramResult r =
+            runLudo({"--headless", "--data-dir", dir.path(), "--seed", "77", "--autoplay"}, script);
         ASSERT_EQ(r.status, 0) << r.err;
-        if (run == 0) first = r.out;
-        else EXPECT_EQ(r.out, first);
+        if (run == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first);
     }
     auto states = statesOf(first);
     ASSERT_EQ(states.size(), 1u);

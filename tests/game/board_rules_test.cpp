@@ -17,14 +17,13 @@ TEST(BoardRules, NextSideForEveryPlayerCount) {
         std::optional<Side> next;
     };
     const Case cases[] = {
-        {2, S::Red, S::Green},   {2, S::Green, S::Red},    {2, S::Blue, {}},       {2, S::Yellow, {}},
-        {3, S::Red, S::Blue},    {3, S::Blue, S::Yellow},  {3, S::Yellow, S::Red}, {3, S::Green, {}},
-        {4, S::Red, S::Blue},    {4, S::Blue, S::Green},   {4, S::Green, S::Yellow},
-        {4, S::Yellow, S::Red},  {1, S::Red, {}},          {5, S::Red, {}},        {0, S::Green, {}},
+        {2, S::Red, S::Green}, {2, S::Green, S::Red},   {2, S::Blue, {}},         {2, S::Yellow, {}},
+        {3, S::Red, S::Blue},  {3, S::Blue, S::Yellow}, {3, S::Yellow, S::Red},   {3, S::Green, {}},
+        {4, S::Red, S::Blue},  {4, S::Blue, S::Green},  {4, S::Green, S::Yellow}, {4, S::Yellow, S::Red},
+        {1, S::Red, {}},       {5, S::Red, {}},         {0, S::Green, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(nextSide(c.side, c.players), c.next)
-            << c.players << " players, after " << tagOf(c.side);
+        EXPECT_EQ(nextSide(c.side, c.players), c.next) << c.players << " players, after " << tagOf(c.side);
 }
 
 TEST(BoardRules, SidesInPlayAndTags) {
@@ -44,13 +43,12 @@ TEST(BoardRules, WhichPawnsOnThePathMayMove) {
         bool may;
     };
     const Case cases[] = {
-        {0, 57, 6, false},   // in base: only the 6 rule brings it out, not this test
-        {1, 57, 1, true},    {1, 57, 6, true},   {51, 57, 6, true},  // 51 + 6 = 57 lands home
-        {52, 57, 6, false},  {55, 57, 2, true},  {55, 57, 3, false}, {56, 57, 1, true},
-        {56, 57, 2, false},  {57, 57, 1, false},  // finished: never again
+        {0, 57, 6, false},  // in base: only the 6 rule brings it out, not this test
+        {1, 57, 1, true},   {1, 57, 6, true},   {51, 57, 6, true},  // 51 + 6 = 57 lands home
+        {52, 57, 6, false}, {55, 57, 2, true},  {55, 57, 3, false},
+        {56, 57, 1, true},  {56, 57, 2, false}, {57, 57, 1, false},  // finished: never again
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(mayMoveOnPath(c.s, c.c, c.d), c.may) << "s=" << c.s << " d=" << c.d;
+    for (const Case& c : cases) EXPECT_EQ(mayMoveOnPath(c.s, c.c, c.d), c.may) << "s=" << c.s << " d=" << c.d;
 }
 
 // Over thousands of seeded choices on a 6 with two pawns in base and two on the path, the share of
@@ -71,8 +69,10 @@ TEST(BoardRules, ComputerLevelDecidesHowOftenAPawnLeavesItsBase) {
         const double out = double(picked[0] + picked[2]) / draws;
         EXPECT_NEAR(out, c.share, c.tolerance) << "level " << c.level;
         // Each pawn of a group is equally likely.
-        if (c.level == 10) EXPECT_NEAR(double(picked[0]) / draws, 0.5, 0.03);
-        else EXPECT_NEAR(double(picked[1]) / (picked[1] + picked[3]), 0.5, 0.03);
+        if (c.level == 10)
+            EXPECT_NEAR(double(picked[0]) / draws, 0.5, 0.03);
+        else
+            EXPECT_NEAR(double(picked[1]) / (picked[1] + picked[3]), 0.5, 0.03);
     }
 }
 
@@ -117,11 +117,16 @@ TEST(BoardRules, ComparedSidesInTheCaptureStep) {
         std::vector<Side> compared;
     };
     const Case cases[] = {
-        {4, S::Red, {S::Blue, S::Green, S::Yellow}},  {4, S::Green, {S::Red, S::Blue, S::Yellow}},
-        {3, S::Red, {S::Blue, S::Yellow}},            {3, S::Blue, {S::Red, S::Yellow}},
-        {3, S::Yellow, {S::Red, S::Blue}},            {3, S::Green, {}},
-        {2, S::Red, {S::Green}},                      {2, S::Green, {S::Red}},
-        {2, S::Blue, {}},                             {5, S::Red, {}},
+        {4, S::Red, {S::Blue, S::Green, S::Yellow}},
+        {4, S::Green, {S::Red, S::Blue, S::Yellow}},
+        {3, S::Red, {S::Blue, S::Yellow}},
+        {3, S::Blue, {S::Red, S::Yellow}},
+        {3, S::Yellow, {S::Red, S::Blue}},
+        {3, S::Green, {}},
+        {2, S::Red, {S::Green}},
+        {2, S::Green, {S::Red}},
+        {2, S::Blue, {}},
+        {5, S::Red, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(comparedSides(c.mover, c.players), c.compared) << c.players << " " << tagOf(c.mover);
@@ -165,17 +170,71 @@ TEST(BoardRules, WinDetectionTable) {
         {4, fin({S::Green}), "BLUE", {}, "", {}, false},
         // Four players: pairs, from either side of the pair; nothing from a third side's turn.
         {4, fin({S::Red, S::Green}), "RED", {S::Red, S::Green}, "RED & GREEN - ALREADY WON", S::Blue, false},
-        {4, fin({S::Red, S::Green}), "GREEN", {S::Red, S::Green}, "RED & GREEN - ALREADY WON", S::Yellow, false},
+        {4,
+         fin({S::Red, S::Green}),
+         "GREEN",
+         {S::Red, S::Green},
+         "RED & GREEN - ALREADY WON",
+         S::Yellow,
+         false},
         {4, fin({S::Red, S::Blue}), "RED", {S::Red, S::Blue}, "RED & BLUE - ALREADY WON", S::Green, false},
         {4, fin({S::Red, S::Blue}), "BLUE", {S::Red, S::Blue}, "RED & BLUE - ALREADY WON", S::Green, false},
-        {4, fin({S::Red, S::Yellow}), "RED", {S::Red, S::Yellow}, "YELLOW & RED - ALREADY WON", S::Blue, false},
-        {4, fin({S::Red, S::Yellow}), "YELLOW", {S::Red, S::Yellow}, "YELLOW & RED - ALREADY WON", S::Blue, false},
-        {4, fin({S::Green, S::Blue}), "GREEN", {S::Blue, S::Green}, "GREEN & BLUE - ALREADY WON", S::Yellow, false},
-        {4, fin({S::Green, S::Blue}), "BLUE", {S::Blue, S::Green}, "GREEN & BLUE - ALREADY WON", S::Yellow, false},
-        {4, fin({S::Green, S::Yellow}), "GREEN", {S::Yellow, S::Green}, "GREEN & YELLOW - ALREADY WON", S::Red, false},
-        {4, fin({S::Green, S::Yellow}), "YELLOW", {S::Yellow, S::Green}, "GREEN & YELLOW - ALREADY WON", S::Red, false},
-        {4, fin({S::Blue, S::Yellow}), "BLUE", {S::Blue, S::Yellow}, "BLUE & YELLOW - ALREADY WON", S::Green, false},
-        {4, fin({S::Blue, S::Yellow}), "YELLOW", {S::Blue, S::Yellow}, "BLUE & YELLOW - ALREADY WON", S::Red, false},
+        {4,
+         fin({S::Red, S::Yellow}),
+         "RED",
+         {S::Red, S::Yellow},
+         "YELLOW & RED - ALREADY WON",
+         S::Blue,
+         false},
+        {4,
+         fin({S::Red, S::Yellow}),
+         "YELLOW",
+         {S::Red, S::Yellow},
+         "YELLOW & RED - ALREADY WON",
+         S::Blue,
+         false},
+        {4,
+         fin({S::Green, S::Blue}),
+         "GREEN",
+         {S::Blue, S::Green},
+         "GREEN & BLUE - ALREADY WON",
+         S::Yellow,
+         false},
+        {4,
+         fin({S::Green, S::Blue}),
+         "BLUE",
+         {S::Blue, S::Green},
+         "GREEN & BLUE - ALREADY WON",
+         S::Yellow,
+         false},
+        {4,
+         fin({S::Green, S::Yellow}),
+         "GREEN",
+         {S::Yellow, S::Green},
+         "GREEN & YELLOW - ALREADY WON",
+         S::Red,
+         false},
+        {4,
+         fin({S::Green, S::Yellow}),
+         "YELLOW",
+         {S::Yellow, S::Green},
+         "GREEN & YELLOW - ALREADY WON",
+         S::Red,
+         false},
+        {4,
+         fin({S::Blue, S::Yellow}),
+         "BLUE",
+         {S::Blue, S::Yellow},
+         "BLUE & YELLOW - ALREADY WON",
+         S::Green,
+         false},
+        {4,
+         fin({S::Blue, S::Yellow}),
+         "YELLOW",
+         {S::Blue, S::Yellow},
+         "BLUE & YELLOW - ALREADY WON",
+         S::Red,
+         false},
         {4, fin({S::Blue, S::Yellow}), "RED", {}, "", {}, false},
         // Four players: triples end the match whatever the turn, without a log line.
         {4, fin({S::Red, S::Green, S::Blue}), "YELLOW", {S::Red, S::Green, S::Blue}, "", {}, true},

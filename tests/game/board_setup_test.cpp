@@ -53,8 +53,8 @@ TEST(BoardSetup, ShowsTheSidesInPlay) {
             banner = banner || (r["call"] == "banner" && r["tag"] == "LudoBanner");
         EXPECT_TRUE(banner);
         EXPECT_EQ(eventsNamed(m.session().records(), "Game_Started"),
-                  std::vector<nlohmann::json>{nlohmann::json::parse(
-                      "[[\"Players\",\"" + std::to_string(c.players) + "\"]]")});
+                  std::vector<nlohmann::json>{
+                      nlohmann::json::parse("[[\"Players\",\"" + std::to_string(c.players) + "\"]]")});
     }
 }
 

@@ -31,8 +31,8 @@ TEST(Eligibility, HighlightsThePawnsThatCanUseTheRoll) {
         m.queueDice({c.d});
         ASSERT_TRUE(m.tap("DiceRoll"));
         m.wait(1.0);
-        EXPECT_EQ(m.highlighted(), c.offered) << "d=" << c.d << " steps " << c.steps[0] << ","
-                                              << c.steps[1] << "," << c.steps[2] << "," << c.steps[3];
+        EXPECT_EQ(m.highlighted(), c.offered) << "d=" << c.d << " steps " << c.steps[0] << "," << c.steps[1]
+                                              << "," << c.steps[2] << "," << c.steps[3];
     }
 }
 

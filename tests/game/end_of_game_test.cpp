@@ -52,8 +52,7 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
         const double ended = m.now();
         ASSERT_EQ(g.playerTurn, "NONE");
         const std::string players = "[[\"Players\",\"" + std::to_string(c.players) + "\"]]";
-        EXPECT_EQ(events(m, "Game_Completed"),
-                  std::vector<nlohmann::json>{params(players.c_str())});
+        EXPECT_EQ(events(m, "Game_Completed"), std::vector<nlohmann::json>{params(players.c_str())});
         EXPECT_FALSE(g.gameCompletedScreen->activeSelf());
         ASSERT_TRUE(m.runUntil([&] { return g.gameCompletedScreen->activeSelf(); }, 3));
         EXPECT_NEAR(m.now() - ended, 1.5, m.frame());
@@ -74,10 +73,10 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
         }
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.players));
         for (std::size_t k = 1; k < rows.size(); ++k)
-            EXPECT_NEAR(rows[k] - rows[k - 1], 56, 0.01)
-                << "the entries shown close up, in record order";
+            EXPECT_NEAR(rows[k] - rows[k - 1], 56, 0.01) << "the entries shown close up, in record order";
         const std::string count = std::to_string(c.finishing.size());
-        EXPECT_EQ(events(m, "Winner"), std::vector<nlohmann::json>{params(("[[\"winnerList\",\"" + count + "\"]]").c_str())});
+        EXPECT_EQ(events(m, "Winner"),
+                  std::vector<nlohmann::json>{params(("[[\"winnerList\",\"" + count + "\"]]").c_str())});
         const nlohmann::json state = m.session().state();
         EXPECT_EQ(state["panel"], true);
         EXPECT_EQ(state["playerTurn"], "NONE");

@@ -22,12 +22,13 @@ TEST(FastClock, WholeMatchesGiveTheTranscriptOfFrameByFrameStepping) {
     };
     for (const Case& c : cases) {
         // Forty minutes of play: a whole match and the start of the next (yes on the panel).
-        const std::string script = std::string("tap AdSplash\nwait 0.5\ntap ") + c.mode + "\ntap " + c.players +
-                                   "\nwait 2400\nstate\n";
+        const std::string script = std::string("tap AdSplash\nwait 0.5\ntap ") + c.mode + "\ntap " +
+                                   c.players + "\nwait 2400\nstate\n";
         std::string transcripts[2];
         for (int mode = 0; mode < 2; ++mode) {
             TempDir dir;
-            std::vector<std::string> args = {"--headless", "--data-dir", dir.path(), "--seed", c.seed, "--autoplay"};
+            std::vector<std::string> args = {"--headless", "--data-dir", dir.path(),
+                                             "--seed",     c.seed,       "--autoplay"};
             if (mode == 1) args.push_back("--frame-by-frame");
             ProgramResult r = runLudo(args, script);
             ASSERT_EQ(r.status, 0) << c.players << ": " << r.err;

@@ -35,8 +35,7 @@ TEST(FastForward, OfferedAgainstTheComputerOnceThePersonIsHomeAndTheMatchGoesOn)
         {3, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.players) +
-                     (c.computer ? " against the computer" : " friends"));
+        SCOPED_TRACE(std::to_string(c.players) + (c.computer ? " against the computer" : " friends"));
         BoardMatch m({.players = c.players, .computer = c.computer});
         EXPECT_FALSE(offered(m)) << "not before";
         finishRed(m);
@@ -130,12 +129,10 @@ TEST(FastForward, AMatchsTranscriptIsTheSameWithTheDisplaysEffectsAndFastForward
         SCOPED_TRACE(seed);
         std::string plain;
         for (bool dressed : {false, true}) {
-            BoardMatch m(
-                {.players = 3, .computer = true, .seed = seed, .autoplay = true, .viaMenu = true});
+            BoardMatch m({.players = 3, .computer = true, .seed = seed, .autoplay = true, .viaMenu = true});
             DisplayEffects effects;
             bool pressed = false;
-            if (dressed)
-                m.session().headless().afterFrame = [&](Runtime& rt) { effects.build(rt); };
+            if (dressed) m.session().headless().afterFrame = [&](Runtime& rt) { effects.build(rt); };
             ASSERT_TRUE(m.runUntil(
                 [&] {
                     if (dressed && !pressed && offered(m)) pressed = m.tap("FastForward");

@@ -45,7 +45,8 @@ void MatchInvariants::check() {
         for (int i = 0; i < 4; ++i) {
             const PawnSlot& p = pawnsOf(s.side)[i];
             const int steps = g.*p.steps;
-            if (steps < 0 || steps > 57) return fail(std::string(p.pawnName) + " at " + std::to_string(steps));
+            if (steps < 0 || steps > 57)
+                return fail(std::string(p.pawnName) + " at " + std::to_string(steps));
             home += steps == 57;
             // Only a finished pawn loses its button, for the rest of the match.
             if ((g.*p.button)->enabled != (steps != 57)) return fail(std::string(p.pawnName) + "'s button");
@@ -62,7 +63,8 @@ void MatchInvariants::check() {
     // One roll per offer: a roll hides the prompt the hand-over showed.
     if (diceCues_ > rollsSeen_ + 1) return fail("two rolls in one frame");
     if (diceCues_ == rollsSeen_ + 1 && !promptWasShown_) return fail("a roll without an offer");
-    if (diceCues_ > rollsSeen_ && sidesFinished == players - 1) return fail("a roll after the match was decided");
+    if (diceCues_ > rollsSeen_ && sidesFinished == players - 1)
+        return fail("a roll after the match was decided");
     rollsSeen_ = diceCues_;
     promptWasShown_ = g.RollImageObjectRef->activeSelf();
     // One move per roll.
@@ -74,12 +76,16 @@ void MatchInvariants::check() {
     // at once; the die, the frame and the offer with the side whose turn it is, never a finished one.
     if (g.aiRolling && g.DiceRollButton->interactable) return fail("the button and a computer roll at once");
     if (g.playerTurn == "NONE") {
-        if (sidesFinished != players - 1) return fail("the match ended with " + std::to_string(sidesFinished) + " sides home");
-    } else if (g.RollImageObjectRef->activeSelf() && g.selectDiceNumAnimation == 0 && m_.runtime().tweens().idle()) {
+        if (sidesFinished != players - 1)
+            return fail("the match ended with " + std::to_string(sidesFinished) + " sides home");
+    } else if (g.RollImageObjectRef->activeSelf() && g.selectDiceNumAnimation == 0 &&
+               m_.runtime().tweens().idle()) {
         const std::optional<Side> turn = sideOfTag(g.playerTurn);
         if (!turn || !isInPlay(*turn, players)) return fail("the turn with " + g.playerTurn);
-        if (g.*slotOf(*turn).inHouse == 4 && g.lastRolledPlayer == g.playerTurn) return fail("the roll offered to a finished side");
-        if (g.diceRoll->position() != (g.*slotOf(*turn).diceCorner)->position() && g.lastRolledPlayer != "none")
+        if (g.*slotOf(*turn).inHouse == 4 && g.lastRolledPlayer == g.playerTurn)
+            return fail("the roll offered to a finished side");
+        if (g.diceRoll->position() != (g.*slotOf(*turn).diceCorner)->position() &&
+            g.lastRolledPlayer != "none")
             return fail("the die away from the side to roll");
         for (const SideSlot& s : sideSlots())
             if ((g.*s.frame)->activeSelf() != (s.side == *turn)) return fail("the turn frames");
@@ -90,8 +96,8 @@ void MatchInvariants::check() {
     const bool offered = g.fastForwardButton->activeSelf();
     if (offered && !(MainMenuScript::isAIActive && g.totalRedInHouse == 4))
         return fail("fast-forward offered while a person plays");
-    if (!offered && MainMenuScript::isAIActive && g.totalRedInHouse == 4 &&
-        g.playerTurn != "NONE" && g.lastRolledPlayer != "RED" && g.lastRolledPlayer != "none")
+    if (!offered && MainMenuScript::isAIActive && g.totalRedInHouse == 4 && g.playerTurn != "NONE" &&
+        g.lastRolledPlayer != "RED" && g.lastRolledPlayer != "none")
         return fail("no fast-forward once only the computer plays on");
 
     if (g.gameCompletedScreen->activeSelf() && !panelSeen_) {

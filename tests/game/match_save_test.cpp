@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "game/match_save.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace test {
 namespace {
@@ -21,8 +21,7 @@ using nlohmann::json;
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // A headless "process" on a data folder: a fresh session, as a new start of the game.
-std::unique_ptr<Session> start(const std::string& dataDir, std::uint64_t seed = 3,
-                               bool autoplay = true) {
+std::unique_ptr<Session> start(const std::string& dataDir, std::uint64_t seed = 3, bool autoplay = true) {
     Session::Options o;
     o.dataDir = dataDir;
     o.seed = seed;
@@ -122,8 +121,8 @@ TEST_P(Resume, PlaysOnAsTheUninterruptedMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, Resume,
-                         ::testing::Values(Kind{2, false}, Kind{3, false}, Kind{4, false},
-                                           Kind{2, true}, Kind{3, true}, Kind{4, true}),
+                         ::testing::Values(Kind{2, false}, Kind{3, false}, Kind{4, false}, Kind{2, true},
+                                           Kind{3, true}, Kind{4, true}),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::to_string(info.param.players) + "Players" +
                                     (info.param.computer ? "Computer" : "Friends");

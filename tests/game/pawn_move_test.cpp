@@ -4,8 +4,8 @@
 
 #include "board_fixture.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/scene/builtin_components.hpp"
 #include "platform/motion/motion_path.hpp"
+#include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace test {
@@ -85,8 +85,8 @@ TEST(PawnMove, WalksFollowTheSquaresPassed) {
         const Vec3 from = m.token(p).position();
         std::vector<Vec3> points;
         for (int i = 0; i < d; ++i) points.push_back(m.square(Side::Green, 10 + i).position());
-        const double length = d == 1 ? distance(from, points[0])
-                                     : MotionPath::catmullRom(from, points).length();
+        const double length =
+            d == 1 ? distance(from, points[0]) : MotionPath::catmullRom(from, points).length();
         g.greenPlayerI_UI();
         EXPECT_EQ(m.steps(p), 10 + d);
         EXPECT_EQ(*p.currentSquare, m.square(Side::Green, 10 + d - 1).name);
@@ -112,8 +112,8 @@ TEST(PawnMove, AWalkPassesTheTurnToTheNextSideUnlessItWasASix) {
         const char* next;
     };
     const Case cases[] = {
-        {2, Side::Red, "GREEN"},   {2, Side::Green, "RED"},   {3, Side::Red, "BLUE"},
-        {3, Side::Blue, "YELLOW"}, {3, Side::Yellow, "RED"},  {4, Side::Red, "BLUE"},
+        {2, Side::Red, "GREEN"},   {2, Side::Green, "RED"},    {3, Side::Red, "BLUE"},
+        {3, Side::Blue, "YELLOW"}, {3, Side::Yellow, "RED"},   {4, Side::Red, "BLUE"},
         {4, Side::Blue, "GREEN"},  {4, Side::Green, "YELLOW"}, {4, Side::Yellow, "RED"},
     };
     for (const Case& c : cases) {
@@ -149,7 +149,8 @@ TEST(PawnMove, FinishingMove) {
         EXPECT_EQ(*p.currentSquare, "Yellow Home");
         auto logs = m.logs();
         EXPECT_NE(std::find(logs.begin(), logs.end(), "Cool !!"), logs.end());
-        ASSERT_TRUE(m.runUntil([&] { return m.token(p).position() == m.square(Side::Yellow, 56).position(); }));
+        ASSERT_TRUE(
+            m.runUntil([&] { return m.token(p).position() == m.square(Side::Yellow, 56).position(); }));
     }
 }
 

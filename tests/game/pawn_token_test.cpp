@@ -4,8 +4,8 @@
 
 #include "board_fixture.hpp"
 #include "game/pawn_token.hpp"
-#include "platform/scene/builtin_components.hpp"
 #include "platform/motion/motion_path.hpp"
+#include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -62,7 +62,8 @@ TEST(PawnToken, OnlyEnteringTheHomeColumnTouchesASafeHouse) {
                 if (s == 0 && d != 6) continue;
                 Vec3 from = s == 0 ? g.*pawnsOf(side)[0].basePos : path[s - 1]->position();
                 std::vector<Vec3> points;
-                if (s == 0) points.push_back(path[0]->position());
+                if (s == 0)
+                    points.push_back(path[0]->position());
                 else
                     for (int i = s; i < s + d; ++i) points.push_back(path[i]->position());
                 MotionPath motion = points.size() < 2 ? MotionPath::straight(from, points[0])

@@ -4,8 +4,8 @@
 
 #include "board_fixture.hpp"
 #include "menu/main_menu_script.hpp"
-#include "platform/scene/builtin_components.hpp"
 #include "platform/motion/motion_path.hpp"
+#include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace test {
@@ -45,8 +45,8 @@ TEST(TurnCycle, TimingsOfATurn) {
     // Red rolls 2: one candidate, which moves by itself along the curve.
     ASSERT_TRUE(m.tap("DiceRoll"));
     const double walkStart = frameAtOrAfter(handOver1 + 1.0 + 0.5);
-    const double curve = MotionPath::catmullRom(square0, {m.square(Side::Red, 1).position(),
-                                                          m.square(Side::Red, 2).position()})
+    const double curve = MotionPath::catmullRom(
+                             square0, {m.square(Side::Red, 1).position(), m.square(Side::Red, 2).position()})
                              .length();
     const double walkEnd = frameAtOrAfter(walkStart + curve / 125.0);
     const double handOver2 = frameAtOrAfter(walkEnd + 0.2);
@@ -113,7 +113,8 @@ TEST(TurnCycle, DieValuesAreUniform) {
         ASSERT_LE(v, 6);
         ++counts[static_cast<std::size_t>(v)];
     }
-    for (int v = 1; v <= 6; ++v) EXPECT_NEAR(counts[static_cast<std::size_t>(v)] / double(rolls), 1 / 6.0, 0.02) << v;
+    for (int v = 1; v <= 6; ++v)
+        EXPECT_NEAR(counts[static_cast<std::size_t>(v)] / double(rolls), 1 / 6.0, 0.02) << v;
 }
 
 // Between people every side rolls with the button, and the prompt keeps the person's picture.

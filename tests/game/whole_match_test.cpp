@@ -40,8 +40,8 @@ TEST_P(WholeMatches, EndWithTheWinnersPanelKeepingEveryInvariant) {
     const double limitPerMatch = 2 * 3600;
     int ended = 0;
     while (inv.matchesEnded() < kMatchesPerChunk && inv.failure.empty()) {
-        ASSERT_TRUE(m.runUntil([&] { return inv.matchesEnded() > ended || !inv.failure.empty(); },
-                               limitPerMatch))
+        ASSERT_TRUE(
+            m.runUntil([&] { return inv.matchesEnded() > ended || !inv.failure.empty(); }, limitPerMatch))
             << "match " << ended + 1 << " did not end";
         ended = inv.matchesEnded();
     }

@@ -18,12 +18,11 @@ using nlohmann::json;
 
 // Each session stands for a fresh process: the class-level settings start over.
 class MainMenu : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { MainMenuScript::resetClassState(); }
     void TearDown() override { MainMenuScript::resetClassState(); }
 
-    static std::unique_ptr<test::Session> run(const std::string& dataDir = "",
-                                              bool frameByFrame = false) {
+    static std::unique_ptr<test::Session> run(const std::string& dataDir = "", bool frameByFrame = false) {
         MainMenuScript::resetClassState();
         test::Session::Options o;
         o.dataDir = dataDir;
@@ -43,8 +42,7 @@ class MainMenu : public ::testing::Test {
     // The sprites the three level buttons show, easy to hard.
     static std::vector<std::string> levelPictures(test::Session& s) {
         auto* menu = s.find<MainMenuScript>();
-        return {menu->easyImage->sprite.name, menu->mediumImage->sprite.name,
-                menu->hardImage->sprite.name};
+        return {menu->easyImage->sprite.name, menu->mediumImage->sprite.name, menu->hardImage->sprite.name};
     }
     // The scene, log, event and sound records of the transcript, as "kind:detail" lines.
     static std::vector<std::string> story(test::Session& s) {
@@ -78,8 +76,7 @@ TEST_F(MainMenu, FirstRunReportsLaunchAppliesEasySilentlyAndStoresIt) {
                              "event:AdSplash",
                              "log:Firebase Messaging Initialized",
                          }));
-    EXPECT_EQ(levelPictures(*s),
-              (std::vector<std::string>{"easy_selected", "medium_normal", "hard_normal"}));
+    EXPECT_EQ(levelPictures(*s), (std::vector<std::string>{"easy_selected", "medium_normal", "hard_normal"}));
     json state = s->state();
     EXPECT_EQ(state["screen"], "first");
     EXPECT_EQ(state["AILevel"], 1);
@@ -114,8 +111,8 @@ TEST_F(MainMenu, ChosenLevelIsAppliedOnTheNextRun) {
     EXPECT_EQ(state["levelSelected"], "hard");
     EXPECT_EQ(levelPictures(*second),
               (std::vector<std::string>{"easy_normal", "medium_normal", "hard_selected"}));
-    EXPECT_EQ(second->eventNames(), (std::vector<std::string>{"Launched", "MainMenu_Appear",
-                                                              "AIMenu_Action_Hard", "AdSplash"}));
+    EXPECT_EQ(second->eventNames(),
+              (std::vector<std::string>{"Launched", "MainMenu_Appear", "AIMenu_Action_Hard", "AdSplash"}));
     EXPECT_TRUE(second->sounds().empty());
 }
 
@@ -292,8 +289,7 @@ TEST_F(MainMenu, PressingTheSelectedLevelAgainStoresAndReportsItAgainWithTheCue)
     EXPECT_EQ(test::eventsNamed(s->records(), "AIMenu_Action_Easy").size(), 2u);
     EXPECT_EQ(test::eventsNamed(s->records(), "AIMenu_Action_Medium").size(), 2u);
     EXPECT_EQ(s->sounds().size(), 4u);  // vs computer and three level presses
-    EXPECT_EQ(levelPictures(*s),
-              (std::vector<std::string>{"easy_normal", "medium_selected", "hard_normal"}));
+    EXPECT_EQ(levelPictures(*s), (std::vector<std::string>{"easy_normal", "medium_selected", "hard_normal"}));
     EXPECT_EQ(s->state()["AILevel"], 5);
     EXPECT_EQ(storedSettings(s->dataDir())["AILevel"], "medium");
 }
@@ -384,8 +380,7 @@ TEST_F(MainMenu, LayoutGivesEveryButtonItsOwnThumbSizedPlace) {
                 // Quit and back take turns, but never in one place: a back then a quick tap
                 // where the back arrow was must not quit the game.
                 if (&a == &b) continue;
-                EXPECT_FALSE(a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b)
-                    << "overlaps " << b.name;
+                EXPECT_FALSE(a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b) << "overlaps " << b.name;
             }
         }
     }
@@ -417,15 +412,14 @@ TEST(MainMenuProgram, RemembersTheLevelBetweenRunsOfTheProgram) {
     EXPECT_EQ(records.back()["screen"], "computer");
     EXPECT_EQ(records.back()["AILevel"], 10);
 
-    auto second =
-        test::runLudo({"--headless", "--data-dir", data.path(), "--seed", "3"}, "state\n");
+    auto second = test::runLudo({"--headless", "--data-dir", data.path(), "--seed", "3"}, "state\n");
     ASSERT_EQ(second.status, 0) << second.err;
     records = parseLines(second.out);
     std::vector<std::string> events;
     for (auto& r : records)
         if (r["kind"] == "event") events.push_back(r["name"]);
-    EXPECT_EQ(events, (std::vector<std::string>{"Launched", "MainMenu_Appear", "AIMenu_Action_Hard",
-                                                "AdSplash"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Launched", "MainMenu_Appear", "AIMenu_Action_Hard", "AdSplash"}));
     EXPECT_EQ(records.back()["AILevel"], 10);
     EXPECT_EQ(records.back()["levelSelected"], "hard");
     // Both runs' events are in the one file.

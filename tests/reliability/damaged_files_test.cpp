@@ -9,8 +9,8 @@
 #include <random>
 #include <sstream>
 
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace test {
 namespace {
@@ -29,8 +29,10 @@ struct Damage {
 // `limit`: the reader's size limit; the huge file is one byte over it, its start still valid.
 std::vector<Damage> damages(std::size_t limit) {
     return {
-        {"torn in the middle of a write", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
-        {"garbled", [](const std::string& good) {
+        {"torn in the middle of a write",
+         [](const std::string& good) { return good.substr(0, good.size() / 2); }},
+        {"garbled",
+         [](const std::string& good) {
              std::string bad = good;
              std::mt19937 rng(7);
              for (std::size_t i = 0; i < bad.size(); i += 1 + rng() % 7) bad[i] = static_cast<char>(rng());
@@ -38,7 +40,8 @@ std::vector<Damage> damages(std::size_t limit) {
          }},
         {"of the wrong shape", [](const std::string&) { return std::string("[1, \"two\", {\"3\": null}]"); }},
         {"empty", [](const std::string&) { return std::string(); }},
-        {"huge", [limit](const std::string& good) { return good + std::string(limit + 1 - good.size(), ' '); }},
+        {"huge",
+         [limit](const std::string& good) { return good + std::string(limit + 1 - good.size(), ' '); }},
     };
 }
 
@@ -223,8 +226,9 @@ TEST(DamagedFiles, ADamagedHeadlessScriptIsRefusedWithStatus2BeforeAnythingRuns)
         SCOPED_TRACE(c.name);
         // From a file and from standard input alike.
         put(dir.file(c.name), c.text);
-        for (const ProgramResult& r : {runLudo({"--headless", "--data-dir", dir.file("data"), dir.file(c.name)}),
-                                       runLudo({"--headless", "--data-dir", dir.file("data"), "-"}, c.text)}) {
+        for (const ProgramResult& r :
+             {runLudo({"--headless", "--data-dir", dir.file("data"), dir.file(c.name)}),
+              runLudo({"--headless", "--data-dir", dir.file("data"), "-"}, c.text)}) {
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "") << "nothing ran";
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -10,8 +10,8 @@
 
 #include "menu/main_menu_script.hpp"
 #include "platform/io/settings_store.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace test {
 namespace {
@@ -36,8 +36,7 @@ protected:
     void fill() {
         std::ofstream filler(dir.file("filler"), std::ios::binary);
         const std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size())) {
-        }
+        while (filler.write(block.data(), block.size())) {}
     }
     void makeReadOnly() {
         ASSERT_EQ(::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);

@@ -58,7 +58,8 @@ private:
     }
     void move() {
         const Vec3 to = gameObject().position().x < 100 ? Vec3{300, 500, 0} : Vec3{20, 300, 0};
-        runtime().tweens().start({&gameObject(), {to}, 0, 0.3, "linear", &gameObject(), "Arrived"}, runtime().now());
+        runtime().tweens().start({&gameObject(), {to}, 0, 0.3, "linear", &gameObject(), "Arrived"},
+                                 runtime().now());
     }
     void note(const char* what) { log->ran.emplace_back(runtime().frameCount(), what); }
 };
@@ -75,8 +76,9 @@ std::set<std::string> underWay(Session& s, double lastRoll, double lastMotionEnd
     if (g->aiRolling && g->RollImageObjectRef->activeSelf()) out.insert("the computer's roll routine");
     if (now - lastRoll < 0.64) out.insert("the dice animation");
     if (now - lastRoll < 1.0) out.insert("the eligibility routine");
-    for (SceneObject* o : {g->redPlayerI_Border, g->redPlayerII_Border, g->bluePlayerI_Border, g->greenPlayerI_Border,
-                           g->yellowPlayerI_Border, g->redPlayerIII_Border, g->bluePlayerII_Border})
+    for (SceneObject* o :
+         {g->redPlayerI_Border, g->redPlayerII_Border, g->bluePlayerI_Border, g->greenPlayerI_Border,
+          g->yellowPlayerI_Border, g->redPlayerIII_Border, g->bluePlayerII_Border})
         if (o->activeSelf()) out.insert("pawns highlighted");
     if (g->gameCompletedScreen->activeInHierarchy()) out.insert("the winners panel");
     return out;
@@ -85,9 +87,13 @@ std::set<std::string> underWay(Session& s, double lastRoll, double lastMotionEnd
 // Records of the board after the menu came back: there must be none.
 std::vector<std::string> boardRecordsAfterLeaving(Session& s) {
     static const std::set<std::string> boardCues = {"dice", "player", "dismissal", "safe-house", "win"};
-    static const std::set<std::string> boardEvents = {"Game_Completed", "Winner", "Replay_InGame_Action",
-                                                      "Exit_From_InGame_Appear", "Exit_From_InGame_Action",
-                                                      "Game_Started", "AdBanner"};
+    static const std::set<std::string> boardEvents = {"Game_Completed",
+                                                      "Winner",
+                                                      "Replay_InGame_Action",
+                                                      "Exit_From_InGame_Appear",
+                                                      "Exit_From_InGame_Action",
+                                                      "Game_Started",
+                                                      "AdBanner"};
     auto boardLine = [](const std::string& text) {
         for (const char* part : {"Cool !!", "You need", "WON", "GAME ENDED", "error"})
             if (text.find(part) != std::string::npos) return true;
@@ -186,7 +192,8 @@ TEST(LeavingTheBoard, ByTheExitConfirmationAtAnyMomentOfATurnNothingOfItRunsAfte
     for (Way way : {Way::ExitButton, Way::BackKey}) {
         // Every few frames across the first turns: red's roll and move, the computer's turns.
         for (double t = 0.05; t < 8; t += way == Way::ExitButton ? 0.13 : 0.41) {
-            SCOPED_TRACE((way == Way::ExitButton ? "exit button, " : "back key, ") + std::to_string(t) + " s");
+            SCOPED_TRACE((way == Way::ExitButton ? "exit button, " : "back key, ") + std::to_string(t) +
+                         " s");
             const LeaveResult r = leaveAt(t, way);
             covered.insert(r.underWay.begin(), r.underWay.end());
 
@@ -301,7 +308,8 @@ TEST_F(AtTheEnd, ReplayStartsAFreshBoardAndNothingOfTheOldOneRuns) {
     for (std::size_t i = before; i < records.size(); ++i) {
         const json& r = records[i];
         EXPECT_FALSE(r["kind"] == "sound" && r["cue"] != "button") << r.dump();
-        EXPECT_FALSE(r["kind"] == "event" && (r["name"] == "Winner" || r["name"] == "Game_Completed")) << r.dump();
+        EXPECT_FALSE(r["kind"] == "event" && (r["name"] == "Winner" || r["name"] == "Game_Completed"))
+            << r.dump();
     }
     EXPECT_EQ(probeRunsAfterwards(), 0u);
     EXPECT_EQ(log.destroyed, 1);

@@ -39,7 +39,8 @@ struct SaveJournal {
 // The game's own file slot, telling the journal before and after each change.
 class JournalledSlot : public FileSaveSlot {
 public:
-    JournalledSlot(std::string path, SaveJournal& journal) : FileSaveSlot(std::move(path)), journal_(journal) {}
+    JournalledSlot(std::string path, SaveJournal& journal)
+        : FileSaveSlot(std::move(path)), journal_(journal) {}
     bool write(const std::string& text, std::string& error) override {
         journal_.inFlight = digest(text);
         const bool ok = FileSaveSlot::write(text, error);
@@ -104,7 +105,8 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
                           MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     std::vector<Lane> lanes(kLanes);
-    for (int k = 0; k < kLanes; ++k) lanes[static_cast<std::size_t>(k)].journal = new (static_cast<SaveJournal*>(shared) + k) SaveJournal;
+    for (int k = 0; k < kLanes; ++k)
+        lanes[static_cast<std::size_t>(k)].journal = new (static_cast<SaveJournal*>(shared) + k) SaveJournal;
     std::mt19937 rng(16);
     int kills = 0, withSave = 0, offered = 0, midWrite = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -132,7 +134,8 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
         // A different moment of the match for each: from before its first hand-over to a dozen
         // hand-overs in; the kills in order of their moments.
         std::vector<std::pair<int, int>> moments;
-        for (int k = 0; k < kLanes; ++k) moments.push_back({std::uniform_int_distribution<int>(0, 100000)(rng), k});
+        for (int k = 0; k < kLanes; ++k)
+            moments.push_back({std::uniform_int_distribution<int>(0, 100000)(rng), k});
         std::sort(moments.begin(), moments.end());
         int slept = 0;
         for (auto [at, k] : moments) {
@@ -150,12 +153,14 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
             const std::optional<std::string> after = fileText(lane.path());
             const std::uint64_t found = digest(after);
             ASSERT_TRUE(found == lane.journal->done || found == lane.journal->inFlight)
-                << "round " << round << ": the folder holds neither the last complete save nor the one being written";
+                << "round " << round
+                << ": the folder holds neither the last complete save nor the one being written";
             if (after) {
                 ++withSave;
                 SavedMatch m;
                 std::string why;
-                ASSERT_TRUE(decodeMatch(*after, {57, 57, 57, 57}, m, why)) << "round " << round << ": " << why;
+                ASSERT_TRUE(decodeMatch(*after, {57, 57, 57, 57}, m, why))
+                    << "round " << round << ": " << why;
             }
             // Now and then the game itself is asked what it offers: exactly the save, untouched.
             if (round % 25 == 0) {

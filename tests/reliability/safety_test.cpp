@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/io/settings_store.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace test {
 namespace {
@@ -90,7 +90,8 @@ TEST(Secrets, TheTokenAndTheDeviceIdentifierNeverReachTheLogOrTheTranscript) {
         everything += r.out + r.err;
     }
     // The run did register, report analytics and hand a message over.
-    for (const char* seen : {"Received Registration Token", "Launched", "NotificationLaunch", "Enabling data collection."})
+    for (const char* seen :
+         {"Received Registration Token", "Launched", "NotificationLaunch", "Enabling data collection."})
         EXPECT_NE(everything.find(seen), std::string::npos) << seen;
 
     std::string token = slurp(data + "/push/token");
@@ -115,11 +116,13 @@ TEST(Secrets, TheTokenAndTheDeviceIdentifierNeverReachTheLogOrTheTranscript) {
 // xdg-open directly (its test gives it an address full of shell metacharacters). A source check,
 // so that a later convenience call cannot slip in unnoticed.
 TEST(NoShell, TheOnlyProgramTheGameStartsIsTheOpenerRunDirectly) {
-    const std::regex starts(R"(\b(system|popen|execl|execlp|execle|execv|execve|execvpe|posix_spawnp?|wordexp)\s*\()");
+    const std::regex starts(
+        R"(\b(system|popen|execl|execlp|execle|execv|execve|execvpe|posix_spawnp?|wordexp)\s*\()");
     const std::regex shells(R"("(/bin/)?(ba|da|z)?sh"|"-c")");
     std::vector<std::string> found;
     int execvp = 0;
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(LUDO_SOURCE_ASSETS).parent_path() / "src")) {
+    for (const auto& e :
+         fs::recursive_directory_iterator(fs::path(LUDO_SOURCE_ASSETS).parent_path() / "src")) {
         if (!e.is_regular_file()) continue;
         const std::string ext = e.path().extension();
         if (ext != ".cpp" && ext != ".hpp" && ext != ".js") continue;

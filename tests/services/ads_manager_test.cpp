@@ -66,8 +66,8 @@ TEST(AdsManager, ShowsALoadedInterstitialAndLoadsAFreshOneAfterItCloses) {
     EXPECT_TRUE(s.runtime().services().ads().coversScreen());
 
     EXPECT_EQ(g.adCalls(), (Strings{"splash", "load", "show", "load", "show", "show"}));
-    EXPECT_EQ(s.eventNames(), (Strings{"AdSplash", "AdShowCalled", "AdShowed", "AdClosed",
-                                       "AdShowCalled", "AdShowCalled", "AdShowed"}));
+    EXPECT_EQ(s.eventNames(), (Strings{"AdSplash", "AdShowCalled", "AdShowed", "AdClosed", "AdShowCalled",
+                                       "AdShowCalled", "AdShowed"}));
     for (auto& e : s.records("event")) EXPECT_FALSE(e.contains("params")) << e;
 }
 
@@ -82,8 +82,8 @@ TEST(AdsManager, AClickOnTheInterstitialIsReportedAndTheBackKeyClosesIt) {
     s.back();
     s.wait(0.05);
     EXPECT_FALSE(s.runtime().services().ads().coversScreen());
-    EXPECT_EQ(s.eventNames(), (Strings{"AdSplash", "AdShowCalled", "AdShowed", "AdClicked",
-                                       "AdBackPress", "AdClosed"}));
+    EXPECT_EQ(s.eventNames(),
+              (Strings{"AdSplash", "AdShowCalled", "AdShowed", "AdClicked", "AdBackPress", "AdClosed"}));
     EXPECT_EQ(s.records("open").size(), 1u);
 }
 
@@ -118,8 +118,10 @@ TEST(AdsManager, TheBannerGoesWhereTheSceneSaysWithTheLudoTag) {
 TEST(AdsManager, FailedLoadsAreTriedAgainLaterAndLaterUpToAMinute) {
     for (bool offInConfig : {true, false}) {
         ServiceAssets assets;
-        if (offInConfig) assets.config = R"({"advertising": {"enabled": false}})";
-        else assets.pictures = false;
+        if (offInConfig)
+            assets.config = R"({"advertising": {"enabled": false}})";
+        else
+            assets.pictures = false;
         ServiceSession g("Ads Menu", assets);
         Session& s = *g.s;
         s.wait(400);
@@ -157,7 +159,7 @@ TEST(AdsManager, ASuccessfulLoadStartsTheRetriesOverFromOneSecond) {
     ServiceConfig off = on;
     off.adsEnabled = false;
     s.runtime().services().setConfig(off);
-    s.wait(3);  // the splash is long gone
+    s.wait(3);     // the splash is long gone
     ads.showAd();  // shown; its close loads a fresh one, which fails
     s.wait(0.1);
     s.tap(HouseAds::kCloseButton);

@@ -19,8 +19,8 @@
 
 #include "platform/services/analytics_queue.hpp"
 #include "platform/services/analytics_upload.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -105,18 +105,16 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& in, const s
 
 // The collector as the studio runs it, on a port of the loopback.
 class Collector {
-  public:
+public:
     Collector(const TempDir& dir, int port = 0, double answerDelay = 0) : dir_(dir) {
         const std::string portFile = dir.file("collector.port");
         fs::remove(portFile);
-        std::vector<std::string> args = {
-            "/usr/bin/python3", kCollector,           "--store",     store(),
-            "--port",           std::to_string(port), "--port-file", portFile};
-        if (answerDelay > 0)
-            args.insert(args.end(), {"--answer-delay", std::to_string(answerDelay)});
+        std::vector<std::string> args = {"/usr/bin/python3", kCollector,           "--store",     store(),
+                                         "--port",           std::to_string(port), "--port-file", portFile};
+        if (answerDelay > 0) args.insert(args.end(), {"--answer-delay", std::to_string(answerDelay)});
         std::ofstream(dir.file("collector.in"));
-        pid_ = spawn(args, dir.file("collector.in"), dir.file("collector.out"),
-                     dir.file("collector.err"), "");
+        pid_ =
+            spawn(args, dir.file("collector.in"), dir.file("collector.out"), dir.file("collector.err"), "");
         EXPECT_TRUE(waitFor([&] { return !slurp(portFile).empty(); }, std::chrono::seconds(20)))
             << slurp(dir.file("collector.err"));
         port_ = std::atoi(slurp(portFile).c_str());
@@ -141,7 +139,7 @@ class Collector {
         return total;
     }
 
-  private:
+private:
     const TempDir& dir_;
     pid_t pid_ = -1;
     int port_ = 0;
@@ -154,26 +152,24 @@ std::string assetsFor(const TempDir& dir, int port) {
         fs::create_directories(assets + "/config");
         for (const auto& entry : fs::directory_iterator(LUDO_SOURCE_ASSETS))
             if (entry.path().filename() != "config")
-                fs::create_directory_symlink(entry.path(),
-                                             assets + "/" + entry.path().filename().string());
+                fs::create_directory_symlink(entry.path(), assets + "/" + entry.path().filename().string());
     }
     json config = json::parse(slurp(std::string(LUDO_SOURCE_ASSETS) + "/config/services.json"));
-    config["analytics"]["collectorAddress"] =
-        "http://127.0.0.1:" + std::to_string(port) + "/events";
+    config["analytics"]["collectorAddress"] = "http://127.0.0.1:" + std::to_string(port) + "/events";
     std::ofstream(assets + "/config/services.json", std::ios::trunc) << config.dump(2);
     return assets;
 }
 
 // One run of `ludo --headless`, waited for or killed.
 class Game {
-  public:
-    Game(const TempDir& dir, const std::string& assets, const std::string& script,
-         std::uint64_t seed, const std::string& name)
+public:
+    Game(const TempDir& dir, const std::string& assets, const std::string& script, std::uint64_t seed,
+         const std::string& name)
         : out_(dir.file(name + ".out")), err_(dir.file(name + ".err")) {
         const std::string in = dir.file(name + ".script");
         std::ofstream(in) << script;
-        pid_ = spawn({LUDO_BINARY, "--headless", "--seed", std::to_string(seed), "--autoplay",
-                      "--data-dir", dir.file("data"), in},
+        pid_ = spawn({LUDO_BINARY, "--headless", "--seed", std::to_string(seed), "--autoplay", "--data-dir",
+                      dir.file("data"), in},
                      in, out_, err_, assets);
     }
     int wait() {
@@ -188,7 +184,7 @@ class Game {
     std::string transcript() const { return slurp(out_); }
     std::string errors() const { return slurp(err_); }
 
-  private:
+private:
     std::string out_, err_;
     pid_t pid_;
 };
@@ -201,16 +197,15 @@ std::vector<std::string> keys(const std::vector<json>& events) {
 
 void expectEachIdOnce(const std::vector<json>& events) {
     std::set<std::string> ids;
-    for (const json& e : events)
-        EXPECT_TRUE(ids.insert(e["id"].get<std::string>()).second) << e.dump();
+    for (const json& e : events) EXPECT_TRUE(ids.insert(e["id"].get<std::string>()).second) << e.dump();
 }
 
 // The seeded match's events as a run without a collector tells them.
 std::vector<std::string> seededEvents(std::uint64_t seed) {
     TempDir dir;
-    test::ProgramResult r = test::runLudo({"--headless", "--seed", std::to_string(seed),
-                                           "--autoplay", "--data-dir", dir.file("data"), "-"},
-                                          kMatchScript);
+    test::ProgramResult r = test::runLudo(
+        {"--headless", "--seed", std::to_string(seed), "--autoplay", "--data-dir", dir.file("data"), "-"},
+        kMatchScript);
     EXPECT_EQ(r.status, 0) << r.err;
     return transcriptEvents(r.out);
 }
@@ -224,8 +219,7 @@ TEST(AnalyticsCollector, EveryEventOfASeededMatchArrivesOnceAndInOrderAndTheTran
     ASSERT_EQ(game.wait(), 0) << game.errors();
     const std::vector<std::string> told = transcriptEvents(game.transcript());
     ASSERT_GT(told.size(), 30u);
-    EXPECT_EQ(told, seededEvents(1))
-        << "the transcript's event records are those of a run without upload";
+    EXPECT_EQ(told, seededEvents(1)) << "the transcript's event records are those of a run without upload";
 
     const std::vector<json> arrived = collector.events();
     EXPECT_EQ(keys(arrived), told);
@@ -234,8 +228,7 @@ TEST(AnalyticsCollector, EveryEventOfASeededMatchArrivesOnceAndInOrderAndTheTran
         // What travels: the event, the app, the user id and property, and nothing of the device.
         std::set<std::string> members;
         for (auto& [k, v] : e.items()) members.insert(k);
-        for (const char* allowed :
-             {"received", "app", "id", "name", "params", "user_id", "user_properties"})
+        for (const char* allowed : {"received", "app", "id", "name", "params", "user_id", "user_properties"})
             members.erase(allowed);
         EXPECT_TRUE(members.empty()) << e.dump();
         EXPECT_EQ(e["user_properties"], json({{"sign_up_method", "Google"}}));
@@ -256,13 +249,11 @@ TEST(AnalyticsCollector, WithTheCollectorStoppedEventsWaitInTheQueueAndArriveWhe
     Game first(dir, assets, kMatchScript, 2, "first");
     ASSERT_EQ(first.wait(), 0) << first.errors();
     const std::vector<std::string> firstEvents = transcriptEvents(first.transcript());
-    EXPECT_EQ(keys(jsonLines(slurp(queueFile(dir)))), firstEvents)
-        << "all of them wait in the queue";
+    EXPECT_EQ(keys(jsonLines(slurp(queueFile(dir)))), firstEvents) << "all of them wait in the queue";
     const std::string logs = first.transcript();
     const std::string line = "analytics: cannot send events to the collector (";
     ASSERT_NE(logs.find(line), std::string::npos);
-    EXPECT_EQ(logs.find(line), logs.rfind(line))
-        << "one line for the failures, not one per attempt";
+    EXPECT_EQ(logs.find(line), logs.rfind(line)) << "one line for the failures, not one per attempt";
 
     Collector collector(dir, port);
     Game second(dir, assets, "wait 3\n", 3, "second");
@@ -384,8 +375,7 @@ TEST(AnalyticsCollector, TheEndOfTheBoardSceneSendsAtOnce) {
     ASSERT_EQ(s.runtime().sceneName(), "Main Menu");
     // A batch was due only a few seconds after the last one: this one went with the scene's end.
     EXPECT_TRUE(client.uploader()->inFlight());
-    ASSERT_TRUE(
-        waitFor([&] { return collector.events().size() > before; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitFor([&] { return collector.events().size() > before; }, std::chrono::seconds(20)));
     std::vector<std::string> names;
     for (const json& e : collector.events()) names.push_back(e["name"]);
     ASSERT_GT(names.size(), before + 1);

@@ -30,8 +30,7 @@ TEST(Analytics, DropsEventsUntilInitialisedThenIdentifiesTheDevice) {
 
     wrapper->InitializeAnalytics();
     EXPECT_TRUE(wrapper->firebaseInitialized);
-    EXPECT_EQ(s->logs(),
-              (std::vector<std::string>{"Enabling data collection.", "Set user properties."}));
+    EXPECT_EQ(s->logs(), (std::vector<std::string>{"Enabling data collection.", "Set user properties."}));
     wrapper->LogAnalytics("Later");
     EXPECT_EQ(s->eventNames(), std::vector<std::string>{"Later"});
 
@@ -66,9 +65,7 @@ TEST(Analytics, ParameterTablesTravelAsOrderedTextPairs) {
     };
     const std::vector<Case> cases = {
         {"no table", {}, nullptr},
-        {"only a missing value: the with-parameters call, empty",
-         {{"Action", kMissingValue}},
-         json::array()},
+        {"only a missing value: the with-parameters call, empty", {{"Action", kMissingValue}}, json::array()},
         {"integer and booleans",
          {{"Players", 2}, {"isAIActive", true}, {"again", false}},
          json::parse(R"([["Players","2"],["isAIActive","True"],["again","False"]])")},

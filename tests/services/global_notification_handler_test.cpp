@@ -37,21 +37,29 @@ TEST(GlobalNotificationHandler, LogsEachMessageAndReportsItsDataPairs) {
         json reported;  // the NotificationLaunch parameters; null: nothing reported
     };
     const Case cases[] = {
-        {"two data pairs", "Ads Menu", R"({"from": "sender-1", "data": {"a": "1", "b": "2"}})",
+        {"two data pairs",
+         "Ads Menu",
+         R"({"from": "sender-1", "data": {"a": "1", "b": "2"}})",
          {"Received a new message", "from: sender-1", "data:", "  a: 1", "  b: 2"},
          json::parse(R"([["a","1"],["b","2"]])")},
-        {"a notification without data", "Ads Menu",
+        {"a notification without data",
+         "Ads Menu",
          R"({"notification": {"title": "Tonight", "body": "Play a match"}})",
-         {"Received a new message", "title: Tonight", "body: Play a match"}, nullptr},
-        {"everything, empty sender", "Ads Menu",
+         {"Received a new message", "title: Tonight", "body: Play a match"},
+         nullptr},
+        {"everything, empty sender",
+         "Ads Menu",
          R"({"notification": {"title": "T", "body": "B", "android": {"channel_id": "news"}},
              "from": "", "link": "https://example.org/page", "data": {"z": "9", "k": ""}})",
          {"Received a new message", "title: T", "body: B", "android channel_id: news",
           "link: https://example.org/page", "data:", "  z: 9", "  k: "},
          json::parse(R"([["z","9"],["k",""]])")},
         {"an empty message", "Ads Menu", "{}", {"Received a new message"}, nullptr},
-        {"no analytics wrapper", "Push Only", R"({"data": {"a": "1"}})",
-         {"Received a new message", "data:", "  a: 1"}, nullptr},
+        {"no analytics wrapper",
+         "Push Only",
+         R"({"data": {"a": "1"}})",
+         {"Received a new message", "data:", "  a: 1"},
+         nullptr},
     };
     for (const Case& c : cases) {
         ServiceSession g(c.scene);

@@ -19,7 +19,8 @@ TEST(MoreApps, ReportsAndOpensTheConfiguredStorePageOnlyIfItIsAWebAddress) {
         {R"({"store": {"webAddress": "file:///home"}})", "",
          "MoreApps: the store address \"file:///home\" is not an http or https address; nothing opened"},
         {R"({"store": {"webAddress": "javascript:alert(1)//"}})", "",
-         "MoreApps: the store address \"javascript:alert(1)//\" is not an http or https address; nothing opened"},
+         "MoreApps: the store address \"javascript:alert(1)//\" is not an http or https address; nothing "
+         "opened"},
     };
     for (const Case& c : cases) {
         ServiceAssets assets;

@@ -57,7 +57,8 @@ Outcome play(bool frameByFrame) {
 
 TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietInboxCostsALookAFrame) {
     const Outcome fast = play(false), slow = play(true);
-    EXPECT_EQ(fast.arrivals, (std::vector<Arrival>{{1.0, "before the first look"}, {101.0, "between two waits"}}));
+    EXPECT_EQ(fast.arrivals,
+              (std::vector<Arrival>{{1.0, "before the first look"}, {101.0, "between two waits"}}));
     EXPECT_EQ(fast.transcript, slow.transcript);
     EXPECT_EQ(slow.frames, 60u * 101 + 18);
     // Ninety-nine looks at the inbox during the quiet wait, each in a frame of its own: nothing

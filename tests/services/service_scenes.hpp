@@ -15,7 +15,7 @@ namespace test {
 
 // Initialises analytics when its scene starts, as the menu does, before the managers start.
 class AnalyticsStarter : public Component {
-  public:
+public:
     void Start() override {
         if (Analytics::Instance) Analytics::Instance->InitializeAnalytics();
     }
@@ -49,7 +49,8 @@ struct ServiceAssets {
         namespace fs = std::filesystem;
         fs::create_directories(dir.path() + "/scenes");
         fs::create_directories(dir.path() + "/config");
-        for (auto& [file, text] : kServiceScenes) std::ofstream(dir.path() + "/scenes/" + file + ".json") << text;
+        for (auto& [file, text] : kServiceScenes)
+            std::ofstream(dir.path() + "/scenes/" + file + ".json") << text;
         if (pictures) fs::copy(std::string(LUDO_SOURCE_ASSETS) + "/ads", dir.path() + "/ads");
         if (config.empty())
             fs::copy_file(std::string(LUDO_SOURCE_ASSETS) + "/config/services.json",
@@ -62,7 +63,7 @@ struct ServiceAssets {
 
 // A session that starts empty, learns the test component and then loads `scene`.
 class ServiceSession {
-  public:
+public:
     explicit ServiceSession(const std::string& scene, ServiceAssets assets = {},
                             const std::string& dataDir = "") {
         Session::Options o;

@@ -51,9 +51,9 @@ TEST(ServicesProgram, PushMessagesFromTheInboxAreLoggedReportedOrRejectedWhileTh
     std::filesystem::create_directories(data.file("push/inbox"));
     auto drop = [&](const std::string& name, const std::string& text, int at) {
         std::ofstream(data.file("push/inbox/" + name)) << text;
-        std::filesystem::last_write_time(data.file("push/inbox/" + name),
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::seconds(100 - at));
+        std::filesystem::last_write_time(
+            data.file("push/inbox/" + name),
+            std::filesystem::file_time_type::clock::now() - std::chrono::seconds(100 - at));
     };
     drop("1.json", R"({"from": "sender-1", "data": {"a": "1", "b": "2"}})", 1);
     drop("2.json", R"({"notification": {"title": "Tonight", "body": "Play a match"}, "from": ""})", 2);
@@ -65,9 +65,9 @@ TEST(ServicesProgram, PushMessagesFromTheInboxAreLoggedReportedOrRejectedWhileTh
     auto records = parse(r.out);
     Strings logs = of(records, "log", "text");
     Strings fromFirst(std::find(logs.begin(), logs.end(), "Received a new message"), logs.end());
-    EXPECT_EQ(fromFirst, (Strings{"Received a new message", "from: sender-1", "data:", "  a: 1",
-                                  "  b: 2", "Received a new message", "title: Tonight",
-                                  "body: Play a match", "push: rejected '3.json': 'data' is not an object",
+    EXPECT_EQ(fromFirst, (Strings{"Received a new message", "from: sender-1", "data:", "  a: 1", "  b: 2",
+                                  "Received a new message", "title: Tonight", "body: Play a match",
+                                  "push: rejected '3.json': 'data' is not an object",
                                   "push: rejected '4.json': not valid JSON"}));
     std::vector<json> launches;
     for (auto& rec : records)

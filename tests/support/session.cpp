@@ -35,7 +35,9 @@ Session::Session(Options o) {
     ho.dataDir = dataDir_;
     session_ = std::make_unique<HeadlessSession>(ho, gameHooks(), out_);
     session_->runtime().devLog().toStderr = false;
-    session_->runtime().onLoudError = [](const std::string& m) { ADD_FAILURE() << "loud runtime error: " << m; };
+    session_->runtime().onLoudError = [](const std::string& m) {
+        ADD_FAILURE() << "loud runtime error: " << m;
+    };
     std::string error;
     if (!session_->start(error)) ADD_FAILURE() << "first scene refused: " << error;
 }
@@ -79,8 +81,7 @@ std::vector<std::string> Session::sounds() {
     return out;
 }
 
-std::vector<nlohmann::json> eventsNamed(const std::vector<nlohmann::json>& records,
-                                        const std::string& name) {
+std::vector<nlohmann::json> eventsNamed(const std::vector<nlohmann::json>& records, const std::string& name) {
     std::vector<nlohmann::json> out;
     for (auto& r : records)
         if (r["kind"] == "event" && r["name"] == name)

@@ -81,8 +81,7 @@ private:
 };
 
 // The event records named `name`, as lists of [param, value] pairs (empty for no params).
-std::vector<nlohmann::json> eventsNamed(const std::vector<nlohmann::json>& records,
-                                        const std::string& name);
+std::vector<nlohmann::json> eventsNamed(const std::vector<nlohmann::json>& records, const std::string& name);
 
 // Runs the real `ludo` program; returns its exit status, with standard output and error.
 struct ProgramResult {

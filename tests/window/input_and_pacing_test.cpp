@@ -4,11 +4,11 @@
 
 #include <limits>
 
+#include "platform/host/tap_filter.hpp"
 #include "platform/sdl/back_key.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/pointer_input.hpp"
-#include "platform/host/tap_filter.hpp"
 
 namespace {
 
@@ -102,11 +102,15 @@ TEST(PointerInput, ATapPressesOnceEvenWhenItArrivesTwice) {
         {"a touch", {finger(FD, 0.5f, 0.5f), finger(FU, 0.5f, 0.5f)}, 1},
         {"a touch with the mouse events made from it",
          {finger(FD, 0.5f, 0.5f), mouse(MD, 270, 480, SDL_TOUCH_MOUSEID), finger(FU, 0.5f, 0.5f),
-          mouse(MU, 270, 480, SDL_TOUCH_MOUSEID)}, 1},
+          mouse(MU, 270, 480, SDL_TOUCH_MOUSEID)},
+         1},
         {"a click with the touches made from it",
          {mouse(MD, 270, 480), finger(FD, 0.5f, 0.5f, SDL_MOUSE_TOUCHID), mouse(MU, 270, 480),
-          finger(FU, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)}, 1},
-        {"the right button", {mouse(MD, 10, 20, 0, SDL_BUTTON_RIGHT), mouse(MU, 10, 20, 0, SDL_BUTTON_RIGHT)}, 0},
+          finger(FU, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
+         1},
+        {"the right button",
+         {mouse(MD, 10, 20, 0, SDL_BUTTON_RIGHT), mouse(MU, 10, 20, 0, SDL_BUTTON_RIGHT)},
+         0},
         {"a lift without a press", {mouse(MU, 10, 20)}, 0},
         {"two clicks", {mouse(MD, 10, 20), mouse(MU, 10, 20), mouse(MD, 10, 20), mouse(MU, 10, 20)}, 2},
     };

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scene/audio.hpp"
-#include "platform/io/dev_log.hpp"
 #include "platform/io/data_paths.hpp"
+#include "platform/io/dev_log.hpp"
+#include "platform/scene/audio.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -270,7 +270,8 @@ protected:
     }
     void load(const std::string& objects) {
         std::string error;
-        ASSERT_TRUE(rt->loadSceneFromText("T", R"({"scene": "T", "objects": [)" + objects + "]}", error)) << error;
+        ASSERT_TRUE(rt->loadSceneFromText("T", R"({"scene": "T", "objects": [)" + objects + "]}", error))
+            << error;
     }
     void paint() {
         std::string error;
@@ -282,7 +283,8 @@ protected:
         Uint32 v = 0;
         SDL_Rect r{x, y, 1, 1};
         EXPECT_EQ(SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &v, 4), 0) << SDL_GetError();
-        return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255)};
+        return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
+                static_cast<int>(v & 255)};
     }
 
     QuietHost host;

@@ -42,7 +42,8 @@ TEST(Resample, ShrinkingByThreeAveragesEachBlock) {
     // blend with its neighbours' (the pictures' edges and lettering stay crisp).
     Picture src(12, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 12; ++x) (x / 3) % 2 ? src.set(x, y, 0, 0, 0, 255) : src.set(x, y, 255, 255, 255, 255);
+        for (int x = 0; x < 12; ++x)
+            (x / 3) % 2 ? src.set(x, y, 0, 0, 0, 255) : src.set(x, y, 255, 255, 255, 255);
     Picture out = src.resized(4, 1);
     for (int x = 0; x < 4; ++x) {
         int expected = x % 2 ? 0 : 255;
@@ -58,9 +59,8 @@ TEST(Resample, RowsGivenOneAtATimeGiveTheSamePicture) {
                     static_cast<std::uint8_t>(255 - x * 20));
     Picture direct = src.resized(3, 2);
     Picture byRows(3, 2);
-    RgbaView view{nullptr, 7, 5, 0, [&](int y, std::uint8_t* out) {
-                      std::copy(src.at(0, y), src.at(0, y) + 7 * 4, out);
-                  }};
+    RgbaView view{nullptr, 7, 5, 0,
+                  [&](int y, std::uint8_t* out) { std::copy(src.at(0, y), src.at(0, y) + 7 * 4, out); }};
     resampleRgba(view, {byRows.px.data(), 3, 2, 3 * 4});
     EXPECT_EQ(byRows.px, direct.px);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/time/frame_search.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/time/frame_search.hpp"
 
 void FrameStepper::step() {
     ++frame_;
@@ -35,7 +35,9 @@ std::uint64_t FrameStepper::skipTarget(std::uint64_t lastFrame) {
 void FrameStepper::runUntil(double target) {
     // The last frame at or before the target, by the same test frame by frame would use.
     const std::uint64_t last =
-        firstFrameWhere(frame_, target, fps_, [&](std::uint64_t f) { return !Scheduler::reached(timeOf(f), target); }) - 1;
+        firstFrameWhere(frame_, target, fps_,
+                        [&](std::uint64_t f) { return !Scheduler::reached(timeOf(f), target); }) -
+        1;
     while (!runtime_.quitRequested() && frame_ < last) {
         const std::uint64_t skipTo = skipTarget(last);
         if (skipTo > frame_) {
@@ -57,5 +59,6 @@ double FrameStepper::nextWake() const {
     if (!runtime_.canSkipFrames()) return timeOf(frame_ + 1);
     const double next = due();
     if (next == std::numeric_limits<double>::infinity()) return next;
-    return timeOf(firstFrameWhere(frame_, next, fps_, [&](std::uint64_t k) { return Scheduler::reached(next, timeOf(k)); }));
+    return timeOf(firstFrameWhere(frame_, next, fps_,
+                                  [&](std::uint64_t k) { return Scheduler::reached(next, timeOf(k)); }));
 }

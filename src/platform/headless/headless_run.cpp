@@ -13,11 +13,11 @@
 #include <iostream>
 #include <random>
 
-#include "platform/io/data_paths.hpp"
-#include "platform/host/run_options.hpp"
-#include "platform/scene/runtime.hpp"
 #include "platform/headless/headless_session.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/host/run_options.hpp"
+#include "platform/io/data_paths.hpp"
+#include "platform/scene/runtime.hpp"
 
 namespace {
 // A script is a file of short command lines; one larger than this is not a script, and held
@@ -33,8 +33,10 @@ bool readScript(const std::string& name, std::string& text, std::string& error) 
     if (fd < 0) return (error = what + ": cannot be read: " + std::strerror(errno), false);
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) error = what + ": cannot be read: " + std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) ok = (error = what + ": is a folder, not a script", false);
+    if (!ok)
+        error = what + ": cannot be read: " + std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        ok = (error = what + ": is a folder, not a script", false);
     text.clear();
     char buf[65536];
     while (ok) {
@@ -46,7 +48,8 @@ bool readScript(const std::string& name, std::string& text, std::string& error) 
             break;
         } else if (text.size() + static_cast<std::size_t>(n) > kMaxScriptSize) {
             ok = (error = what + ": larger than " + std::to_string(kMaxScriptSize / (1024 * 1024)) +
-                          " MiB, not a script", false);
+                          " MiB, not a script",
+                  false);
         } else {
             text.append(buf, static_cast<std::size_t>(n));
         }
@@ -71,7 +74,8 @@ int runHeadless(int argc, char** argv, const GameHooks& hooks) {
         return 2;
     }
     if (!parseScript(text, script, error)) {
-        std::fprintf(stderr, "ludo: %s: %s\n", o.script == "-" ? "standard input" : o.script.c_str(), error.c_str());
+        std::fprintf(stderr, "ludo: %s: %s\n", o.script == "-" ? "standard input" : o.script.c_str(),
+                     error.c_str());
         return 2;
     }
     HeadlessOptions& so = o.session;

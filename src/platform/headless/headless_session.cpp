@@ -24,12 +24,16 @@ std::unique_ptr<SaveSlot> HeadlessSession::savedMatchSlot() {
     return std::make_unique<FileSaveSlot>(dataDir_ + "/match.json");
 }
 
-void HeadlessSession::openUrl(const std::string& url, DevLog&) { session_->runtime().recordText("open", "url", url); }
+void HeadlessSession::openUrl(const std::string& url, DevLog&) {
+    session_->runtime().recordText("open", "url", url);
+}
 
 void HeadlessSession::logLine(std::string_view line) {
     // The first lines may come while the session is still being made (a settings file refused).
-    if (session_) session_->runtime().recordText("log", "text", line);
-    else transcript_.recordText(0, "log", "text", line);
+    if (session_)
+        session_->runtime().recordText("log", "text", line);
+    else
+        transcript_.recordText(0, "log", "text", line);
 }
 
 void HeadlessSession::wait(double seconds) {
@@ -57,10 +61,20 @@ void HeadlessSession::quit() { runtime().Quit(); }
 void HeadlessSession::run(const ScriptCommand& cmd) {
     if (finished()) return;
     switch (cmd.kind) {
-        case ScriptCommand::Kind::Wait: wait(cmd.seconds); break;
-        case ScriptCommand::Kind::Tap: tap(cmd.name); break;
-        case ScriptCommand::Kind::Back: back(); break;
-        case ScriptCommand::Kind::State: state(); break;
-        case ScriptCommand::Kind::Quit: quit(); break;
+        case ScriptCommand::Kind::Wait:
+            wait(cmd.seconds);
+            break;
+        case ScriptCommand::Kind::Tap:
+            tap(cmd.name);
+            break;
+        case ScriptCommand::Kind::Back:
+            back();
+            break;
+        case ScriptCommand::Kind::State:
+            state();
+            break;
+        case ScriptCommand::Kind::Quit:
+            quit();
+            break;
     }
 }

@@ -2,9 +2,11 @@
 
 #include "platform/scene/demo_components.hpp"
 
-GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& hooks) : options_(std::move(options)) {
+GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& hooks)
+    : options_(std::move(options)) {
     if (hooks.resetClassState) hooks.resetClassState();
-    runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, host);
+    runtime_ =
+        std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, host);
     Runtime& rt = *runtime_;
     services_ = std::make_unique<Services>(rt);
     rt.setServices(services_.get());

@@ -12,8 +12,8 @@
 
 // What a run of the game is started with, whichever backend runs it.
 struct SessionOptions {
-    std::string assetDir;       // holds scenes/, sprites/, sounds/ ...
-    std::string dataDir;        // where the game keeps what it writes; empty: nowhere (the page)
+    std::string assetDir;  // holds scenes/, sprites/, sounds/ ...
+    std::string dataDir;   // where the game keeps what it writes; empty: nowhere (the page)
     std::uint64_t seed = 1;
     std::vector<int> dice;      // die values the generator gives first
     std::string scene;          // empty: the game's first scene

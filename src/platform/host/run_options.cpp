@@ -51,7 +51,8 @@ bool parseCommandLine(int argc, char** argv, bool headless, CommandLine& o, std:
             if (o.session.dataDir.empty()) return (error = "--data-dir: needs a folder", false);
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!runopts::parseUnsigned(v, ~0ULL, n)) return (error = "--seed: '" + v + "' is not a whole number", false);
+            if (!runopts::parseUnsigned(v, ~0ULL, n))
+                return (error = "--seed: '" + v + "' is not a whole number", false);
             o.session.seed = n;
             o.seeded = true;
         } else if (a == "--dice") {
@@ -94,8 +95,7 @@ std::string decodeComponent(const std::string& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '+') {
             out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-                   hexValue(s[i + 2]) >= 0) {
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
             i += 2;
         } else {
@@ -138,8 +138,7 @@ bool parsePageQuery(const std::string& query, PageOptions& out, std::string& err
             // The name becomes a file name under the scenes folder: from an address, only plain
             // names are taken, never a path.
             for (char c : value)
-                if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' &&
-                    c != '_')
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '-' && c != '_')
                     return (error = "scene: '" + value + "' is not a scene name", false);
             o.scene = value;
         } else if (name == "autoplay") {

@@ -17,8 +17,8 @@ bool parseDice(const std::string& list, std::vector<int>& out, std::string& erro
 // What the program's command line asks for: `ludo [--headless] [OPTIONS] [SCRIPT]`.
 struct CommandLine {
     SessionOptions session;
-    bool seeded = false;        // --seed was given
-    std::string script = "-";   // headless: the script file, "-" for standard input
+    bool seeded = false;       // --seed was given
+    std::string script = "-";  // headless: the script file, "-" for standard input
 };
 
 // Reads the options of a headless run (--data-dir, --seed, --dice, --scene, --fps, --autoplay,

@@ -7,7 +7,7 @@
 // ignored until it lifts, so two fingers at once tap once and never move a pawn twice.
 // Pointer ids are the backend's (a touch id, or one id for the mouse); points are scene units.
 class TapFilter {
-  public:
+public:
     struct Point {
         float x = 0, y = 0;
     };
@@ -24,7 +24,7 @@ class TapFilter {
     void reset() { held_.reset(); }
     bool holding() const { return held_.has_value(); }
 
-  private:
+private:
     struct Contact {
         int id;
         Point at;

@@ -77,8 +77,7 @@ bool FileSettingsStore::parse(const std::string& text, std::map<std::string, std
     return true;
 }
 
-FileSettingsStore::FileSettingsStore(std::string path, DevLog& log)
-    : path_(std::move(path)), log_(log) {
+FileSettingsStore::FileSettingsStore(std::string path, DevLog& log) : path_(std::move(path)), log_(log) {
     struct stat st {};
     if (::lstat(path_.c_str(), &st) != 0) return;  // no store yet: empty
     std::string problem;
@@ -90,15 +89,16 @@ FileSettingsStore::FileSettingsStore(std::string path, DevLog& log)
         std::ifstream in(path_, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        if (!in && !in.eof()) problem = "cannot be read";
-        else if (!parse(ss.str(), values_)) problem = "not a JSON object of texts";
+        if (!in && !in.eof())
+            problem = "cannot be read";
+        else if (!parse(ss.str(), values_))
+            problem = "not a JSON object of texts";
     }
     if (problem.empty()) return;
     values_.clear();
     // Keep the damaged file for a person to look at; never overwrite an earlier one.
     std::string aside = path_ + ".corrupt";
-    for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n)
-        aside = path_ + ".corrupt-" + std::to_string(n);
+    for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path_ + ".corrupt-" + std::to_string(n);
     bool moved = ::rename(path_.c_str(), aside.c_str()) == 0;
     log_.Log("settings: " + path_ + " is " + problem + "; " +
              (moved ? "moved aside to " + aside : std::string("could not move it aside")) +

@@ -12,7 +12,9 @@ constexpr int kSamplesPerSegment = 24;
 struct Axis {
     float twiceP1, span, a, b;
     Axis(float p0, float p1, float p2, float p3)
-        : twiceP1(p1 * 2.0f), span(p2 - p0), a(p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3),
+        : twiceP1(p1 * 2.0f),
+          span(p2 - p0),
+          a(p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3),
           b(p1 * 3.0f - p0 - p2 * 3.0f + p3) {}
     float at(float t, float t2, float t3) const { return (twiceP1 + span * t + a * t2 + b * t3) * 0.5f; }
 };

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/component.hpp"
 #include "platform/motion/geometry.hpp"
+#include "platform/scene/component.hpp"
 
 // The built-in parts a scene file can give an object.
 

@@ -24,8 +24,7 @@ void Component::invoke(std::string_view name) {
         run(*op);
         return;
     }
-    runtime().loudError("no operation '" + std::string(name) + "' on object '" + object_->name +
-                        "'");
+    runtime().loudError("no operation '" + std::string(name) + "' on object '" + object_->name + "'");
 }
 
 void Component::invokeLater(std::string_view name, double seconds) {
@@ -35,8 +34,8 @@ void Component::invokeLater(std::string_view name, double seconds) {
         runtime().scheduler().callLater([this, op] { run(*op); }, seconds, object_->id());
         return;
     }
-    runtime().loudError("delayed call of unknown operation '" + std::string(name) +
-                        "' on object '" + object_->name + "'");
+    runtime().loudError("delayed call of unknown operation '" + std::string(name) + "' on object '" +
+                        object_->name + "'");
 }
 
 void Component::startRoutine(Routine routine) {

@@ -39,7 +39,7 @@ void callOperation(Component& c);
 
 // One entry of an operation table, written once per operation: LUDO_OP(GameScript, DiceRoll).
 #define LUDO_OP(Class, Name) \
-    Operation { #Name, &callOperation<&Class::Name> }
+    Operation { #Name, &callOperation < &Class::Name> }
 
 class Component {
 public:

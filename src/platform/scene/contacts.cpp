@@ -65,8 +65,10 @@ bool Contacts::sweepHits(Vec3 from, Vec3 to, Size2 half, Vec3 otherFrom, Vec3 ot
 // exact tests.
 Rect Contacts::reach(const Box& box, Vec3 last) {
     constexpr float kMargin = 0.01f;
-    const float minX = std::min({last.x, box.from.x, box.to.x}), maxX = std::max({last.x, box.from.x, box.to.x});
-    const float minY = std::min({last.y, box.from.y, box.to.y}), maxY = std::max({last.y, box.from.y, box.to.y});
+    const float minX = std::min({last.x, box.from.x, box.to.x}),
+                maxX = std::max({last.x, box.from.x, box.to.x});
+    const float minY = std::min({last.y, box.from.y, box.to.y}),
+                maxY = std::max({last.y, box.from.y, box.to.y});
     return {minX - box.half.w - kMargin, minY - box.half.h - kMargin, maxX + box.half.w + kMargin,
             maxY + box.half.h + kMargin};
 }
@@ -184,9 +186,7 @@ void Contacts::rebuild() {
     }
 }
 
-Size2 Contacts::halfOf(const SceneObject& o) {
-    return {o.trigger->size.w / 2, o.trigger->size.h / 2};
-}
+Size2 Contacts::halfOf(const SceneObject& o) { return {o.trigger->size.w / 2, o.trigger->size.h / 2}; }
 
 void Contacts::settle(std::uint32_t index) {
     Box& b = boxes_[index];
@@ -228,7 +228,8 @@ void Contacts::testPairs(std::vector<std::pair<SceneObject*, SceneObject*>>& beg
             const bool touchingNow = overlaps(a.to, a.half, b.to, b.half);
             const bool wasTouching = touches(*a.track, b.object->id());
             // Only a pair that did not touch can begin to; the sweep is looked at only then.
-            if (!wasTouching && (touchingNow || (a.from != a.to && sweepHits(a.from, a.to, a.half, b.from, b.to, b.half))))
+            if (!wasTouching &&
+                (touchingNow || (a.from != a.to && sweepHits(a.from, a.to, a.half, b.from, b.to, b.half))))
                 began.emplace_back(a.object, b.object);
             if (touchingNow != wasTouching) setTouching(a, b, touchingNow);
         }

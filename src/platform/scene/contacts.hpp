@@ -60,10 +60,10 @@ public:
 private:
     // What is kept of a box from one pass to the next, also while it is hidden.
     struct Track {
-        Vec3 last;           // centre at the last pass it was shown in
-        bool seen = false;   // shown in some pass already
-        std::uint32_t index = 0;     // in boxes_, valid when present == passOfBoxes_
-        std::uint64_t present = 0;   // the box list this box was put in
+        Vec3 last;                            // centre at the last pass it was shown in
+        bool seen = false;                    // shown in some pass already
+        std::uint32_t index = 0;              // in boxes_, valid when present == passOfBoxes_
+        std::uint64_t present = 0;            // the box list this box was put in
         std::vector<std::uint64_t> touching;  // ids of the boxes it overlaps
     };
     struct Box {
@@ -73,7 +73,7 @@ private:
         Vec3 from, to;  // centre before and after this frame
         Size2 half;
         bool moved;
-        Rect reach;  // everywhere it has been since the last pass (see reach())
+        Rect reach;                           // everywhere it has been since the last pass (see reach())
         std::vector<std::uint32_t> partners;  // the boxes it is heard with, in box order
     };
     static Rect reach(const Box& box, Vec3 last);
@@ -98,7 +98,7 @@ private:
     std::vector<Box> boxes_;
     bool rescan_ = true;
     bool hearingChanged_ = false;
-    std::vector<std::uint64_t> shownIds_;     // every shown box at the last rebuild, heard or not
+    std::vector<std::uint64_t> shownIds_;  // every shown box at the last rebuild, heard or not
     std::uint64_t passOfBoxes_ = 0;
     std::vector<SceneObject*> movedObjects_;  // noted since the last pass
     std::vector<SceneObject*> shown_;         // scratch: the shown boxes' objects

@@ -20,8 +20,7 @@ public:
         b.label("status", status);
     }
     const OperationTable& operations() const override {
-        static const OperationTable ops = {LUDO_OP(RuntimeDemo, Launch),
-                                           LUDO_OP(RuntimeDemo, Arrived),
+        static const OperationTable ops = {LUDO_OP(RuntimeDemo, Launch), LUDO_OP(RuntimeDemo, Arrived),
                                            LUDO_OP(RuntimeDemo, Countdown)};
         return ops;
     }

@@ -43,8 +43,7 @@ void place(DrawItem& item, Vec3 from, float dx, float dy, float scale) {
 }
 
 float pulseAt(double t) {
-    const double phase =
-        std::fmod(t, DisplayEffects::kPulseSeconds) / DisplayEffects::kPulseSeconds;
+    const double phase = std::fmod(t, DisplayEffects::kPulseSeconds) / DisplayEffects::kPulseSeconds;
     return static_cast<float>(0.25 + 0.75 * (0.5 - 0.5 * std::cos(2 * kPi * phase)));
 }
 }  // namespace
@@ -67,10 +66,8 @@ DisplayEffects::Slot DisplayEffects::stackSlot(int k, int n) {
             const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
             const int rows = (n + cols - 1) / cols;
             const float step = 1.0f / static_cast<float>(cols);
-            const float x =
-                (static_cast<float>(k % cols) - static_cast<float>(cols - 1) / 2) * step;
-            const float y =
-                (static_cast<float>(k / cols) - static_cast<float>(rows - 1) / 2) * step;
+            const float x = (static_cast<float>(k % cols) - static_cast<float>(cols - 1) / 2) * step;
+            const float y = (static_cast<float>(k / cols) - static_cast<float>(rows - 1) / 2) * step;
             return {x, y, step * 1.05f};
         }
     }
@@ -87,7 +84,7 @@ DrawList DisplayEffects::build(const Runtime& runtime) {
     }
 
     std::vector<Piece> pieces;
-    std::vector<const SceneObject*> roots;  // shown stacking objects, in scene order
+    std::vector<const SceneObject*> roots;                       // shown stacking objects, in scene order
     std::map<PointKey, std::vector<const SceneObject*>> stacks;  // standing still, by point
     DrawList scratch;
     for (const SceneObject* o : runtime.objects()) {
@@ -150,8 +147,7 @@ DrawList DisplayEffects::build(const Runtime& runtime) {
     // What each stacking object itself looks like now, for seeing its next jump; its fade-in
     // is left out so that a second jump leaves from full view.
     std::unordered_map<std::uint64_t, Seen> seen;
-    for (const SceneObject* r : roots)
-        seen[r->id()] = {r->position(), runtime.tweens().moves(*r), {}};
+    for (const SceneObject* r : roots) seen[r->id()] = {r->position(), runtime.tweens().moves(*r), {}};
     for (const Piece& p : kept)
         if (p.owner == p.stackRoot) seen[p.owner->id()].drawn.push_back(p.item);
     seen_ = std::move(seen);

@@ -45,7 +45,9 @@ public:
     QuietHost() : audio_(&silence_) {}
     explicit QuietHost(AudioBackend& audio) : audio_(&audio) {}
     AudioBackend& audio() override { return *audio_; }
-    std::unique_ptr<SettingsStore> settingsStore(DevLog&) override { return std::make_unique<MemorySettingsStore>(); }
+    std::unique_ptr<SettingsStore> settingsStore(DevLog&) override {
+        return std::make_unique<MemorySettingsStore>();
+    }
     void openUrl(const std::string&, DevLog&) override {}
 
 private:

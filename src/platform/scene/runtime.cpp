@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/io/transcript.hpp"
 #include "platform/scene/audio.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_builder.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/io/transcript.hpp"
 
 Runtime::Runtime(RuntimeOptions options, Host& host)
     : options_(std::move(options)), host_(host), random_(options_.seed) {
@@ -93,7 +93,8 @@ SceneObject* Runtime::find(std::string_view name) const {
 std::string Runtime::scenePath(const std::string& name) const {
     // "Main Menu" lives in scenes/main_menu.json.
     std::string file;
-    for (char c : name) file += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : name)
+        file += c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return options_.assetDir + "/scenes/" + file + ".json";
 }
 
@@ -105,8 +106,7 @@ bool Runtime::loadSceneNow(const std::string& name, std::string& error) {
     return true;
 }
 
-bool Runtime::loadSceneFromText(const std::string& name, const std::string& text,
-                                std::string& error) {
+bool Runtime::loadSceneFromText(const std::string& name, const std::string& text, std::string& error) {
     std::vector<std::unique_ptr<SceneObject>> built;
     SceneBuilder builder(*this, "scene '" + name + "'");
     if (!builder.buildFromText(text, name, built, error)) return false;
@@ -121,8 +121,7 @@ void Runtime::Quit() {
     quit_ = true;
 }
 
-void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built,
-                          const std::string& name) {
+void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built, const std::string& name) {
     for (SceneObject* o : order_)
         if (!o->kept && !o->destroyed) Destroy(*o);
     freeDestroyed();
@@ -145,8 +144,7 @@ void Runtime::wakeAndStart(const std::vector<SceneObject*>& fresh) {
     // Every object of the scene wakes before any of them starts.
     for (SceneObject* o : fresh) {
         if (o->destroyed) continue;
-        for (std::size_t i = 0; i < o->components().size() && !o->destroyed; ++i)
-            o->components()[i]->Awake();
+        for (std::size_t i = 0; i < o->components().size() && !o->destroyed; ++i) o->components()[i]->Awake();
     }
     for (SceneObject* o : fresh) {
         for (std::size_t i = 0; i < o->components().size() && !o->destroyed; ++i) {
@@ -185,8 +183,7 @@ void Runtime::rebuildOrder() {
             SceneObject* o = stack.back();
             stack.pop_back();
             order_.push_back(o);
-            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
-                stack.push_back(*it);
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         }
     }
 }

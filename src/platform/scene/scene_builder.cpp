@@ -101,8 +101,8 @@ public:
         if (!doc.contains("scene") || !doc["scene"].is_string())
             return fail("", "'scene' must be the scene's name as text");
         if (doc["scene"].get<std::string>() != expectedName)
-            return fail("", "names scene '" + doc["scene"].get<std::string>() + "', expected '" +
-                                expectedName + "'");
+            return fail(
+                "", "names scene '" + doc["scene"].get<std::string>() + "', expected '" + expectedName + "'");
         if (!doc.contains("objects") || !doc["objects"].is_array())
             return fail("", "'objects' must be a list of objects");
         for (const json& node : doc["objects"])
@@ -145,12 +145,11 @@ private:
         if (depth > kMaxDepth) return fail("", "objects nested deeper than 64 levels");
         if (!node.is_object()) return fail("", "an entry of 'objects' or 'children' is not an object");
         static const std::set<std::string> allowed = {
-            "name", "id", "tag", "position", "size", "active", "image", "label",
-            "button", "opacity", "trigger", "display", "components", "children"};
+            "name",  "id",     "tag",     "position", "size",    "active",     "image",
+            "label", "button", "opacity", "trigger",  "display", "components", "children"};
         if (!node.contains("name") || !node["name"].is_string())
             return fail("", "an object has no 'name' text");
-        auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(),
-                                                    node["name"].get<std::string>());
+        auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(), node["name"].get<std::string>());
         SceneObject* o = object.get();
         objects.push_back(std::move(object));
         o->setParent(parent);
@@ -197,7 +196,8 @@ private:
             Button& button = o->addComponent<Button>();
             for (const char* f : {"interactable", "enabled"}) {
                 if (!b.contains(f)) continue;
-                if (!b[f].is_boolean()) return fail(where + ", button", std::string("'") + f + "' must be true or false");
+                if (!b[f].is_boolean())
+                    return fail(where + ", button", std::string("'") + f + "' must be true or false");
                 (std::string(f) == "interactable" ? button.interactable : button.enabled) = b[f].get<bool>();
             }
         }
@@ -252,8 +252,7 @@ private:
                          : k == "count" ? &hints.count
                                         : nullptr;
             if (!flag) return fail(where + ", display", "unknown key '" + k + "'");
-            if (!val.is_boolean())
-                return fail(where + ", display", "'" + k + "' must be true or false");
+            if (!val.is_boolean()) return fail(where + ", display", "'" + k + "' must be true or false");
             *flag = val.get<bool>();
         }
         return true;
@@ -270,7 +269,8 @@ private:
                     return fail(where + ", image",
                                 missingAsset("sprite", "sprites", image.sprite.name, ".png"));
             } else if (k == "tint") {
-                if (!parseColor(val, image.tint)) return fail(where + ", image", "'tint' must be #rrggbb or #rrggbbaa");
+                if (!parseColor(val, image.tint))
+                    return fail(where + ", image", "'tint' must be #rrggbb or #rrggbbaa");
             } else if (k == "blocksInput") {
                 if (!val.is_boolean()) return fail(where + ", image", "'blocksInput' must be true or false");
                 image.blocksInput = val.get<bool>();
@@ -289,16 +289,22 @@ private:
                 if (!val.is_string()) return fail(where + ", label", "'text' must be text");
                 label.text = val.get<std::string>();
             } else if (k == "size") {
-                if (!val.is_number() || val.get<float>() <= 0) return fail(where + ", label", "'size' must be a positive number");
+                if (!val.is_number() || val.get<float>() <= 0)
+                    return fail(where + ", label", "'size' must be a positive number");
                 label.fontSize = val.get<float>();
             } else if (k == "color") {
-                if (!parseColor(val, label.color)) return fail(where + ", label", "'color' must be #rrggbb or #rrggbbaa");
+                if (!parseColor(val, label.color))
+                    return fail(where + ", label", "'color' must be #rrggbb or #rrggbbaa");
             } else if (k == "align") {
                 std::string a = val.is_string() ? val.get<std::string>() : "";
-                if (a == "left") label.align = Label::Align::Left;
-                else if (a == "center") label.align = Label::Align::Center;
-                else if (a == "right") label.align = Label::Align::Right;
-                else return fail(where + ", label", "'align' must be left, center or right");
+                if (a == "left")
+                    label.align = Label::Align::Left;
+                else if (a == "center")
+                    label.align = Label::Align::Center;
+                else if (a == "right")
+                    label.align = Label::Align::Right;
+                else
+                    return fail(where + ", label", "'align' must be left, center or right");
             } else {
                 return fail(where + ", label", "unknown key '" + k + "'");
             }
@@ -452,9 +458,11 @@ bool Build::bindObject(Pending& p) {
         if (b.contains("handler") || b.contains("target")) {
             if (!b.contains("handler") || !b["handler"].is_string() || !b.contains("target") ||
                 !b["target"].is_string())
-                return fail(where + ", button", "needs both 'target' (an object id) and 'handler' (an operation name)");
+                return fail(where + ", button",
+                            "needs both 'target' (an object id) and 'handler' (an operation name)");
             SceneObject* target = byId(b["target"].get<std::string>());
-            if (!target) return fail(where + ", button", "no object with id '" + b["target"].get<std::string>() + "'");
+            if (!target)
+                return fail(where + ", button", "no object with id '" + b["target"].get<std::string>() + "'");
             const std::string handler = b["handler"].get<std::string>();
             for (auto& c : target->components())
                 if (c->hasOperation(handler)) {
@@ -462,7 +470,8 @@ bool Build::bindObject(Pending& p) {
                     break;
                 }
             if (!button->target)
-                return fail(where + ", button", "no component of '" + target->name + "' has an operation '" + handler + "'");
+                return fail(where + ", button",
+                            "no component of '" + target->name + "' has an operation '" + handler + "'");
             button->handler = handler;
         }
     }
@@ -503,8 +512,7 @@ const json& parsed(const std::string& text) {
 }  // namespace
 
 bool SceneBuilder::buildFromText(const std::string& text, const std::string& expectedName,
-                                 std::vector<std::unique_ptr<SceneObject>>& out,
-                                 std::string& error) {
+                                 std::vector<std::unique_ptr<SceneObject>>& out, std::string& error) {
     const json& doc = parsed(text);
     if (doc.is_discarded()) {
         // Parsed again only to say where, with the parser's own message.
@@ -523,8 +531,8 @@ bool SceneBuilder::buildFromText(const std::string& text, const std::string& exp
     return true;
 }
 
-bool SceneBuilder::build(const std::string& expectedName,
-                         std::vector<std::unique_ptr<SceneObject>>& out, std::string& error) {
+bool SceneBuilder::build(const std::string& expectedName, std::vector<std::unique_ptr<SceneObject>>& out,
+                         std::string& error) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = path_ + ": no such scene file";

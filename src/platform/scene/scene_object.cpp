@@ -11,9 +11,7 @@ SceneObject::SceneObject(Runtime& runtime, std::uint64_t id, std::string n)
 
 SceneObject::~SceneObject() { runtime_->contacts().dropMoved(*this); }
 
-Vec3 SceneObject::position() const {
-    return parent_ ? parent_->position() + local_ : local_;
-}
+Vec3 SceneObject::position() const { return parent_ ? parent_->position() + local_ : local_; }
 
 void SceneObject::setPosition(Vec3 p) {
     local_ = parent_ ? p - parent_->position() : p;

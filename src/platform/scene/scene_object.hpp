@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/component.hpp"
 #include "platform/motion/geometry.hpp"
+#include "platform/scene/component.hpp"
 
 class Runtime;
 class Image;

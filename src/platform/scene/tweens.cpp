@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/time/frame_search.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/time/frame_search.hpp"
 
 double Tweens::progress(const Active& a, double now) {
     const double u = a.duration > 0 ? (now - a.start) / a.duration : 1.0;
@@ -18,9 +18,9 @@ void Tweens::start(const TweenRequest& r, double now) {
     MotionPath path = r.points.size() < 2 ? MotionPath::straight(from, r.points.front())
                                           : MotionPath::catmullRom(from, r.points);
     double duration = r.speed > 0 ? path.length() / r.speed : r.duration;
-    active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration,
-                             easingByName(r.easing), r.onCompleteTarget,
-                             r.onCompleteTarget ? r.onCompleteTarget->id() : 0, r.onComplete});
+    active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration, easingByName(r.easing),
+                             r.onCompleteTarget, r.onCompleteTarget ? r.onCompleteTarget->id() : 0,
+                             r.onComplete});
 }
 
 std::size_t Tweens::advance(double now) {
@@ -70,11 +70,9 @@ std::size_t Tweens::advance(double now) {
 void Tweens::cancelOwner(std::uint64_t objectId) {
     for (Active& a : active_)
         if (a.targetId == objectId || a.completeId == objectId) a.cancelled = true;
-    active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                 [](const Active& a) { return a.cancelled; }),
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [](const Active& a) { return a.cancelled; }),
                   active_.end());
 }
-
 
 bool Tweens::place(double now) {
     bool any = false;
@@ -101,8 +99,8 @@ std::uint64_t Tweens::lastFrameClearOf(std::uint64_t frame, double fps, std::uin
     auto at = [&](std::uint64_t f) { return progress(a, static_cast<double>(f) / fps); };
     // The frame in which the move ends runs: it calls the completion. It is found near where
     // the time says, by the test advance uses.
-    const std::uint64_t end = firstFrameWhere(frame, a.start + a.duration, fps,
-                                              [&](std::uint64_t f) { return at(f) >= 1.0; });
+    const std::uint64_t end =
+        firstFrameWhere(frame, a.start + a.duration, fps, [&](std::uint64_t f) { return at(f) >= 1.0; });
     const std::uint64_t last = std::min(limit, end - 1);
     if (last <= frame) return frame;
     // A move that only goes forward stays, from now to frame f, on the stretch of its path

@@ -14,9 +14,9 @@ struct TweenRequest {
     // One point: a straight move to it. Two or more: a Catmull-Rom curve from the current
     // position through all of them.
     std::vector<Vec3> points;
-    float speed = 0;        // scene units per second; when set it decides the duration
-    double duration = 0;    // used only when no speed is given
-    std::string easing;     // by name; unknown names get ease-out exponential
+    float speed = 0;      // scene units per second; when set it decides the duration
+    double duration = 0;  // used only when no speed is given
+    std::string easing;   // by name; unknown names get ease-out exponential
     SceneObject* onCompleteTarget = nullptr;
     std::string onComplete;  // the operation called on onCompleteTarget at the end
 };

@@ -62,8 +62,7 @@ std::uint32_t littleEndian(const unsigned char* p) {
            (std::uint32_t(p[3]) << 24);
 }
 
-bool readWhole(const std::string& path, std::size_t limit, std::string& bytes,
-               std::string& error) {
+bool readWhole(const std::string& path, std::size_t limit, std::string& bytes, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -82,8 +81,8 @@ constexpr std::size_t kMaxPictureFile = 32 * 1024 * 1024;
 constexpr std::uint32_t kMaxSide = 16384;
 }  // namespace
 
-bool asset_check::listFiles(const std::string& folder, const char* extension,
-                            std::vector<std::string>& out, std::string& error) {
+bool asset_check::listFiles(const std::string& folder, const char* extension, std::vector<std::string>& out,
+                            std::string& error) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
         error = folder + ": " + std::strerror(errno);

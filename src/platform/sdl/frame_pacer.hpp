@@ -23,6 +23,6 @@ public:
 
 private:
     double rate_ = kDefaultRate;
-    double last_ = -1e9;   // no frame yet
-    double next_ = -1e9;   // when the next paced frame is due
+    double last_ = -1e9;  // no frame yet
+    double next_ = -1e9;  // when the next paced frame is due
 };

@@ -20,8 +20,8 @@ Letterbox Letterbox::fit(int outputWidth, int outputHeight) {
 
 bool Letterbox::toScene(float px, float py, float& sceneX, float& sceneY) const {
     if (scale <= 0) return false;
-    if (px < static_cast<float>(x) || py < static_cast<float>(y) ||
-        px >= static_cast<float>(x + width) || py >= static_cast<float>(y + height))
+    if (px < static_cast<float>(x) || py < static_cast<float>(y) || px >= static_cast<float>(x + width) ||
+        py >= static_cast<float>(y + height))
         return false;
     sceneX = (px - static_cast<float>(x)) / scale;
     sceneY = (py - static_cast<float>(y)) / scale;

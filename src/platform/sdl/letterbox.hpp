@@ -7,8 +7,8 @@ struct Letterbox {
     static constexpr float kSceneWidth = ::kSceneWidth;
     static constexpr float kSceneHeight = ::kSceneHeight;
 
-    float scale = 1;        // output pixels per scene unit
-    int x = 0, y = 0;       // the scene's top-left corner
+    float scale = 1;   // output pixels per scene unit
+    int x = 0, y = 0;  // the scene's top-left corner
     int width = static_cast<int>(kSceneWidth), height = static_cast<int>(kSceneHeight);
 
     static Letterbox fit(int outputWidth, int outputHeight);

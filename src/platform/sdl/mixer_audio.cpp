@@ -81,7 +81,8 @@ void MixerAudio::play(const AudioSource& source) {
         return;
     }
     int channel = channelFor(source.sourceId());
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     // Playing on a channel that still sounds stops what it played: the cue starts again.
     Mix_PlayChannel(channel, clip->second, source.loop ? -1 : 0);
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-
 // The pictures as the renderer draws them: each sprite decoded from its file once and resized to
 // the pixel size it is drawn at, so drawing is a plain copy. Kept by name and size until the
 // window's scale changes (every size changes then).

@@ -7,8 +7,8 @@ bool pointerFromEvent(const SDL_Event& event, const WindowGeometry& g, PointerEv
             if (event.button.which == SDL_TOUCH_MOUSEID) return false;
             if (event.button.button != SDL_BUTTON_LEFT) return false;
             if (g.windowWidth <= 0 || g.windowHeight <= 0) return false;
-            out.phase = event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down
-                                                          : PointerEvent::Phase::Up;
+            out.phase =
+                event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Phase::Down : PointerEvent::Phase::Up;
             out.id = PointerEvent::kMouse;
             // The middle of the point, in pixels.
             out.x = (static_cast<float>(event.button.x) + 0.5f) * static_cast<float>(g.outputWidth) /
@@ -20,8 +20,7 @@ bool pointerFromEvent(const SDL_Event& event, const WindowGeometry& g, PointerEv
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
-            out.phase = event.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down
-                                                     : PointerEvent::Phase::Up;
+            out.phase = event.type == SDL_FINGERDOWN ? PointerEvent::Phase::Down : PointerEvent::Phase::Up;
             // Finger ids are small counters per touch screen; they never reach kMouse.
             out.id = static_cast<int>(event.tfinger.fingerId & 0x3fffffff);
             out.x = event.tfinger.x * static_cast<float>(g.outputWidth);

@@ -47,8 +47,7 @@ void shrinkByWholeNumber(const RgbaView& src, const RgbaTarget& dst, int k) {
             w[0] = c[0] * a, w[1] = c[1] * a, w[2] = c[2] * a, w[3] = a;
         }
     }
-    std::vector<std::uint8_t> buffer(
-        src.pixels || src.indices ? 0 : static_cast<std::size_t>(src.width) * 4);
+    std::vector<std::uint8_t> buffer(src.pixels || src.indices ? 0 : static_cast<std::size_t>(src.width) * 4);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(dst.width) * 4);
     std::uint32_t* const sumsEnd = sums.data() + sums.size();
     const float inverseArea = 1.0f / static_cast<float>(k * k);
@@ -117,11 +116,10 @@ void resampleRgba(const RgbaView& src, const RgbaTarget& dst) {
     // Alpha is channel 3 and no flag says the colours are premultiplied, so stb weights every
     // colour by its alpha (premultiplies, filters, divides back): transparent pixels leave no dark
     // fringe. The bytes are filtered as they are, as the renderer blends them (no sRGB decoding).
-    const int done =
-        stbir_resize(pixels, src.width, src.height, pitch, dst.pixels, dst.width, dst.height,
-                     dst.pitch, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
-                     filterFor(src.width, dst.width), filterFor(src.height, dst.height),
-                     STBIR_COLORSPACE_LINEAR, nullptr);
+    const int done = stbir_resize(pixels, src.width, src.height, pitch, dst.pixels, dst.width, dst.height,
+                                  dst.pitch, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
+                                  filterFor(src.width, dst.width), filterFor(src.height, dst.height),
+                                  STBIR_COLORSPACE_LINEAR, nullptr);
     // Its only failure, with the sizes checked above, is its working memory.
     if (!done) throw std::bad_alloc();
 }

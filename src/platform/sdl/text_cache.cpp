@@ -21,8 +21,7 @@ TTF_Font* TextCache::font(int pixelSize) {
     return f;
 }
 
-const TextCache::Text* TextCache::get(const std::string& text, int pixelSize, int wrapWidth,
-                                      Align align) {
+const TextCache::Text* TextCache::get(const std::string& text, int pixelSize, int wrapWidth, Align align) {
     if (text.empty()) return nullptr;
     Key key{text, pixelSize, wrapWidth, align};
     if (auto it = texts_.find(key); it != texts_.end()) {
@@ -36,8 +35,8 @@ const TextCache::Text* TextCache::get(const std::string& text, int pixelSize, in
                                : align == Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white,
-                                                    static_cast<Uint32>(std::max(wrapWidth, 0)));
+    SDL_Surface* s =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(wrapWidth, 0)));
     if (!s) return nullptr;
     ++renders_;
     e.made.texture = SDL_CreateTextureFromSurface(renderer_, s);

@@ -9,18 +9,18 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
-#include "platform/scene/demo_components.hpp"
 #include "platform/io/data_paths.hpp"
+#include "platform/scene/demo_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_builder.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/services/url_opener.hpp"
 #include "platform/sdl/asset_check.hpp"
 #include "platform/sdl/pointer_input.hpp"
 #include "platform/sdl/scene_painter.hpp"
+#include "platform/services/url_opener.hpp"
 
 WindowSession::WindowSession(WindowOptions options, const GameHooks& hooks)
     : options_(std::move(options)), hooks_(hooks) {}
@@ -354,11 +354,12 @@ bool WindowSession::run(std::string& error) {
     // For whoever measures the window: how much of the time it worked.
     char line[128];
     std::snprintf(line, sizeof line, "window: %llu frames run, %llu drawn in %.1f s",
-                  static_cast<unsigned long long>(framesRun_),
-                  static_cast<unsigned long long>(framesDrawn_), now());
+                  static_cast<unsigned long long>(framesRun_), static_cast<unsigned long long>(framesDrawn_),
+                  now());
     rt.Log(line);
     if (movingFrames_.count() > 0) {
-        std::snprintf(line, sizeof line, "window: %.2f ms of processor time per frame while something moved (median of %zu)",
+        std::snprintf(line, sizeof line,
+                      "window: %.2f ms of processor time per frame while something moved (median of %zu)",
                       movingFrames_.medianMs(), movingFrames_.count());
         rt.Log(line);
     }

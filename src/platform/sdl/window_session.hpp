@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/clock/game_clock.hpp"
-#include "platform/scene/display_effects.hpp"
-#include "platform/scene/draw_list.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/host/tap_filter.hpp"
+#include "platform/scene/display_effects.hpp"
+#include "platform/scene/draw_list.hpp"
 #include "platform/sdl/back_key.hpp"
 #include "platform/sdl/frame_costs.hpp"
 #include "platform/sdl/frame_pacer.hpp"
@@ -74,12 +74,12 @@ private:
     FramePacer pacer_;
     BackKey back_;
     TapFilter taps_;
-    bool inputWaiting_ = false;   // a press since the last frame: the next frame runs soon
-    bool exposed_ = true;         // the window needs drawing whatever the game did
+    bool inputWaiting_ = false;  // a press since the last frame: the next frame runs soon
+    bool exposed_ = true;        // the window needs drawing whatever the game did
     bool closed_ = false;
     std::uint64_t drawnChanges_ = 0;
     DisplayEffects effects_;
-    DrawList drawn_;              // what the window shows now
+    DrawList drawn_;  // what the window shows now
     std::string preparedScene_;
     int vsync_ = -1;
     std::uint64_t framesRun_ = 0, framesDrawn_ = 0;

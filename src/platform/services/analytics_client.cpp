@@ -15,8 +15,7 @@ bool isTextPair(const json& v) {
 }
 }  // namespace
 
-AnalyticsClient::AnalyticsClient(std::string path, DevLog& log)
-    : path_(std::move(path)), devLog_(log) {}
+AnalyticsClient::AnalyticsClient(std::string path, DevLog& log) : path_(std::move(path)), devLog_(log) {}
 
 // The uploader goes first: its request may still point into the queue's storage.
 AnalyticsClient::~AnalyticsClient() { uploader_.reset(); }
@@ -58,13 +57,11 @@ void AnalyticsClient::SetUserProperty(const std::string& name, const std::string
 
 void AnalyticsClient::LogEvent(const std::string& name) { log(name, nullptr); }
 
-void AnalyticsClient::LogEvent(const std::string& name,
-                               const std::vector<AnalyticsParameter>& parameters) {
+void AnalyticsClient::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     log(name, &parameters);
 }
 
-void AnalyticsClient::log(const std::string& name,
-                          const std::vector<AnalyticsParameter>* parameters) {
+void AnalyticsClient::log(const std::string& name, const std::vector<AnalyticsParameter>* parameters) {
     if (onEvent) onEvent(name, parameters);
     if (!collectionEnabled_) return;
     AnalyticsQueue* kept = queue();

@@ -35,7 +35,7 @@ struct LoggedAnalyticsEvent {
 // removes what arrived (see AnalyticsUploader); else the file is the events' last stop.
 // While data collection is off, events are not kept (the service would not receive them).
 class AnalyticsClient {
-  public:
+public:
     // The client's predefined user property for how the user signed up.
     static constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
 
@@ -58,8 +58,7 @@ class AnalyticsClient {
 
     // Told of every event the client is asked to log, kept or not (the headless transcript);
     // `parameters` is null for an event logged without parameters.
-    std::function<void(const std::string& name, const std::vector<AnalyticsParameter>* parameters)>
-        onEvent;
+    std::function<void(const std::string& name, const std::vector<AnalyticsParameter>* parameters)> onEvent;
 
     // Where kept lines go instead of the file, when set: a backend with no file of its own for
     // them (the web build hands them to the browser's console). The lines carry no queue id.
@@ -85,7 +84,7 @@ class AnalyticsClient {
     // Reads one kept line; false when it is not a whole event (a torn or foreign line).
     static bool decode(const std::string& line, LoggedAnalyticsEvent& out);
 
-  private:
+private:
     void log(const std::string& name, const std::vector<AnalyticsParameter>* parameters);
 
     std::string path_;
@@ -101,5 +100,4 @@ class AnalyticsClient {
 
 // Every whole event of a kept file, oldest first. Lines that are not events (a line torn by a
 // crash, stray text) are skipped and counted in `skipped`; a missing file holds no events.
-std::vector<LoggedAnalyticsEvent> readAnalyticsLog(const std::string& path,
-                                                   std::size_t* skipped = nullptr);
+std::vector<LoggedAnalyticsEvent> readAnalyticsLog(const std::string& path, std::size_t* skipped = nullptr);

@@ -119,8 +119,7 @@ AnalyticsQueue::AnalyticsQueue(std::unique_ptr<QueueStorage> storage, DevLog& lo
 
 std::string AnalyticsQueue::idOfLine(std::string_view line) {
     constexpr std::string_view head = "{\"id\":\"";
-    if (line.size() < head.size() + 3 || line.substr(0, head.size()) != head || line.back() != '}')
-        return {};
+    if (line.size() < head.size() + 3 || line.substr(0, head.size()) != head || line.back() != '}') return {};
     std::size_t end = line.find('"', head.size());
     if (end == std::string_view::npos || end == head.size() || end - head.size() > 64 ||
         line.compare(end, 2, "\",") != 0)
@@ -168,8 +167,8 @@ void AnalyticsQueue::load() {
         LoggedAnalyticsEvent old;
         // A line of the local file as it was before events had ids gets one now. The JSON
         // reader stops at a NUL byte, so a line holding one is damaged whatever comes before.
-        if (id.empty() && line.find('\0') == std::string::npos &&
-            AnalyticsClient::decode(line, old) && !old.hasId) {
+        if (id.empty() && line.find('\0') == std::string::npos && AnalyticsClient::decode(line, old) &&
+            !old.hasId) {
             id = newId();
             line = withId(id, line);
             mend = true;
@@ -184,9 +183,9 @@ void AnalyticsQueue::load() {
     if (damaged > 0) {
         std::optional<std::string> aside = storage_->setAside();
         log_.Log("analytics: " + storage_->name() + " held " + std::to_string(damaged) +
-                 (damaged == 1 ? " line that is not an event" : " lines that are not events") +
-                 "; " + (aside ? "set aside as " + *aside : "it could not be set aside") +
-                 "; its " + std::to_string(events_.size()) + " events are kept");
+                 (damaged == 1 ? " line that is not an event" : " lines that are not events") + "; " +
+                 (aside ? "set aside as " + *aside : "it could not be set aside") + "; its " +
+                 std::to_string(events_.size()) + " events are kept");
         mend = true;
     }
     if (trim()) mend = true;
@@ -219,8 +218,8 @@ std::string AnalyticsQueue::push(const std::string& line) {
         // whole lines without reading them: a game started on a full queue does not go through
         // a megabyte of lines before its first event.
         if (!measured_) measure();
-        const bool overBound = storedEvents_ + 1 > limits_.maxEvents ||
-                               storedBytes_ + kept.size() + 1 > limits_.maxBytes;
+        const bool overBound =
+            storedEvents_ + 1 > limits_.maxEvents || storedBytes_ + kept.size() + 1 > limits_.maxBytes;
         if (!loaded_ && !overBound && !dirty_) {
             std::string error;
             if (storage_->append(kept + "\n", error)) {
@@ -263,8 +262,7 @@ void AnalyticsQueue::removeAcknowledged(const std::vector<std::string>& ids) {
 }
 
 void AnalyticsQueue::removeBroken(const std::string& id) {
-    auto it = std::find_if(events_.begin(), events_.end(),
-                           [&](const QueuedEvent& e) { return e.id == id; });
+    auto it = std::find_if(events_.begin(), events_.end(), [&](const QueuedEvent& e) { return e.id == id; });
     if (it == events_.end()) return;
     bytes_ -= it->line.size() + 1;
     events_.erase(it);

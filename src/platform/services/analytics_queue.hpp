@@ -15,7 +15,7 @@ class DevLog;
 // replacement of the whole text that is seen entirely or not at all, so a game killed at any
 // moment leaves the queue as it was before or after the change, never between.
 class QueueStorage {
-  public:
+public:
     virtual ~QueueStorage() = default;
     // The whole text; nothing when there is none yet. False with why when it cannot be read.
     virtual bool read(std::string& text, std::string& error) = 0;
@@ -31,7 +31,7 @@ class QueueStorage {
 // The queue as a file: appended with one write a line batch, replaced through a new file
 // renamed over it. Never followed through a symbolic link; readable by its owner alone.
 class FileQueueStorage : public QueueStorage {
-  public:
+public:
     explicit FileQueueStorage(std::string path) : path_(std::move(path)) {}
     ~FileQueueStorage() override;
     bool read(std::string& text, std::string& error) override;
@@ -43,7 +43,7 @@ class FileQueueStorage : public QueueStorage {
     // A file larger than this is not a queue this game wrote: it is set aside unread.
     static constexpr std::size_t kMaxReadSize = 64 * 1024 * 1024;
 
-  private:
+private:
     void closeFile();
     std::string path_;
     int fd_ = -1;
@@ -69,7 +69,7 @@ struct AnalyticsQueueLimits {
 // text is not such a queue (a line that is not an event of this client, other than one cut short at
 // the very end by a kill) is set aside with one log line, and the whole events it held are kept.
 class AnalyticsQueue {
-  public:
+public:
     using Limits = AnalyticsQueueLimits;
 
     AnalyticsQueue(std::unique_ptr<QueueStorage> storage, DevLog& log, Limits limits = {});
@@ -91,7 +91,7 @@ class AnalyticsQueue {
     // does not start so.
     static std::string idOfLine(std::string_view line);
 
-  private:
+private:
     void load();
     // Learns the stored text's size and number of lines, for appends before load().
     void measure();

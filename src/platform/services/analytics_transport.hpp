@@ -9,7 +9,7 @@
 // the request. Redirects are not followed, and the answer is read up to kMaxAnswerBytes (a
 // longer one fails the request), within kTimeout.
 class AnalyticsTransport {
-  public:
+public:
     struct Result {
         bool ok = false;    // the collector answered 2xx in time
         long status = 0;    // its HTTP status, 0 when none came

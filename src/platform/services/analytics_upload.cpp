@@ -14,8 +14,7 @@
 
 namespace {
 bool isDecimalByte(const std::string& part) {
-    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), ::isdigit))
-        return false;
+    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), ::isdigit)) return false;
     return std::stoi(part) <= 255;
 }
 
@@ -30,13 +29,11 @@ bool isLoopbackHost(std::string host) {
         else
             parts.back() += c;
     }
-    return parts.size() == 4 && parts[0] == "127" &&
-           std::all_of(parts.begin(), parts.end(), isDecimalByte);
+    return parts.size() == 4 && parts[0] == "127" && std::all_of(parts.begin(), parts.end(), isDecimalByte);
 }
 }  // namespace
 
-AnalyticsUploader::AnalyticsUploader(AnalyticsQueue& queue,
-                                     std::unique_ptr<AnalyticsTransport> transport,
+AnalyticsUploader::AnalyticsUploader(AnalyticsQueue& queue, std::unique_ptr<AnalyticsTransport> transport,
                                      std::string address, std::string appId, DevLog& log,
                                      std::function<double()> now)
     : queue_(queue),
@@ -48,8 +45,7 @@ AnalyticsUploader::AnalyticsUploader(AnalyticsQueue& queue,
 
 bool AnalyticsUploader::allowedAddress(const std::string& address, std::string& why) {
     for (unsigned char c : address)
-        if (c <= 0x20 || c >= 0x7f)
-            return (why = "it holds a space or a character outside ASCII", false);
+        if (c <= 0x20 || c >= 0x7f) return (why = "it holds a space or a character outside ASCII", false);
     std::string lower = address;
     std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
     std::size_t schemeEnd = 0;
@@ -64,8 +60,7 @@ bool AnalyticsUploader::allowedAddress(const std::string& address, std::string& 
     }
     const std::string rest = address.substr(schemeEnd);
     const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string::npos)
-        return (why = "it holds a user name or password", false);
+    if (authority.find('@') != std::string::npos) return (why = "it holds a user name or password", false);
     std::string host = authority, port;
     if (!host.empty() && host[0] == '[') {
         std::size_t close = host.find(']');
@@ -114,8 +109,7 @@ void AnalyticsUploader::sendNow() {
 
 void AnalyticsUploader::start() {
     std::string body =
-        "{\"app\":" +
-        nlohmann::json(appId_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        "{\"app\":" + nlohmann::json(appId_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
         ",\"events\":[";
     sent_.clear();
     std::vector<std::string> broken;
@@ -173,8 +167,7 @@ void AnalyticsUploader::drain(std::chrono::milliseconds limit) {
             start();
             if (!inFlight_) return;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || !transport_->waitFinished(left)) return;
         if (!finish()) return;
     }

@@ -20,7 +20,7 @@ class Services;
 // answers with success. A failure or a timeout keeps them and tries again after a pause that
 // starts at kFirstBackoff and doubles up to kMaxBackoff. The batch format is in the README.
 class AnalyticsUploader {
-  public:
+public:
     static constexpr double kBatchSeconds = 5;
     static constexpr double kFirstBackoff = 1;
     static constexpr double kMaxBackoff = 300;
@@ -29,8 +29,7 @@ class AnalyticsUploader {
 
     // `now` is the game's clock in seconds.
     AnalyticsUploader(AnalyticsQueue& queue, std::unique_ptr<AnalyticsTransport> transport,
-                      std::string address, std::string appId, DevLog& log,
-                      std::function<double()> now);
+                      std::string address, std::string appId, DevLog& log, std::function<double()> now);
 
     // Whether step() has anything to do now: a result waiting, or a batch due. Cheap.
     bool due() const;
@@ -51,7 +50,7 @@ class AnalyticsUploader {
     // loopback (for tests and local use), with no user name or password in it. False with why.
     static bool allowedAddress(const std::string& address, std::string& why);
 
-  private:
+private:
     void start();
     // Handles the finished request; whether it succeeded.
     bool finish();

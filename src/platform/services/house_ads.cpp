@@ -8,8 +8,8 @@
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/service_config.hpp"
-#include "platform/services/url_opener.hpp"
 #include "platform/services/services.hpp"
+#include "platform/services/url_opener.hpp"
 
 // The overlay's root: its buttons press these, and the library's later work runs on it.
 class HouseAdsOverlay : public ServiceHost {
@@ -59,8 +59,8 @@ HouseAds::HouseAds(Runtime& runtime) : runtime_(runtime) {
     runtime.overlayTap = [this](std::string_view name) { return tapOverlay(name); };
 }
 
-SceneObject& HouseAds::overlayObject(const char* name, const char* picture, float w, float h,
-                                     float x, float y, const char* handler, SceneObject* parent) {
+SceneObject& HouseAds::overlayObject(const char* name, const char* picture, float w, float h, float x,
+                                     float y, const char* handler, SceneObject* parent) {
     SceneObject& o = runtime_.createObject(name, parent ? parent : root_);
     o.size = {w, h};
     o.setPosition({x, y, 0});
@@ -100,8 +100,8 @@ void HouseAds::ShowSplash() {
         return;
     splashAsked_ = true;
     if (!splash_)
-        splash_ = &overlayObject(kSplash, "splash", kScreenW, kScreenH, kScreenW / 2, kScreenH / 2,
-                                 kSplash, nullptr);
+        splash_ = &overlayObject(kSplash, "splash", kScreenW, kScreenH, kScreenW / 2, kScreenH / 2, kSplash,
+                                 nullptr);
     splash_->SetActive(true);
     backArmed_ = !runtime_.backKeyHeld();
     host_->after(kSplashSeconds, [this] { dismissSplash(); });
@@ -111,9 +111,7 @@ void HouseAds::dismissSplash() {
     if (splash_) splash_->SetActive(false);
 }
 
-std::shared_ptr<Interstitial> HouseAds::CreateInterstitial() {
-    return std::make_shared<Interstitial>(*this);
-}
+std::shared_ptr<Interstitial> HouseAds::CreateInterstitial() { return std::make_shared<Interstitial>(*this); }
 
 void HouseAds::load(Interstitial& ad) {
     runtime_.recordText("ad", "call", "load");
@@ -139,10 +137,10 @@ bool HouseAds::show(Interstitial& ad) {
     runtime_.recordText("ad", "call", "show");
     if (ad.state_ != Interstitial::State::Loaded || coversScreen()) return false;
     if (!picture_) {
-        picture_ = &overlayObject(kPicture, "interstitial", kScreenW, kScreenH, kScreenW / 2,
-                                  kScreenH / 2, kPicture, nullptr);
-        overlayObject(kCloseButton, "ad_close", kCloseSize, kCloseSize, kScreenW - 36, 36,
-                      kCloseButton, picture_)
+        picture_ = &overlayObject(kPicture, "interstitial", kScreenW, kScreenH, kScreenW / 2, kScreenH / 2,
+                                  kPicture, nullptr);
+        overlayObject(kCloseButton, "ad_close", kCloseSize, kCloseSize, kScreenW - 36, 36, kCloseButton,
+                      picture_)
             .SetActive(true);
     }
     picture_->SetActive(true);
@@ -177,9 +175,8 @@ void HouseAds::clickInterstitial() {
 }
 
 void HouseAds::ShowBanner(BannerPosition position, const std::string& placementTag) {
-    runtime_.record("ad", {{"call", "banner"},
-                           {"position", bannerPositionName(position)},
-                           {"tag", placementTag}});
+    runtime_.record("ad",
+                    {{"call", "banner"}, {"position", bannerPositionName(position)}, {"tag", placementTag}});
     if (!runtime_.services().config().adsEnabled) return;
     const char* const pictures[] = {placementTag.c_str(), nullptr};
     if (!isPlainTag(placementTag) || !picturesPresent(pictures)) {
@@ -207,9 +204,7 @@ void HouseAds::BackPressed() {
         dismissSplash();
 }
 
-bool HouseAds::coversScreen() const {
-    return showing_ || (splash_ && splash_->activeSelf());
-}
+bool HouseAds::coversScreen() const { return showing_ || (splash_ && splash_->activeSelf()); }
 
 std::optional<bool> HouseAds::tapOverlay(std::string_view name) {
     if (!coversScreen()) return std::nullopt;

@@ -88,8 +88,8 @@ private:
     // Runs a notification of `ad` a frame later, unless it has been dropped by then.
     void notify(Interstitial& ad, double delay, std::function<void(Interstitial&)> deliver);
     bool picturesPresent(const char* const* names) const;
-    SceneObject& overlayObject(const char* name, const char* picture, float w, float h, float x,
-                               float y, const char* handler, SceneObject* parent);
+    SceneObject& overlayObject(const char* name, const char* picture, float w, float h, float x, float y,
+                               const char* handler, SceneObject* parent);
     std::optional<bool> tapOverlay(std::string_view name);
 
     Runtime& runtime_;

@@ -12,11 +12,11 @@
 #include <random>
 
 #include "platform/io/file_state.hpp"
-#include "platform/scene/runtime.hpp"
 #include "platform/io/settings_store.hpp"
+#include "platform/scene/runtime.hpp"
 #include "platform/services/service_config.hpp"
-#include "platform/services/services.hpp"
 #include "platform/services/service_host.hpp"
+#include "platform/services/services.hpp"
 
 namespace {
 // A folder's descriptor, closed when it goes.
@@ -36,8 +36,7 @@ int openFolder(int at, const char* name) {
 
 // Reads a small regular file without following a symbolic link and without blocking on
 // something that is not a file; false with what is wrong.
-bool readSmallFile(int dir, const std::string& name, std::size_t max, std::string& out,
-                   std::string& error) {
+bool readSmallFile(int dir, const std::string& name, std::size_t max, std::string& out, std::string& error) {
     Fd f(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (f.fd < 0) {
         error = errno == ELOOP ? "a symbolic link, not a regular file"
@@ -103,7 +102,8 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
         // Made on the first run on this data folder; afterwards one look says they are there (the
         // folder for rejected files is made again when it is needed and gone).
         struct stat st {};
-        if (::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        if (::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(st.st_mode))
             for (const std::string& dir : {root_, root_ + "/inbox", root_ + "/rejected"})
                 ::mkdir(dir.c_str(), 0700);
     }
@@ -287,8 +287,9 @@ bool PushClient::lookThrough() {
     // folder is gone through every time.
     if (!look_.haveInbox || handled < entries.size()) return handled > 0;
     auto changedAt = [](const struct timespec& t) {
-        return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
     };
     const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
     if (look_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
@@ -303,11 +304,9 @@ void PushClient::handle(int inboxFd, const std::function<int()>& rejectedFolder,
     if (::fstatat(inboxFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (S_ISLNK(st.st_mode)) return reject("a symbolic link, not a regular file");
     if (!S_ISREG(st.st_mode)) return reject("not a regular file");
-    if (static_cast<std::size_t>(st.st_size) > kMaxMessageSize)
-        return reject("larger than 64 KiB");
+    if (static_cast<std::size_t>(st.st_size) > kMaxMessageSize) return reject("larger than 64 KiB");
     std::string text, error;
-    if (!readSmallFile(inboxFd, name, kMaxMessageSize, text, error))
-        return reject(error);
+    if (!readSmallFile(inboxFd, name, kMaxMessageSize, text, error)) return reject(error);
     PushMessage message;
     if (!parsePushMessage(text, message, error)) return reject(error);
     // Removed before it is handed over, so that a message is never handled twice.
@@ -320,8 +319,7 @@ void PushClient::handle(int inboxFd, const std::function<int()>& rejectedFolder,
     deliver(message);
 }
 
-void PushClient::reject(int inboxFd, int rejectedFd, const std::string& name,
-                        const std::string& why) {
+void PushClient::reject(int inboxFd, int rejectedFd, const std::string& name, const std::string& why) {
     std::string line = "push: rejected '" + printable(name) + "': " + printable(why);
     bool moved = false;
     if (rejectedFd >= 0) {
@@ -346,7 +344,8 @@ void PushClient::receive(const std::string& text) {
         error = "larger than 64 KiB";
     else if (!parsePushMessage(text, message, error))
         message = {};
-    if (!error.empty()) return runtime_.Log("push: dropped a message that is not a push message: " + printable(error));
+    if (!error.empty())
+        return runtime_.Log("push: dropped a message that is not a push message: " + printable(error));
     arrived_.push_back(std::move(message));
     watchArrived();
 }

@@ -5,8 +5,8 @@
 namespace {
 using json = nlohmann::ordered_json;
 
-bool readText(const json& parent, const char* key, const std::string& where,
-              std::optional<std::string>& out, std::string& error) {
+bool readText(const json& parent, const char* key, const std::string& where, std::optional<std::string>& out,
+              std::string& error) {
     auto it = parent.find(key);
     if (it == parent.end()) return true;
     if (!it->is_string()) return (error = "'" + where + key + "' is not a text", false);

@@ -15,8 +15,7 @@ using json = nlohmann::json;
 struct Reader {
     std::string& error;
 
-    bool text(const json& section, const std::string& where, const std::string& key,
-              std::string& out) {
+    bool text(const json& section, const std::string& where, const std::string& key, std::string& out) {
         const json& v = section.at(key);
         if (!v.is_string()) return (error = "'" + where + "." + key + "' must be a text", false);
         out = v.get<std::string>();
@@ -38,22 +37,30 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& out, std::string& 
     ServiceConfig c;
     Reader r{error};
     for (const auto& [section, body] : doc.items()) {
-        if (section != "advertising" && section != "analytics" && section != "push" &&
-            section != "store")
+        if (section != "advertising" && section != "analytics" && section != "push" && section != "store")
             return (error = "unknown section '" + section + "'", false);
         if (!body.is_object()) return (error = "'" + section + "' must be an object", false);
         for (const auto& [key, value] : body.items()) {
             (void)value;
             bool ok = false, known = true;
-            if (section == "advertising" && key == "enabled") ok = r.flag(body, section, key, c.adsEnabled);
-            else if (section == "advertising" && key == "appId") ok = r.text(body, section, key, c.adsAppId);
-            else if (section == "analytics" && key == "appId") ok = r.text(body, section, key, c.analyticsAppId);
-            else if (section == "analytics" && key == "collectorAddress") ok = r.text(body, section, key, c.analyticsCollectorAddress);
-            else if (section == "push" && key == "senderId") ok = r.text(body, section, key, c.pushSenderId);
-            else if (section == "push" && key == "applicationServerKey") ok = r.text(body, section, key, c.pushServerKey);
-            else if (section == "store" && key == "webAddress") ok = r.text(body, section, key, c.storeWebAddress);
-            else if (section == "store" && key == "developerId") ok = r.text(body, section, key, c.developerId);
-            else known = false;
+            if (section == "advertising" && key == "enabled")
+                ok = r.flag(body, section, key, c.adsEnabled);
+            else if (section == "advertising" && key == "appId")
+                ok = r.text(body, section, key, c.adsAppId);
+            else if (section == "analytics" && key == "appId")
+                ok = r.text(body, section, key, c.analyticsAppId);
+            else if (section == "analytics" && key == "collectorAddress")
+                ok = r.text(body, section, key, c.analyticsCollectorAddress);
+            else if (section == "push" && key == "senderId")
+                ok = r.text(body, section, key, c.pushSenderId);
+            else if (section == "push" && key == "applicationServerKey")
+                ok = r.text(body, section, key, c.pushServerKey);
+            else if (section == "store" && key == "webAddress")
+                ok = r.text(body, section, key, c.storeWebAddress);
+            else if (section == "store" && key == "developerId")
+                ok = r.text(body, section, key, c.developerId);
+            else
+                known = false;
             if (!known) return (error = "unknown key '" + section + "." + key + "'", false);
             if (!ok) return false;
         }

@@ -11,9 +11,11 @@
 
 Services::Services(Runtime& runtime)
     : runtime_(runtime),
-      analytics_(runtime.options().dataDir.empty() ? std::string() : runtime.options().dataDir + "/analytics.jsonl",
-                 runtime.devLog()) {
-    analytics_.onEvent = [&runtime](const std::string& name, const std::vector<AnalyticsParameter>* parameters) {
+      analytics_(
+          runtime.options().dataDir.empty() ? std::string() : runtime.options().dataDir + "/analytics.jsonl",
+          runtime.devLog()) {
+    analytics_.onEvent = [&runtime](const std::string& name,
+                                    const std::vector<AnalyticsParameter>* parameters) {
         nlohmann::ordered_json fields{{"name", name}};
         if (parameters) {
             fields["params"] = nlohmann::ordered_json::array();
@@ -55,8 +57,9 @@ std::string Services::deviceUniqueIdentifier() {
     static const char* kKey = "DeviceId";
     SettingsStore& settings = runtime_.settings();
     std::string id = settings.GetString(kKey);
-    bool valid = id.size() == 32 &&
-                 std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    bool valid = id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+                     return std::isxdigit(static_cast<unsigned char>(c));
+                 });
     if (!valid) {
         // Drawn from its own generator so that it does not shift the seeded game draws.
         Pcg32 rng(runtime_.options().seed ^ 0x9e3779b97f4a7c15ULL, 99);

@@ -70,13 +70,11 @@ bool url_opener::open(const std::string& url, std::string& error, const char* pr
     }
     ::close(report[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     // The pipe closes on a successful exec; a failed one writes its errno first.
     int execError = 0;
     ssize_t got;
-    while ((got = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
     ::close(report[0]);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = std::string("cannot start ") + program;

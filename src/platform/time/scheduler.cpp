@@ -4,9 +4,7 @@
 
 #include <utility>
 
-void Wait::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->resumeLater(h, seconds);
-}
+void Wait::await_suspend(Routine::Handle h) const { h.promise().scheduler->resumeLater(h, seconds); }
 
 void Scheduler::push(double due, std::uint32_t slot) {
     slots_[slot].waitingFor = nextSeq_;

@@ -57,9 +57,7 @@ private:
         double due;
         std::uint64_t seq;
         std::uint32_t slot;
-        bool operator>(const Entry& o) const {
-            return due != o.due ? due > o.due : seq > o.seq;
-        }
+        bool operator>(const Entry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
     // A delayed call or a routine, in a table whose free places are reused: the queue and a
     // routine's promise find it by its place, without a lookup.

@@ -29,8 +29,7 @@ void CanvasDrawer::Rect::add(const Rect& o) {
     y1 = std::max(y1, o.y1);
 }
 
-void CanvasDrawer::setView(const ScreenFit& box, double pixelRatio, double canvasWidth,
-                           double canvasHeight) {
+void CanvasDrawer::setView(const ScreenFit& box, double pixelRatio, double canvasWidth, double canvasHeight) {
     scale_ = box.scale * pixelRatio;
     offsetX_ = box.offsetX * pixelRatio;
     offsetY_ = box.offsetY * pixelRatio;
@@ -64,8 +63,7 @@ CanvasDrawer::Rect CanvasDrawer::placeOf(const DrawItem& item) const {
     return r;
 }
 
-std::vector<CanvasDrawer::Rect> CanvasDrawer::changes(const DrawList& list,
-                                                      const DrawList& shown) const {
+std::vector<CanvasDrawer::Rect> CanvasDrawer::changes(const DrawList& list, const DrawList& shown) const {
     std::vector<Rect> places;
     auto note = [&](const DrawItem& item) {
         Rect r = placeOf(item);
@@ -114,8 +112,8 @@ bool CanvasDrawer::picturesReady(const DrawList& list, const std::vector<Rect>& 
     for (const DrawItem& item : list) {
         if (item.kind != DrawItem::Kind::Image) continue;
         const Rect r = placeOf(item);
-        if (r.empty() || !std::any_of(regions.begin(), regions.end(),
-                                      [&](const Rect& g) { return g.meets(r); }))
+        if (r.empty() ||
+            !std::any_of(regions.begin(), regions.end(), [&](const Rect& g) { return g.meets(r); }))
             continue;
         const int id = spriteId(item.sprite);
         // Asked for every one, so that they are fetched and decoded together.
@@ -125,20 +123,18 @@ bool CanvasDrawer::picturesReady(const DrawList& list, const std::vector<Rect>& 
 }
 
 void CanvasDrawer::drawRegion(const DrawList& list, const Rect& region, int backdrop) {
-    ludo_js_region_begin(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0,
-                         scene_.x0, scene_.y0, scene_.x1 - scene_.x0, scene_.y1 - scene_.y0,
-                         backdrop);
+    ludo_js_region_begin(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0, scene_.x0,
+                         scene_.y0, scene_.x1 - scene_.x0, scene_.y1 - scene_.y0, backdrop);
     for (const DrawItem& item : list) {
         const Rect r = placeOf(item);
         if (!r.meets(region)) continue;
         if (item.kind == DrawItem::Kind::Image) {
             const int id = spriteId(item.sprite);
             if (id >= 0)
-                ludo_js_image(id, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, item.alpha,
-                              packRgb(item.rgb));
+                ludo_js_image(id, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, item.alpha, packRgb(item.rgb));
         } else {
-            ludo_js_text(item.text.c_str(), item.x, item.y, item.w, item.h, item.fontSize,
-                         packRgb(item.rgb), item.align, item.alpha, scale_, offsetX_, offsetY_);
+            ludo_js_text(item.text.c_str(), item.x, item.y, item.w, item.h, item.fontSize, packRgb(item.rgb),
+                         item.align, item.alpha, scale_, offsetX_, offsetY_);
         }
     }
     ludo_js_region_end();
@@ -152,8 +148,8 @@ bool CanvasDrawer::draw(const DrawList& list, const DrawList& shown, bool whole)
         double area = 0;
         for (Rect& r : regions) {
             // A pixel more all round: a copy's edge pixels blend with what lies beside them.
-            r = {std::max(scene_.x0, r.x0 - 1), std::max(scene_.y0, r.y0 - 1),
-                 std::min(scene_.x1, r.x1 + 1), std::min(scene_.y1, r.y1 + 1)};
+            r = {std::max(scene_.x0, r.x0 - 1), std::max(scene_.y0, r.y0 - 1), std::min(scene_.x1, r.x1 + 1),
+                 std::min(scene_.y1, r.y1 + 1)};
             area += r.area();
         }
         if (area > kWholeShare * scene_.area()) whole = true;

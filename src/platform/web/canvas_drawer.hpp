@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/draw_list.hpp"
 #include "platform/host/screen_fit.hpp"
+#include "platform/scene/draw_list.hpp"
 
 class Runtime;
 
@@ -15,7 +15,7 @@ class Runtime;
 // scaling, no smoothing per frame), and a frame redraws only the places that changed when those
 // are a small part of the screen (a pawn sliding, a die turning).
 class CanvasDrawer {
-  public:
+public:
     // Where the scene lands on the canvas, in device pixels.
     void setView(const ScreenFit& box, double pixelRatio, double canvasWidth, double canvasHeight);
 
@@ -28,7 +28,7 @@ class CanvasDrawer {
     // (shown or not yet) and lets go of those no longer needed.
     void sceneLoaded(const Runtime& runtime);
 
-  private:
+private:
     struct Rect {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // device pixels, x1/y1 exclusive
         bool empty() const { return x1 <= x0 || y1 <= y0; }

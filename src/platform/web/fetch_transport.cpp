@@ -13,7 +13,7 @@ char* ludo_js_upload_take(int* ok, int* status);
 
 namespace {
 class FetchTransport : public AnalyticsTransport {
-  public:
+public:
     void post(const std::string& address, std::string body) override {
         ludo_js_upload_post(address.c_str(), body.c_str(),
                             static_cast<int>(std::chrono::milliseconds(kTimeout).count()),
@@ -32,6 +32,4 @@ class FetchTransport : public AnalyticsTransport {
 };
 }  // namespace
 
-std::unique_ptr<AnalyticsTransport> makeAnalyticsTransport() {
-    return std::make_unique<FetchTransport>();
-}
+std::unique_ptr<AnalyticsTransport> makeAnalyticsTransport() { return std::make_unique<FetchTransport>(); }

@@ -31,12 +31,12 @@ void ludo_js_scene_end();
 // and clipped to it and the scene until ludo_js_region_end(). With a `backdrop` picture (its
 // copy at the scene's size, else -1) the place past the scene's edges shows that picture
 // running on instead of the bars (library_web_app.js).
-void ludo_js_region_begin(double x, double y, double w, double h, double sceneX, double sceneY,
-                          double sceneW, double sceneH, int backdrop);
+void ludo_js_region_begin(double x, double y, double w, double h, double sceneX, double sceneY, double sceneW,
+                          double sceneH, int backdrop);
 void ludo_js_image(int sprite, double x, double y, double w, double h, float alpha, int rgb);
 // A label, its area in scene units, drawn through the scene's transform.
-void ludo_js_text(const char* text, float x, float y, float w, float h, float fontSize, int rgb,
-                  int align, float alpha, double scale, double offsetX, double offsetY);
+void ludo_js_text(const char* text, float x, float y, float w, float h, float fontSize, int rgb, int align,
+                  float alpha, double scale, double offsetX, double offsetY);
 void ludo_js_region_end();
 void ludo_js_frame_end();
 

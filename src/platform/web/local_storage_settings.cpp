@@ -19,9 +19,7 @@ bool take(char* text, std::string& out) {
 LocalStorageSettingsStore::LocalStorageSettingsStore(DevLog& log) : log_(log) {
     std::string stored;
     if (!take(ludo_js_storage_get(kKey), stored)) return;  // nothing stored yet
-    if (stored.size() <= FileSettingsStore::kMaxFileSize &&
-        FileSettingsStore::parse(stored, values_))
-        return;
+    if (stored.size() <= FileSettingsStore::kMaxFileSize && FileSettingsStore::parse(stored, values_)) return;
     values_.clear();
     // Kept aside for a person to look at, as the file store moves a damaged file aside.
     std::string ignored;

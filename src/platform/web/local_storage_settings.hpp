@@ -11,7 +11,7 @@ class DevLog;
 // private window) leaves what storage held untouched, keeps the value for this run, says so
 // once in the developer log, and is tried again with the next write.
 class LocalStorageSettingsStore : public SettingsStore {
-  public:
+public:
     static constexpr const char* kKey = "ludo.settings";
 
     explicit LocalStorageSettingsStore(DevLog& log);
@@ -20,7 +20,7 @@ class LocalStorageSettingsStore : public SettingsStore {
     std::string GetString(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
 
-  private:
+private:
     DevLog& log_;
     std::map<std::string, std::string> values_;
     bool reportedFailure_ = false;

@@ -7,12 +7,12 @@ class Runtime;
 // restarts while different cues mix. Browsers keep sound locked until the first tap; cues
 // started before that are silent. Without Web Audio the game runs silent and says so once.
 class WebAudio : public AudioBackend {
-  public:
+public:
     Runtime* runtime = nullptr;
     void play(const AudioSource& source) override;
     void release(const AudioSource& source) override;
 
-  private:
+private:
     bool checked_ = false;
     bool available_ = false;
 };

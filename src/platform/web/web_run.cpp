@@ -14,15 +14,15 @@
 
 #include "platform/clock/game_clock.hpp"
 #include "platform/host/game_session.hpp"
-#include "platform/scene/display_effects.hpp"
-#include "platform/scene/draw_list.hpp"
-#include "platform/scene/builtin_components.hpp"
 #include "platform/host/run_options.hpp"
-#include "platform/scene/runtime.hpp"
-#include "platform/scene/scene_object.hpp"
 #include "platform/host/screen_fit.hpp"
 #include "platform/host/tap_filter.hpp"
 #include "platform/io/transcript.hpp"
+#include "platform/scene/builtin_components.hpp"
+#include "platform/scene/display_effects.hpp"
+#include "platform/scene/draw_list.hpp"
+#include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/services/house_ads.hpp"
 #include "platform/services/push_client.hpp"
 #include "platform/services/services.hpp"
@@ -64,10 +64,10 @@ std::string takeText(char* text) {
 
 // One game in one page: the runtime on the virtual clock that the page's animation frames
 // advance, the page's input turned into the runtime's, and each frame drawn onto the canvas.
-// As a host it keeps settings and the match in progress in local storage, hands analytics lines to the console, opens
-// addresses in a new tab, and keeps the transcript only when the address asks for it.
+// As a host it keeps settings and the match in progress in local storage, hands analytics lines to the
+// console, opens addresses in a new tab, and keeps the transcript only when the address asks for it.
 class WebGame : public Host {
-  public:
+public:
     explicit WebGame(const GameHooks& hooks) : hooks_(hooks), transcript_(transcriptOut_) {}
 
     // --- Host
@@ -84,7 +84,8 @@ class WebGame : public Host {
     }
     Transcript* transcript() override { return page_.transcript ? &transcript_ : nullptr; }
     void logLine(std::string_view line) override {
-        if (page_.transcript) transcript_.record(runtime_ ? runtime_->now() : 0, "log", {{"text", std::string(line)}});
+        if (page_.transcript)
+            transcript_.record(runtime_ ? runtime_->now() : 0, "log", {{"text", std::string(line)}});
     }
     // Each analytics line also goes to the developer console, where a person debugging the page
     // looks (the queue itself is in local storage).
@@ -110,7 +111,8 @@ class WebGame : public Host {
         runtime_ = &session_->runtime();
         // A page keeps no files: the analytics queue lives in local storage (its lines also go
         // to the developer console, where a person debugging the page looks).
-        session_->services().analytics().setQueueStorage(std::make_unique<LocalStorageQueue>("ludo.analytics"));
+        session_->services().analytics().setQueueStorage(
+            std::make_unique<LocalStorageQueue>("ludo.analytics"));
         audio_.runtime = runtime_;
         pushService_ = std::make_unique<WebPushService>(*runtime_);
         PushClient::service = pushService_.get();
@@ -185,8 +187,7 @@ class WebGame : public Host {
             taps_.cancel(id);
         } else if (std::optional<TapFilter::Point> at = taps_.up(id, x, y)) {
             // A tap on a bar of the letterbox is outside the scene and presses nothing.
-            if (at->x >= 0 && at->x < ScreenFit::kSceneWidth && at->y >= 0 &&
-                at->y < ScreenFit::kSceneHeight)
+            if (at->x >= 0 && at->x < ScreenFit::kSceneWidth && at->y >= 0 && at->y < ScreenFit::kSceneHeight)
                 runtime_->pressAt(at->x, at->y);
             flushTranscript();
         }
@@ -228,8 +229,7 @@ class WebGame : public Host {
         if (runtime_) {
             const auto& order = runtime_->objects();
             for (auto it = order.rbegin(); it != order.rend() && !pick; ++it)
-                if (!(*it)->destroyed && (*it)->name == name && (*it)->button &&
-                    (*it)->activeInHierarchy())
+                if (!(*it)->destroyed && (*it)->name == name && (*it)->button && (*it)->activeInHierarchy())
                     pick = *it;
             for (auto it = order.rbegin(); it != order.rend() && !pick; ++it)
                 if (!(*it)->destroyed && (*it)->name == name) pick = *it;
@@ -257,12 +257,11 @@ class WebGame : public Host {
     }
 
     const char* letterbox() {
-        scratch_ =
-            nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
+        scratch_ = nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
         return scratch_.c_str();
     }
 
-  private:
+private:
     // One animation frame of the page, at `ms` on its clock: the clock's steps up to now, then
     // the picture when it changed, then the next frame or, with nothing moving and nothing due,
     // sleep until input or the next due time.
@@ -294,8 +293,8 @@ class WebGame : public Host {
             // The real time slept passes whole (nothing could happen in it); a page hidden since
             // the wake-up gets no more than one frame's catching up.
             const double woke = wokeMs_ >= 0 ? wokeMs_ : ms;
-            elapsed = std::max(0.0, (woke - lastMs_) / 1000.0) +
-                      std::clamp((ms - woke) / 1000.0, 0.0, kMaxCatchUp);
+            elapsed =
+                std::max(0.0, (woke - lastMs_) / 1000.0) + std::clamp((ms - woke) / 1000.0, 0.0, kMaxCatchUp);
         } else if (lastMs_ >= 0) {
             elapsed = std::clamp((ms - lastMs_) / 1000.0, 0.0, kMaxCatchUp);
         }
@@ -446,16 +445,16 @@ class WebGame : public Host {
     ScreenFit box_;
     double pixelRatio_ = 1;
     bool viewChanged_ = true;
-    std::string preparedScene_;   // the scene whose pictures the page was last asked to decode
+    std::string preparedScene_;  // the scene whose pictures the page was last asked to decode
     bool picturesPending_ = false;
     double lastMs_ = -1;
-    double realTime_ = 0;         // real time the game has run, in seconds
+    double realTime_ = 0;  // real time the game has run, in seconds
     GameClock gameClock_;
-    double clock_ = 0;            // the game's time that real time has reached
+    double clock_ = 0;  // the game's time that real time has reached
     double lastDrawTime_ = -1;
     bool framePending_ = false;
-    bool asleep_ = false;         // no frame asked for: waiting for input or `timer_`
-    double wokeMs_ = -1;          // when the sleep ended, on the page's clock
+    bool asleep_ = false;  // no frame asked for: waiting for input or `timer_`
+    double wokeMs_ = -1;   // when the sleep ended, on the page's clock
     long timer_ = 0;
     int backPresses_ = 0;
     int backPhase_ = 0;
@@ -487,9 +486,7 @@ EMSCRIPTEN_KEEPALIVE void ludo_pointer(int kind, int id, double x, double y) {
 EMSCRIPTEN_KEEPALIVE void ludo_contacts_lost() { game->contactsLost(); }
 EMSCRIPTEN_KEEPALIVE void ludo_back() { game->back(); }
 EMSCRIPTEN_KEEPALIVE void ludo_push_message(const char* text) { game->pushArrived(text); }
-EMSCRIPTEN_KEEPALIVE void ludo_push_token(const char* token, const char* why) {
-    game->pushToken(token, why);
-}
+EMSCRIPTEN_KEEPALIVE void ludo_push_token(const char* token, const char* why) { game->pushToken(token, why); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }

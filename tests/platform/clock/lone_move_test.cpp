@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/binder.hpp"
 #include "platform/headless/headless_session.hpp"
+#include "platform/scene/binder.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "support/session.hpp"

@@ -37,10 +37,13 @@ TEST(HeadlessRun, SameSeedAndScriptGiveTheSameTranscript) {
     std::string first;
     for (int run = 0; run < 2; ++run) {
         TempDir dir;
-        ProgramResult r = runLudo({"--headless", "--data-dir", dir.path(), "--seed", "1", "--scene", "Runtime Demo"}, script);
+        ProgramResult r = runLudo(
+            {"--headless", "--data-dir", dir.path(), "--seed", "1", "--scene", "Runtime Demo"}, script);
         ASSERT_EQ(r.status, 0) << r.err;
-        if (run == 0) first = r.out;
-        else EXPECT_EQ(r.out, first);
+        if (run == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first);
     }
     EXPECT_NE(first.find("\"kind\":\"quit\""), std::string::npos);
     EXPECT_NE(first.find("touches Gate"), std::string::npos);
@@ -51,7 +54,8 @@ TEST(HeadlessRun, PassingOverIdleFramesChangesNothingInTheTranscript) {
     std::string transcripts[2];
     for (int mode = 0; mode < 2; ++mode) {
         TempDir dir;
-        std::vector<std::string> args = {"--headless", "--data-dir", dir.path(), "--seed", "4", "--scene", "Runtime Demo", "--fps", "30"};
+        std::vector<std::string> args = {"--headless", "--data-dir",   dir.path(), "--seed", "4",
+                                         "--scene",    "Runtime Demo", "--fps",    "30"};
         if (mode == 1) args.push_back("--frame-by-frame");
         ProgramResult r = runLudo(args, script);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -7,8 +7,8 @@ namespace {
 TEST(PageQuery, ReadsWhatAnAddressAsks) {
     PageOptions o;
     std::string error;
-    ASSERT_TRUE(parsePageQuery(
-        "?seed=12&dice=6,3,1&scene=Runtime%20Demo&autoplay&transcript=1&utm_source=x", o, error))
+    ASSERT_TRUE(parsePageQuery("?seed=12&dice=6,3,1&scene=Runtime%20Demo&autoplay&transcript=1&utm_source=x",
+                               o, error))
         << error;
     EXPECT_TRUE(o.seeded);
     EXPECT_EQ(o.seed, 12u);

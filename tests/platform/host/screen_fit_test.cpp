@@ -13,8 +13,8 @@ TEST(ScreenFit, FitsThePortraitSceneWholeAndCentred) {
         {"exact size", 540, 960, 1, 0, 0},
         {"phone taller than 9:16: bars above and below", 390, 844, 390.0f / 540, 0,
          (844 - 960 * 390.0f / 540) / 2},
-        {"landscape screen: bars left and right", 1920, 1080, 1080.0f / 960,
-         (1920 - 540 * 1080.0f / 960) / 2, 0},
+        {"landscape screen: bars left and right", 1920, 1080, 1080.0f / 960, (1920 - 540 * 1080.0f / 960) / 2,
+         0},
         {"twice the size", 1080, 1920, 2, 0, 0},
     };
     for (const Case& c : cases) {

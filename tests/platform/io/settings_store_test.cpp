@@ -6,8 +6,8 @@
 
 #include "platform/io/dev_log.hpp"
 #include "platform/io/settings_store.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace test {
 namespace {
@@ -43,7 +43,7 @@ TEST(SettingsStore, KeepsValuesAcrossRuns) {
 TEST(SettingsStore, DamagedFileIsMovedAsideAndTheRunGoesOn) {
     const std::string goodStart = "{\"AILevel\": \"hard\", \"Devi";
     for (const std::string& damaged : {goodStart, std::string("\x01\xff garbage"), std::string("[1, 2]"),
-                                        std::string("{\"AILevel\": 10}"), std::string(70000, '{')}) {
+                                       std::string("{\"AILevel\": 10}"), std::string(70000, '{')}) {
         TempDir dir;
         std::ofstream(dir.file("settings.json"), std::ios::binary) << damaged;
         Logged l;

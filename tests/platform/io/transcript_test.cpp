@@ -45,13 +45,17 @@ TEST(Transcript, RecordsAreTheLinesTheLibraryWouldWrite) {
 
     // One-text records, plain or needing escapes in any of their three texts.
     const std::array<const char*, 3> texts[] = {
-        {"sound", "cue", "dice"}, {"log", "text", "said \"hi\"\n"}, {"log", "text", "caf\xc3\xa9 \xff"},
-        {"odd\tkind", "key\\", ""}, {"", "", "plain"},
+        {"sound", "cue", "dice"},
+        {"log", "text", "said \"hi\"\n"},
+        {"log", "text", "caf\xc3\xa9 \xff"},
+        {"odd\tkind", "key\\", ""},
+        {"", "", "plain"},
     };
     for (const auto& [kind, key, value] : texts) {
         std::ostringstream out;
         Transcript(out).recordText(0.016667, kind, key, value);
-        EXPECT_EQ(out.str(), libraryLine(0.016667, kind, Json{{key, value}})) << kind << " " << key << " " << value;
+        EXPECT_EQ(out.str(), libraryLine(0.016667, kind, Json{{key, value}}))
+            << kind << " " << key << " " << value;
     }
 }
 

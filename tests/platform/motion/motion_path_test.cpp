@@ -36,7 +36,8 @@ struct PlainCurve {
         if (u <= 0) return samples.front();
         if (u >= 1) return samples.back();
         const float target = static_cast<float>(u * lengths.back());
-        std::size_t i = static_cast<std::size_t>(std::lower_bound(lengths.begin(), lengths.end(), target) - lengths.begin());
+        std::size_t i = static_cast<std::size_t>(std::lower_bound(lengths.begin(), lengths.end(), target) -
+                                                 lengths.begin());
         i = std::max<std::size_t>(1, std::min(i, lengths.size() - 1));
         float seg = lengths[i] - lengths[i - 1];
         float f = seg > 0 ? (target - lengths[i - 1]) / seg : 0.0f;
@@ -54,21 +55,21 @@ TEST(MotionPath, ACurveIsExactlyThePlainFormulasSamples) {
     };
     // Twice: a curve made again on the same points is the same.
     for (int round = 0; round < 2; ++round)
-    for (const auto& through : cases) {
-        MotionPath path = MotionPath::catmullRom(from, through);
-        PlainCurve plain(from, through);
-        ASSERT_EQ(path.length(), plain.lengths.back());
-        for (int i = 0; i <= 1000; ++i) {
-            Vec3 a = path.at(i / 1000.0), b = plain.at(i / 1000.0);
-            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "at " << i / 1000.0;
+        for (const auto& through : cases) {
+            MotionPath path = MotionPath::catmullRom(from, through);
+            PlainCurve plain(from, through);
+            ASSERT_EQ(path.length(), plain.lengths.back());
+            for (int i = 0; i <= 1000; ++i) {
+                Vec3 a = path.at(i / 1000.0), b = plain.at(i / 1000.0);
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "at " << i / 1000.0;
+            }
+            // Asked out of order, as a move passed over for many frames or a fresh move on the
+            // same curve asks: far ahead, back, on a sample, at both ends.
+            for (double u : {0.97, 0.02, 0.5, 0.5, 0.5001, 0.999999, 0.0, 0.31, 1.0, 0.3, 1e-9, 0.75}) {
+                Vec3 a = path.at(u), b = plain.at(u);
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "at " << u;
+            }
         }
-        // Asked out of order, as a move passed over for many frames or a fresh move on the
-        // same curve asks: far ahead, back, on a sample, at both ends.
-        for (double u : {0.97, 0.02, 0.5, 0.5, 0.5001, 0.999999, 0.0, 0.31, 1.0, 0.3, 1e-9, 0.75}) {
-            Vec3 a = path.at(u), b = plain.at(u);
-            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "at " << u;
-        }
-    }
     EXPECT_EQ(MotionPath::catmullRom(from, {}).length(), 0.0f);
 }
 

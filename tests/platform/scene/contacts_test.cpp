@@ -31,8 +31,11 @@ public:
         for (const Shown& s : shown) {
             auto it = last_.find(s.object->id());
             const bool moved = it == last_.end() || it->second != s.to || s.swept;
-            boxes.push_back({s.object, s.swept ? s.from : s.to, s.to,
-                             {s.object->trigger->size.w / 2, s.object->trigger->size.h / 2}, moved});
+            boxes.push_back({s.object,
+                             s.swept ? s.from : s.to,
+                             s.to,
+                             {s.object->trigger->size.w / 2, s.object->trigger->size.h / 2},
+                             moved});
             last_[s.object->id()] = s.to;
         }
         std::set<std::uint64_t> present;
@@ -48,7 +51,9 @@ public:
                                                                   std::max(a.object->id(), b.object->id())};
                 const bool now = Contacts::overlaps(a.to, a.half, b.to, b.half);
                 const bool was = touching_.count(key) > 0;
-                if ((now || (a.from != a.to && Contacts::sweepHits(a.from, a.to, a.half, b.from, b.to, b.half))) && !was) {
+                if ((now ||
+                     (a.from != a.to && Contacts::sweepHits(a.from, a.to, a.half, b.from, b.to, b.half))) &&
+                    !was) {
                     began.push_back(a.object->name + " touches " + b.object->name);
                     began.push_back(b.object->name + " touches " + a.object->name);
                 }
@@ -102,7 +107,9 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
         if (!firstObject) scene << ",";
         firstObject = false;
         scene << R"({"name": ")" << name << R"(", "position": [)" << x << ", " << y << "]";
-        if (w > 0) scene << R"(, "trigger": {"size": [)" << w << ", " << h << R"(]}, "components": [{"type": "Recorder"}])";
+        if (w > 0)
+            scene << R"(, "trigger": {"size": [)" << w << ", " << h
+                  << R"(]}, "components": [{"type": "Recorder"}])";
         if (!children.empty()) scene << R"(, "children": [)" << children << "]";
         scene << "}";
     };
@@ -113,8 +120,8 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
         for (int k = 0; k < kPerGroup; ++k) {
             if (k) kids << ",";
             kids << R"({"name": "G)" << g << "." << k << R"(", "position": [)" << uniform(-40, 40) << ", "
-                 << uniform(-40, 40) << R"(], "trigger": {"size": [)" << uniform(4, 40) << ", " << uniform(4, 40)
-                 << R"(]}, "components": [{"type": "Recorder"}]})";
+                 << uniform(-40, 40) << R"(], "trigger": {"size": [)" << uniform(4, 40) << ", "
+                 << uniform(4, 40) << R"(]}, "components": [{"type": "Recorder"}]})";
         }
         box("Group" + std::to_string(g), uniform(0, 400), uniform(0, 400), 0, 0, kids.str());
     }
@@ -146,11 +153,16 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
             SceneObject* o = boxes[i];
             const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
             const Vec3 p = o->position();
-            if (roll < 20) sweep(*o, {p.x + uniform(-6, 6), p.y + uniform(-6, 6), 0});
-            else if (roll < 23) sweep(*o, {uniform(0, 400), uniform(0, 400), 0});
-            else if (roll < 28) o->setPosition({p.x + uniform(-8, 8), p.y + uniform(-8, 8), 0});
-            else if (roll < 30) o->setPosition({uniform(-100, 500), uniform(-100, 500), 0});
-            else if (roll < 33) o->SetActive(!o->activeSelf());
+            if (roll < 20)
+                sweep(*o, {p.x + uniform(-6, 6), p.y + uniform(-6, 6), 0});
+            else if (roll < 23)
+                sweep(*o, {uniform(0, 400), uniform(0, 400), 0});
+            else if (roll < 28)
+                o->setPosition({p.x + uniform(-8, 8), p.y + uniform(-8, 8), 0});
+            else if (roll < 30)
+                o->setPosition({uniform(-100, 500), uniform(-100, 500), 0});
+            else if (roll < 33)
+                o->SetActive(!o->activeSelf());
             else if (roll == 33 && f % 7 == 0) {
                 reference.forget(o->id());
                 rt.Destroy(*o);
@@ -160,8 +172,10 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
         for (SceneObject* g : groups) {
             const int roll = std::uniform_int_distribution<int>(0, 99)(rng);
             const Vec3 p = g->position();
-            if (roll < 15) g->setPosition({p.x + uniform(-10, 10), p.y + uniform(-10, 10), 0});
-            else if (roll < 18) g->SetActive(!g->activeSelf());
+            if (roll < 15)
+                g->setPosition({p.x + uniform(-10, 10), p.y + uniform(-10, 10), 0});
+            else if (roll < 18)
+                g->SetActive(!g->activeSelf());
         }
         const std::vector<std::string> expected = reference.update(shownNow());
         journal().clear();

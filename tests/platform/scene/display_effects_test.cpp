@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene/tweens.hpp"
 #include "platform/scene/runtime_fixture.hpp"
+#include "platform/scene/tweens.hpp"
 
 namespace test {
 namespace {
@@ -31,7 +31,7 @@ const char* kScene = R"({"scene": "Stacks", "objects": [
 ]})";
 
 class DisplayEffectsTest : public RuntimeFixture {
-  protected:
+protected:
     void SetUp() override { load("Stacks", kScene); }
     const DrawItem* item(const DrawList& list, const std::string& sprite) {
         for (const DrawItem& i : list)
@@ -49,15 +49,13 @@ class DisplayEffectsTest : public RuntimeFixture {
     DisplayEffects effects;
 };
 
-TEST_F(DisplayEffectsTest,
-       TokensOnOnePointAreDrawnSmallerSideBySideInsideTheirSquareAndTheirObjectsStayPut) {
+TEST_F(DisplayEffectsTest, TokensOnOnePointAreDrawnSmallerSideBySideInsideTheirSquareAndTheirObjectsStayPut) {
     const char* names[] = {"A", "B", "C", "D"};
     const char* sprites[] = {"token_red", "token_green", "token_blue", "token_yellow"};
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         for (int k = 0; k < 4; ++k)
-            object(names[k]).setPosition(k < n ? Vec3{300, 300, 0}
-                                               : Vec3{500.0f, 100.0f + 40.0f * k, 0});
+            object(names[k]).setPosition(k < n ? Vec3{300, 300, 0} : Vec3{500.0f, 100.0f + 40.0f * k, 0});
         DrawList list = effects.build(rt);
         std::vector<const DrawItem*> drawn;
         for (int k = 0; k < n; ++k) drawn.push_back(item(list, sprites[k]));
@@ -207,9 +205,8 @@ TEST_F(DisplayEffectsTest, TheCountShowsHowManyTokensStandOnItsSquareAndNothingF
             object(names[k]).setPosition(k < n ? Vec3{100, 100, 0} : Vec3{300.0f + 40 * k, 300, 0});
         DrawList list = effects.build(rt);
         const DrawItem* badge = item(list, "count_badge_red");
-        auto label = std::find_if(list.begin(), list.end(), [](const DrawItem& i) {
-            return i.kind == DrawItem::Kind::Label;
-        });
+        auto label = std::find_if(list.begin(), list.end(),
+                                  [](const DrawItem& i) { return i.kind == DrawItem::Kind::Label; });
         if (n == 0) {
             EXPECT_EQ(badge, nullptr);
             EXPECT_EQ(label, list.end());

@@ -19,9 +19,8 @@ using Lifecycle = RuntimeFixture;
 
 TEST_F(Lifecycle, EveryObjectWakesBeforeAnyStarts) {
     load("First", kFirst);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"Keeper awake", "A awake", "A child awake",
-                                                    "B awake", "Keeper start", "A start",
-                                                    "A child start", "B start"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Keeper awake", "A awake", "A child awake", "B awake",
+                                                   "Keeper start", "A start", "A child start", "B start"}));
 }
 
 TEST_F(Lifecycle, SceneLoadUnloadsAtFrameEndAndKeepsKeptObjects) {
@@ -31,9 +30,8 @@ TEST_F(Lifecycle, SceneLoadUnloadsAtFrameEndAndKeepsKeptObjects) {
     // Not yet: the load happens at the end of the frame, and the file is not on disk, so give
     // the runtime the scene text through a fresh load instead.
     load("Second", kSecond);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"A destroyed", "A child destroyed",
-                                                    "B destroyed", "C awake", "D awake",
-                                                    "C start", "D start"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A destroyed", "A child destroyed", "B destroyed",
+                                                   "C awake", "D awake", "C start", "D start"}));
     ASSERT_NE(rt.find("Keeper"), nullptr);
     EXPECT_EQ(rt.find("A"), nullptr);
     // The kept object is neither woken nor started again, and stays first in scene order.
@@ -45,7 +43,8 @@ TEST_F(Lifecycle, RefusedSceneLeavesTheCurrentOneRunning) {
     journal().clear();
     std::string error;
     EXPECT_FALSE(rt.loadSceneFromText("Second", R"({"scene": "Second", "objects": [
-        {"name": "C", "components": [{"type": "Nope"}]}]})", error));
+        {"name": "C", "components": [{"type": "Nope"}]}]})",
+                                      error));
     EXPECT_TRUE(journal().empty());
     EXPECT_NE(rt.find("A"), nullptr);
     EXPECT_EQ(rt.sceneName(), "First");

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/services/services.hpp"
 #include "platform/scene/runtime_fixture.hpp"
+#include "platform/services/services.hpp"
 
 namespace test {
 namespace {

@@ -23,9 +23,7 @@ class Recorder : public Component {
 public:
     bool keep = false;
     SceneObject* other = nullptr;
-    void bind(Binder& b) override {
-        b.flag("keep", keep);
-    }
+    void bind(Binder& b) override { b.flag("keep", keep); }
     void Awake() override {
         journal().push_back(gameObject().name + " awake");
         if (keep) runtime().DontDestroyOnLoad(gameObject());
@@ -69,7 +67,8 @@ protected:
     }
     // Runs frames at `fps` until the virtual clock reaches `until`.
     void runTo(double until, int fps = 60) {
-        while (static_cast<double>(frame + 1) / fps <= until + 1e-9) rt.runFrame(static_cast<double>(++frame) / fps);
+        while (static_cast<double>(frame + 1) / fps <= until + 1e-9)
+            rt.runFrame(static_cast<double>(++frame) / fps);
     }
     SceneObject& object(const std::string& name) {
         SceneObject* o = rt.find(name);

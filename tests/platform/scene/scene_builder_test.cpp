@@ -37,8 +37,8 @@ std::string scene(const std::string& fields, const std::string& extra = "") {
     return R"({"scene": "S", "objects": [
       {"id": "t", "name": "Target"},
       {"id": "b", "name": "Go", "button": {"target": "w", "handler": "Go"}},
-      {"id": "w", "name": "Wiring", "components": [{"type": "Wired", "fields": )" + fields + "}]}" +
-           extra + "]}";
+      {"id": "w", "name": "Wiring", "components": [{"type": "Wired", "fields": )" +
+           fields + "}]}" + extra + "]}";
 }
 const std::string kGood = R"({"target": "t", "list": ["t", "b"], "button": "b", "picture": "dice_1"})";
 
@@ -93,7 +93,8 @@ TEST_F(SceneBuilderTest, RefusesBadFilesWithOneClearMessage) {
          where + "'colour': unknown field"},
         {R"({"scene": "S", "objects": [{"name": "x", "components": [{"type": "Gizmo"}]}]})",
          "scenes/s.json: object 'x': unknown component type 'Gizmo'"},
-        {R"({"scene": "S", "objects": [{"name": "x", "wobble": 1}]})", "scenes/s.json: object 'x': unknown key 'wobble'"},
+        {R"({"scene": "S", "objects": [{"name": "x", "wobble": 1}]})",
+         "scenes/s.json: object 'x': unknown key 'wobble'"},
         {R"({"scene": "S", "objects": [{"name": "x", "display": {"stack": 1}}]})",
          "scenes/s.json: object 'x', display: 'stack' must be true or false"},
         {R"({"scene": "S", "objects": [{"name": "x", "display": {"glow": true}}]})",
@@ -128,20 +129,23 @@ std::string describe(const Runtime& rt) {
         d << o->name << " tag=" << o->tag << " parent=" << at(o->parent()) << " at=" << p.x << "," << p.y
           << "," << p.z << " size=" << o->size.w << "x" << o->size.h << " shown=" << o->activeSelf();
         if (o->image)
-            d << " image=" << o->image->sprite.name << "/" << int(o->image->tint[3]) << "/" << o->image->blocksInput;
+            d << " image=" << o->image->sprite.name << "/" << int(o->image->tint[3]) << "/"
+              << o->image->blocksInput;
         if (o->label)
             d << " label=" << o->label->text << "/" << o->label->fontSize << "/" << int(o->label->color[0])
               << "/" << int(o->label->align);
         if (o->button)
             d << " button=" << o->button->interactable << o->button->enabled << "/"
-              << (o->button->target ? o->button->target->gameObject().name : "-") << "/" << o->button->handler;
+              << (o->button->target ? o->button->target->gameObject().name : "-") << "/"
+              << o->button->handler;
         if (o->opacity) d << " opacity=" << o->opacity->alpha;
         if (o->trigger) d << " trigger=" << o->trigger->size.w << "x" << o->trigger->size.h;
         d << " display=" << o->display.stack << o->display.pulse << o->display.count;
         d << " parts=" << o->components().size();
         if (auto* w = o->getComponent<Wired>()) {
             d << " wired=" << at(w->target) << "/" << w->list.size() << "/"
-              << (w->button ? w->button->gameObject().name : "-") << "/" << w->picture.name << "/" << w->speed;
+              << (w->button ? w->button->gameObject().name : "-") << "/" << w->picture.name << "/"
+              << w->speed;
             for (const SceneObject* e : w->list) d << "," << e->name;
         }
         d << "\n";
@@ -166,10 +170,9 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
        "display": {"stack": true, "count": true},
        "children": [{"name": "Box", "position": [1, 2], "trigger": {"size": [5, 6]}, "display": {"pulse": true},
                      "button": {"interactable": false, "target": "w", "handler": "Go"}}]})";
-    const std::string text = scene(R"({"target": "t", "list": ["t", "p", "b"], "button": "b", "picture": "dice_1", "speed": 3})", extra);
-    {
-        std::ofstream(dir.file("scenes/s.json")) << text;
-    }
+    const std::string text = scene(
+        R"({"target": "t", "list": ["t", "p", "b"], "button": "b", "picture": "dice_1", "speed": 3})", extra);
+    { std::ofstream(dir.file("scenes/s.json")) << text; }
     QuietHost host;
     Runtime rt(RuntimeOptions{dir.path(), "/nonexistent", 1}, host);
     rt.devLog().toStderr = false;
@@ -178,14 +181,16 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
     const std::string first = describe(rt);
     EXPECT_NE(first.find("Box tag= parent=Panel at=1,2,0 size=0x0 shown=1 button=01/Wiring/Go trigger=5x6"),
-              std::string::npos) << first;
+              std::string::npos)
+        << first;
     for (int again = 0; again < 2; ++again) {
         ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
         EXPECT_EQ(describe(rt), first);
     }
     // Files and folders last changed long ago build the same, and every change below is noticed.
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const char* path : {"scenes", "scenes/s.json", "sprites"}) fs::last_write_time(dir.file(path), longAgo);
+    for (const char* path : {"scenes", "scenes/s.json", "sprites"})
+        fs::last_write_time(dir.file(path), longAgo);
     for (int again = 0; again < 2; ++again) {
         ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
         EXPECT_EQ(describe(rt), first);
@@ -197,9 +202,7 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     }
     ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
     EXPECT_NE(describe(rt).find("Pane2 tag=Shown"), std::string::npos) << describe(rt);
-    {
-        std::ofstream(dir.file("scenes/s.json")) << text;
-    }
+    { std::ofstream(dir.file("scenes/s.json")) << text; }
     fs::last_write_time(dir.file("scenes/s.json"), longAgo);
     ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
     EXPECT_EQ(describe(rt), first);

@@ -6,20 +6,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/io/dev_log.hpp"
 #include "platform/services/analytics_queue.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace {
 
 using test::slurp;
 
 class AnalyticsClientTest : public ::testing::Test {
-  protected:
+protected:
     AnalyticsClientTest() {
         log.toStderr = false;
         log.listener = [this](std::string_view line) { logged.emplace_back(line); };

@@ -15,8 +15,8 @@
 
 #include "platform/io/dev_log.hpp"
 #include "platform/services/analytics_client.hpp"
-#include "support/session.hpp"
 #include "support/files.hpp"
+#include "support/session.hpp"
 
 namespace {
 
@@ -36,14 +36,13 @@ std::vector<std::string> namesIn(AnalyticsQueue& queue) {
 std::string line(const std::string& name) { return "{\"name\":\"" + name + "\"}"; }
 
 class AnalyticsQueueTest : public ::testing::Test {
-  protected:
+protected:
     AnalyticsQueueTest() {
         log.toStderr = false;
         log.listener = [this](std::string_view l) { logged.emplace_back(l); };
     }
     std::unique_ptr<AnalyticsQueue> open(AnalyticsQueueLimits limits = {}) {
-        return std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path), log,
-                                                limits);
+        return std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path), log, limits);
     }
     test::TempDir dir;
     std::string path = dir.file("analytics.jsonl");
@@ -126,8 +125,8 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsSetAsideWithOneLineAndItsWholeEventsAre
     // Old lines without an id are events of the file before the queue: they are kept and get one.
     EXPECT_EQ(namesIn(*queue), (std::vector<std::string>{"First", "Second", "Old"}));
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0], "analytics: " + path + " held 3 lines that are not events; set aside as " +
-                             path + ".damaged; its 3 events are kept");
+    EXPECT_EQ(logged[0], "analytics: " + path + " held 3 lines that are not events; set aside as " + path +
+                             ".damaged; its 3 events are kept");
     EXPECT_EQ(slurp(path + ".damaged"), damaged);
     EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"First", "Second", "Old"}));
     EXPECT_EQ(logged.size(), 1u) << "the mended file is not damaged";
@@ -140,8 +139,7 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsSetAsideWithOneLineAndItsWholeEventsAre
     auto fresh = open();
     fresh->push(line("After"));
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("not a regular file; set aside as " + path + ".damaged"),
-              std::string::npos)
+    EXPECT_NE(logged[0].find("not a regular file; set aside as " + path + ".damaged"), std::string::npos)
         << logged[0];
     EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"After"}));
 }
@@ -197,8 +195,8 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
             AnalyticsQueue queue(std::make_unique<FileQueueStorage>(path), quiet, {300, 1 << 20});
             for (int i = 0;; ++i) {
                 // Lines of many sizes, and now and then the oldest half acknowledged.
-                queue.push(line("E" + std::to_string(i) +
-                                std::string(static_cast<std::size_t>(i % 97), 'x')));
+                queue.push(
+                    line("E" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x')));
                 std::string report = "L" + std::to_string(i) + "\n";
                 if (i % 40 == 39) {
                     std::vector<std::string> batch;
@@ -215,7 +213,8 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
         // may take longer than the whole wait to start.
         std::string told;
         char buf[4096];
-        for (ssize_t n; told.find('\n') == std::string::npos && (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        for (ssize_t n;
+             told.find('\n') == std::string::npos && (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
             told.append(buf, static_cast<std::size_t>(n));
         ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(2000, 60000)(random)));
         ::kill(child, SIGKILL);
@@ -248,8 +247,7 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
         std::vector<std::string> want(expected.begin(), expected.end());
         if (!names.empty() && names.back() == "E" + std::to_string(last + 1)) names.pop_back();
         ASSERT_LE(names.size(), want.size());
-        std::vector<std::string> tail(want.end() - static_cast<std::ptrdiff_t>(names.size()),
-                                      want.end());
+        std::vector<std::string> tail(want.end() - static_cast<std::ptrdiff_t>(names.size()), want.end());
         EXPECT_EQ(names, tail);
         // Fewer only when the kill came inside an acknowledgement that had done its work.
         if (names.size() < want.size()) {

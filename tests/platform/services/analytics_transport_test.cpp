@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 // A collector on the loopback that takes each request whole, then answers as it is told.
 class BadCollector {
-  public:
+public:
     enum class Way { Slow, Error, HugeBody, Silent };
 
     explicit BadCollector(Way way) : way_(way) {
@@ -51,7 +51,7 @@ class BadCollector {
     bool holding() const { return holding_; }   // one is taken and not yet answered
     static constexpr auto kSlowAnswer = std::chrono::milliseconds(1500);
 
-  private:
+private:
     bool readable(int fd) {
         pollfd p{fd, POLLIN, 0};
         return ::poll(&p, 1, 20) > 0;
@@ -85,9 +85,7 @@ class BadCollector {
         // A client that has gone fails a send rather than holding this thread.
         timeval limit{0, 100000};
         ::setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        auto send = [&](const std::string& text) {
-            ::send(c, text.data(), text.size(), MSG_NOSIGNAL);
-        };
+        auto send = [&](const std::string& text) { ::send(c, text.data(), text.size(), MSG_NOSIGNAL); };
         switch (way_) {
             case Way::Slow: {
                 const auto until = Clock::now() + kSlowAnswer;

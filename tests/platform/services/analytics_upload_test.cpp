@@ -43,13 +43,13 @@ struct HandTransport : AnalyticsTransport {
 };
 
 class UploaderTest : public ::testing::Test {
-  protected:
+protected:
     UploaderTest() {
         log.toStderr = false;
         log.listener = [this](std::string_view l) { logged.emplace_back(l); };
         uploader = std::make_unique<AnalyticsUploader>(
-            queue, std::make_unique<HandTransport>(sent, [this] { return now; }),
-            "http://127.0.0.1:9/events", "app-1", log, [this] { return now; });
+            queue, std::make_unique<HandTransport>(sent, [this] { return now; }), "http://127.0.0.1:9/events",
+            "app-1", log, [this] { return now; });
     }
     void event(const std::string& name) { queue.push("{\"name\":\"" + name + "\"}"); }
     void answer(bool ok, long status = 200) {
@@ -101,10 +101,9 @@ TEST_F(UploaderTest, ABatchCarriesTheQueuedLinesAsTheyAreAndOnlySuccessRemovesTh
     answer(false, 503);
     lookUntil(12);
     ASSERT_EQ(queue.events().size(), 1u) << "a refused batch stays queued";
-    EXPECT_EQ(logged,
-              (std::vector<std::string>{
-                  "analytics: cannot send events to the collector (it answered 503); they stay "
-                  "queued and are sent later"}));
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "analytics: cannot send events to the collector (it answered 503); they stay "
+                          "queued and are sent later"}));
 }
 
 TEST_F(UploaderTest, WhileEventsComeABatchGoesEveryFewSecondsAndAtOnceWhenAsked) {
@@ -159,8 +158,7 @@ TEST_F(UploaderTest, FailuresPauseFromOneSecondDoublingToFiveMinutes) {
 }
 
 TEST_F(UploaderTest, BatchesAreBoundedAndALineThatIsNotAnEventIsDroppedNotSent) {
-    for (std::size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 20; ++i)
-        event("E" + std::to_string(i));
+    for (std::size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 20; ++i) event("E" + std::to_string(i));
     lookUntil(1);
     ASSERT_EQ(sent.bodies.size(), 1u);
     EXPECT_EQ(namesIn(sent.bodies[0]).size(), AnalyticsUploader::kMaxBatchEvents);
@@ -190,8 +188,7 @@ TEST_F(UploaderTest, BatchesAreBoundedAndALineThatIsNotAnEventIsDroppedNotSent) 
     const std::string id = queue.push("{\"name\":\"Bad\",\"params\":7}");
     lookUntil(now + AnalyticsUploader::kBatchSeconds);
     EXPECT_EQ(namesIn(sent.bodies.back()), (std::vector<std::string>{"Good"}));
-    EXPECT_EQ(logged.back(),
-              "analytics: dropped the queued event " + id + ", which is not an event");
+    EXPECT_EQ(logged.back(), "analytics: dropped the queued event " + id + ", which is not an event");
 }
 
 TEST(CollectorAddress, OnlyHttpsOrTheLoopbackOverHttpAndNoCredentials) {
@@ -225,8 +222,7 @@ TEST(CollectorAddress, OnlyHttpsOrTheLoopbackOverHttpAndNoCredentials) {
     };
     for (const Case& c : cases) {
         std::string why;
-        EXPECT_EQ(AnalyticsUploader::allowedAddress(c.address, why), c.allowed)
-            << c.address << ": " << why;
+        EXPECT_EQ(AnalyticsUploader::allowedAddress(c.address, why), c.allowed) << c.address << ": " << why;
         EXPECT_EQ(why.empty(), c.allowed) << c.address;
     }
 }
@@ -260,8 +256,7 @@ TEST(AnalyticsUploadSetUp, ARefusedOrMissingAddressKeepsTheEventsInTheLocalFile)
         s.rt->services().analytics().LogEvent("MainMenu_Appear");
         EXPECT_EQ(s.rt->services().analytics().uploader() != nullptr, c.uploads);
         EXPECT_EQ(s.rt->find("AnalyticsUpload") != nullptr, c.uploads);
-        EXPECT_EQ(s.logs,
-                  c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
+        EXPECT_EQ(s.logs, c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});
         s.runTo(1.5);
         EXPECT_EQ(sent.bodies.size(), c.uploads ? 1u : 0u);
         EXPECT_EQ(readAnalyticsLog(s.dataDir() + "/analytics.jsonl").size(), 2u);

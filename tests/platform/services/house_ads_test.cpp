@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scene/draw_list.hpp"
 #include "platform/scene/builtin_components.hpp"
+#include "platform/scene/draw_list.hpp"
 #include "platform/services/service_config.hpp"
 #include "services_fixture.hpp"
 
@@ -231,7 +231,8 @@ TEST_F(HouseAdsUnavailable, LoadsFailAndNothingShows) {
     };
     const Case cases[] = {
         {"switched off", LUDO_SOURCE_ASSETS, false, "failed: advertisements are switched off"},
-        {"no pictures", noPictures.path(), true, "failed: no advertisement to show: its pictures are missing"},
+        {"no pictures", noPictures.path(), true,
+         "failed: no advertisement to show: its pictures are missing"},
     };
     for (const Case& c : cases) {
         ServicesRuntime s(c.assets);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "services_fixture.hpp"
@@ -119,9 +119,9 @@ TEST_F(PushClientTest, WhatIsNotAMessageGoesToRejectedWithOneLineAndTheRestIsSti
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].from, "fine");
     EXPECT_TRUE(files(inbox).empty());
-    EXPECT_EQ(files(rejected), (std::vector<std::string>{"bad.json", "bad.json.2", "bad.json.2.2", "big.json",
-                                                         "folder", "link.json", "odd\nname.json", "pipe",
-                                                         "type.json"}));
+    EXPECT_EQ(files(rejected),
+              (std::vector<std::string>{"bad.json", "bad.json.2", "bad.json.2.2", "big.json", "folder",
+                                        "link.json", "odd\nname.json", "pipe", "type.json"}));
     // The link was moved, not followed: what it pointed at is untouched.
     EXPECT_TRUE(fs::is_symlink(rejected + "/link.json"));
     EXPECT_TRUE(fs::exists(s.dataDir() + "/outside.json"));
@@ -218,7 +218,8 @@ TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
     s.rt->services().push().Subscribe("bad topic/../x");
     EXPECT_EQ(s.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
     ASSERT_EQ(s.logs.size(), 1u);
-    EXPECT_EQ(s.logs[0], "push: refused to subscribe to 'bad topic/../x': not a topic name (letters, digits and -_.~%)");
+    EXPECT_EQ(s.logs[0],
+              "push: refused to subscribe to 'bad topic/../x': not a topic name (letters, digits and -_.~%)");
     ServicesRuntime again(LUDO_SOURCE_ASSETS, s.dataDir());
     EXPECT_EQ(again.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
 }

@@ -11,7 +11,9 @@ TEST(PushMessage, ReadsEveryPartKeepingTheDataInFileOrder) {
     ASSERT_TRUE(parsePushMessage(R"({
       "notification": {"title": "Tonight", "body": "Play a match", "android": {"channel_id": "news"}},
       "from": "sender-1", "link": "https://example.org/page",
-      "data": {"z": "1", "a": "2", "m": ""}, "collapse_key": 7})", m, error)) << error;
+      "data": {"z": "1", "a": "2", "m": ""}, "collapse_key": 7})",
+                                 m, error))
+        << error;
     ASSERT_TRUE(m.notification);
     EXPECT_EQ(m.notification->title, "Tonight");
     EXPECT_EQ(m.notification->body, "Play a match");
@@ -48,7 +50,8 @@ TEST(PushMessage, RefusesWhatIsNotAMessageSayingWhat) {
         {R"({"notification": {"title": 1}})", "'notification.title' is not a text"},
         {R"({"notification": {"body": null}})", "'notification.body' is not a text"},
         {R"({"notification": {"android": []}})", "'notification.android' is not an object"},
-        {R"({"notification": {"android": {"channel_id": 2}}})", "'notification.android.channel_id' is not a text"},
+        {R"({"notification": {"android": {"channel_id": 2}}})",
+         "'notification.android.channel_id' is not a text"},
         {R"({"from": false})", "'from' is not a text"},
         {R"({"link": {}})", "'link' is not a text"},
         {R"({"data": ["a", "1"]})", "'data' is not an object"},

@@ -38,7 +38,8 @@ TEST(ServiceConfig, ReadsWhatIsGivenAndRefusesWhatIsNotSuchAFile) {
         {R"({"store": {"webAddress": 5}})", "'store.webAddress' must be a text"},
         {R"({"push": {"applicationServerKey": true}})", "'push.applicationServerKey' must be a text"},
         {R"({"analytics": {"collectorAddress": "https://collect.example.org/events"}})", ""},
-        {R"({"analytics": {"collectorAddress": ["https://a"]}})", "'analytics.collectorAddress' must be a text"},
+        {R"({"analytics": {"collectorAddress": ["https://a"]}})",
+         "'analytics.collectorAddress' must be a text"},
         {R"({"advertising": {"enabeld": true}})", "unknown key 'advertising.enabeld'"},
         {R"({"adverts": {}})", "unknown section 'adverts'"},
         {R"({"push": []})", "'push' must be an object"},
@@ -59,7 +60,8 @@ TEST(ServiceConfig, ReadsWhatIsGivenAndRefusesWhatIsNotSuchAFile) {
     }
     ServiceConfig out;
     std::string error;
-    ASSERT_TRUE(parseServiceConfig(R"({"advertising": {"enabled": false}, "store": {"developerId": "X"}})", out, error));
+    ASSERT_TRUE(parseServiceConfig(R"({"advertising": {"enabled": false}, "store": {"developerId": "X"}})",
+                                   out, error));
     EXPECT_FALSE(out.adsEnabled);
     EXPECT_EQ(out.developerId, "X");
     EXPECT_EQ(out.storeWebAddress, ServiceConfig{}.storeWebAddress);  // left out: the default
@@ -88,7 +90,8 @@ TEST(ServiceConfig, AFileUpTo64KiBIsRead) {
     const std::string path = dir.file("services.json");
     const std::string body = R"({"store": {"developerId": "Padded"}})";
     for (std::size_t size : {std::size_t{65536}, std::size_t{65537}, std::size_t{200000}}) {
-        std::ofstream(path, std::ios::trunc | std::ios::binary) << body << std::string(size - body.size(), ' ');
+        std::ofstream(path, std::ios::trunc | std::ios::binary)
+            << body << std::string(size - body.size(), ' ');
         DevLog log;
         std::vector<std::string> lines;
         log.toStderr = false;
@@ -115,8 +118,10 @@ TEST(ServiceConfig, AFileReadAgainSaysWhatItSaysNow) {
         bool logged;
     };
     const Step steps[] = {
-        {R"({"store": {"developerId": "A"}})", "A", false}, {R"({"store": {"developerId": "A"}})", "A", false},
-        {R"({"store": {"developerId": "B"}})", "B", false}, {R"({"store": {"developerId": 3}})", "Pip and Pawn", true},
+        {R"({"store": {"developerId": "A"}})", "A", false},
+        {R"({"store": {"developerId": "A"}})", "A", false},
+        {R"({"store": {"developerId": "B"}})", "B", false},
+        {R"({"store": {"developerId": 3}})", "Pip and Pawn", true},
         {R"({"store": {"developerId": "B"}})", "B", false},
     };
     for (const Step& step : steps) {
@@ -137,7 +142,8 @@ TEST(ServiceConfig, TheStorePageAddressEncodesTheDeveloperId) {
         const char* address;
     };
     const Case cases[] = {
-        {"https://play.google.com", "Pip and Pawn", "https://play.google.com/store/apps/dev?id=Pip%20and%20Pawn"},
+        {"https://play.google.com", "Pip and Pawn",
+         "https://play.google.com/store/apps/dev?id=Pip%20and%20Pawn"},
         {"https://play.google.com/", "a&b=c#d", "https://play.google.com/store/apps/dev?id=a%26b%3Dc%23d"},
         {"http://store.example", "Ünï-._~", "http://store.example/store/apps/dev?id=%C3%9Cn%C3%AF-._~"},
     };

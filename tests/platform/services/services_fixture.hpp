@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/transcript.hpp"
 #include "platform/scene/audio.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/io/transcript.hpp"
 #include "platform/services/services.hpp"
 #include "support/session.hpp"
 

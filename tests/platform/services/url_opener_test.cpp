@@ -44,8 +44,8 @@ protected:
         out = dir + "/args";
         std::ofstream s(script);
         // Writes how many arguments it got, then each on a line of its own.
-        s << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > " << out
-          << ".part && mv " << out << ".part " << out << "\n";
+        s << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > " << out << ".part && mv "
+          << out << ".part " << out << "\n";
         s.close();
         ::chmod(script.c_str(), 0700);
     }
@@ -67,8 +67,8 @@ protected:
 };
 
 TEST_F(FakeOpener, GetsTheAddressAsItsOneArgumentUntouchedByAnyShell) {
-    const std::string url = "https://example.org/?a=1;touch${IFS}" + dir + "/pwned&b=$(touch${IFS}" +
-                            dir + "/pwned)`id`|x'\"";
+    const std::string url =
+        "https://example.org/?a=1;touch${IFS}" + dir + "/pwned&b=$(touch${IFS}" + dir + "/pwned)`id`|x'\"";
     std::string error;
     ASSERT_TRUE(url_opener::open(url, error, script.c_str())) << error;
     EXPECT_EQ(received(), "1\n" + url + "\n");

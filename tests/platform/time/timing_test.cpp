@@ -36,9 +36,11 @@ TEST_F(Timing, DueInTheFirstFrameAtOrAfterItsTime) {
         rec->invokeLater("Ping", c.delay);
         double t = 0;
         std::uint64_t f = 0;
-        while (t < 5 && journal().back().find("ping") == std::string::npos) fresh.runFrame(t = double(++f) / c.fps);
+        while (t < 5 && journal().back().find("ping") == std::string::npos)
+            fresh.runFrame(t = double(++f) / c.fps);
         ASSERT_FALSE(journal().empty());
-        EXPECT_EQ(journal().back(), "R ping at " + std::to_string(c.expected)) << c.fps << " fps, " << c.delay << " s";
+        EXPECT_EQ(journal().back(), "R ping at " + std::to_string(c.expected))
+            << c.fps << " fps, " << c.delay << " s";
     }
 }
 
@@ -90,7 +92,8 @@ TEST_F(Timing, RoutineStartingOneThatDestroysTheirObjectEndsAtItsNextWait) {
     journal().clear();
     object("N").getComponent<Nester>()->startRoutine(object("N").getComponent<Nester>()->Outer());
     runTo(3.0);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"outer begins", "inner destroyed the object", "outer goes on"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"outer begins", "inner destroyed the object", "outer goes on"}));
     EXPECT_EQ(rt.scheduler().pendingRoutines(), 0u);
 }
 
@@ -126,8 +129,10 @@ TEST_F(Timing, ADroppedCallOrRoutineDoesNotRunWhatTakesItsPlace) {
         journal().clear();
         auto* dropped = object("R").getComponent<Recorder>();
         // Due at t0 + 1.
-        if (c.droppedIsRoutine) dropped->startRoutine(std::string_view("Waiter"));
-        else dropped->invokeLater("Ping", 1.0);
+        if (c.droppedIsRoutine)
+            dropped->startRoutine(std::string_view("Waiter"));
+        else
+            dropped->invokeLater("Ping", 1.0);
         runTo(t0 + 0.25);
         rt.scheduler().cancelOwner(object("R").id());
         EXPECT_EQ(rt.scheduler().pendingRoutines() + rt.scheduler().pendingCalls(), 0u);
@@ -149,7 +154,8 @@ TEST_F(Timing, ADroppedCallOrRoutineDoesNotRunWhatTakesItsPlace) {
         if (c.newcomerIsRoutine) expected.push_back(who + " waits");
         EXPECT_EQ(journal(), expected) << "nothing at the dropped one's time";
         runTo(t0 + 2);
-        expected.push_back(who + (c.newcomerIsRoutine ? " woke at " : " ping at ") + std::to_string(t0 + 1.5));
+        expected.push_back(who + (c.newcomerIsRoutine ? " woke at " : " ping at ") +
+                           std::to_string(t0 + 1.5));
         EXPECT_EQ(journal(), expected) << c.droppedIsRoutine << c.newcomerIsRoutine << who;
         EXPECT_TRUE(rt.scheduler().idle());
     }
@@ -178,7 +184,7 @@ TEST_F(Timing, TweenEasesOutExponentiallyByDefault) {
     TweenRequest r;
     r.target = &object("R");
     r.points = {{1000, 0, 0}};
-    r.speed = 500;  // 2 s
+    r.speed = 500;         // 2 s
     r.easing = "elastic";  // not a name the facility knows
     rt.tweens().start(r, rt.now());
     runTo(1.0);

@@ -20,7 +20,7 @@ struct Request {
 };
 
 class CurlTransport : public AnalyticsTransport {
-  public:
+public:
     CurlTransport() {
         static std::once_flag global;
         std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -64,7 +64,7 @@ class CurlTransport : public AnalyticsTransport {
         return done_.wait_for(lock, limit, [this] { return result_.has_value(); });
     }
 
-  private:
+private:
     void serve() {
         for (;;) {
             Request request;
@@ -108,8 +108,7 @@ class CurlTransport : public AnalyticsTransport {
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::keepAnswer);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer);
@@ -162,6 +161,4 @@ class CurlTransport : public AnalyticsTransport {
 
 }  // namespace
 
-std::unique_ptr<AnalyticsTransport> makeAnalyticsTransport() {
-    return std::make_unique<CurlTransport>();
-}
+std::unique_ptr<AnalyticsTransport> makeAnalyticsTransport() { return std::make_unique<CurlTransport>(); }

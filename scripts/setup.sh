@@ -19,7 +19,7 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick
-             clang libclang-rt-14-dev chromium)
+             clang libclang-rt-14-dev clang-format chromium)
 fi
 # Node.js may come from elsewhere than Debian (it brings its own npm then): ask for the commands.
 if [ "$mode" = web ] || [ "$mode" = test ] || [ "$mode" = bench ]; then

@@ -6,6 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" test
 build="$root/build-test"
+# Every C++ file as .clang-format lays it out (clang-format -i on a file mends it).
+(cd "$root" && git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
 "$root/scripts/web.sh" --build "$build/web"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLUDO_WERROR=ON -DLUDO_SANITIZE=ON \
   -DLUDO_WEB_DIR="$build/web" >/dev/null

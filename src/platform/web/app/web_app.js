@@ -306,11 +306,14 @@
 
   // ---- quitting: the installed app's window closes; a tab goes back to the page before
 
+  // A tab with a page before the game goes back to it. Only with nothing before it does the page
+  // ask to close: a tab the game was opened into by a link may be closed by script, and asked
+  // first it would close instead of going back (and the two raced).
   app.quit = function() {
     app.closed = true;
     app.keepAwake(false);
-    window.close();
     var steps = app.guardDepth + 1;
     if (history.length > steps) history.go(-steps);
+    else window.close();
   };
 })();

@@ -94,6 +94,11 @@ test('the quit button leaves the game as a phone leaves an app: back to the page
   await page.waitForFunction(() => window.ludo && window.ludo.ready);
   // The splash goes by itself.
   await h.waitFor(page, async () => !(await h.find(page, 'AdSplash')).shown, 'the splash to go', 10000);
+  // The push registration answers first: a step back asked for while the browser is still
+  // deciding on the notification permission is sometimes dropped by Chromium (seen on a loaded
+  // machine; the quit is reported, the page stays).
+  await h.waitFor(page, async () => page.consoleLines.some((l) => l.startsWith('push:') || l.includes('Registration Token')),
+    'the push registration to answer', 10000);
   await h.tapObject(page, 'quit');
   await h.waitFor(page, async () => page.url().endsWith('?before'), 'the page before the game', 10000);
   assert.ok(page.consoleLines.some((l) => l.startsWith('analytics: {"name":"Game_Quit"')), 'the quit was reported');

@@ -94,9 +94,11 @@ test('the quit button leaves the game as a phone leaves an app: back to the page
   await page.waitForFunction(() => window.ludo && window.ludo.ready);
   // The splash goes by itself.
   await h.waitFor(page, async () => !(await h.find(page, 'AdSplash')).shown, 'the splash to go', 10000);
-  // The push registration answers first: a step back asked for while the browser is still
-  // deciding on the notification permission is sometimes dropped by Chromium (seen on a loaded
-  // machine; the quit is reported, the page stays).
+  // The page asks for the notification permission at the first tap: a tap in a gap first, and
+  // quit once that is answered (a step back asked for while Chromium decides on the permission
+  // is at times dropped: the quit is reported, the page stays).
+  const box = await page.evaluate(() => window.ludo.letterbox());
+  await page.touchscreen.tap(box.x + 270 * box.scale, box.y + 290 * box.scale);
   await h.waitFor(page, async () => page.consoleLines.some((l) => l.startsWith('push:') || l.includes('Registration Token')),
     'the push registration to answer', 10000);
   await h.tapObject(page, 'quit');

@@ -94,16 +94,17 @@ test('the quit button leaves the game as a phone leaves an app: back to the page
   await page.waitForFunction(() => window.ludo && window.ludo.ready);
   // The splash goes by itself.
   await h.waitFor(page, async () => !(await h.find(page, 'AdSplash')).shown, 'the splash to go', 10000);
-  // The page asks for the notification permission at the first tap: a tap in a gap first, and
-  // quit once that is answered (a step back asked for while Chromium decides on the permission
-  // is at times dropped: the quit is reported, the page stays).
-  const box = await page.evaluate(() => window.ludo.letterbox());
-  await page.touchscreen.tap(box.x + 270 * box.scale, box.y + 290 * box.scale);
-  await h.waitFor(page, async () => page.consoleLines.some((l) => l.startsWith('push:') || l.includes('Registration Token')),
-    'the push registration to answer', 10000);
-  await h.tapObject(page, 'quit');
+  // Held a while before it lifts, as a slow finger does: the page has gone back to sleep by
+  // then, and the quit is pressed outside any frame. It is also the page's first tap, at which
+  // it asks for the notification permission.
+  const quit = await h.find(page, 'quit');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: quit.pageX, y: quit.pageY }] });
+  await page.waitForTimeout(700);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await h.waitFor(page, async () => page.consoleLines.some((l) => l.startsWith('analytics: {"name":"Game_Quit"')),
+    'the quit to be reported', 10000);
   await h.waitFor(page, async () => page.url().endsWith('?before'), 'the page before the game', 10000);
-  assert.ok(page.consoleLines.some((l) => l.startsWith('analytics: {"name":"Game_Quit"')), 'the quit was reported');
   await context.close();
 });
 

@@ -139,7 +139,9 @@ public:
             timer_ = 0;
         }
         if (asleep_ && wokeMs_ < 0) wokeMs_ = emscripten_get_now();
-        if (framePending_ || !runtime_ || runtime_->quitRequested()) return;
+        // A quit asked for still gets its frame, which tells the page: a tap is pressed as it
+        // comes, so the quit may be asked outside a frame, with none on its way.
+        if (framePending_ || !runtime_ || quitTold_) return;
         framePending_ = true;
         emscripten_request_animation_frame(
             [](double ms, void* self) -> EM_BOOL {
@@ -268,10 +270,13 @@ private:
     void frame(double ms) {
         framePending_ = false;
         Runtime& rt = *runtime_;
-        advanceClock(ms);
-        step();
-        flushTranscript();
+        if (!rt.quitRequested()) {
+            advanceClock(ms);
+            step();
+            flushTranscript();
+        }
         if (rt.quitRequested()) {
+            quitTold_ = true;
             ludo_js_quit();
             return;
         }
@@ -437,6 +442,7 @@ private:
     std::uint64_t toldChanges_ = ~std::uint64_t(0);
     bool awake_ = false;
     bool backWanted_ = false;
+    bool quitTold_ = false;
     CanvasDrawer drawer_;
     DisplayEffects effects_;
     DrawList shown_;

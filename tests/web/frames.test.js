@@ -20,13 +20,6 @@ const framesAsked = (page) => page.evaluate(() => window.__frames);
 const fetched = (page) => page.evaluate(() =>
   performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.replace(/^\//, '')));
 
-async function toBoard(page) {
-  await h.tapObject(page, 'vsAISelect');
-  await h.waitForState(page, (s) => s.screen === 'computer', 'the computer screen');
-  await h.tapObject(page, 'four_player_AI');
-  return h.waitForState(page, (s) => s.scene === 'Ludo' && s.rollable, 'the board, red to roll');
-}
-
 // Waits until the page has asked for no frame for a second: everything it had to draw is drawn,
 // and nothing is about to happen.
 async function settle(page) {
@@ -51,7 +44,7 @@ test('pictures come scene by scene: the menu\'s before its first frame, the boar
   for (const f of ['assets/sprites/menu_background.png', 'assets/ads/splash.png'])
     assert.ok(files.includes(f), `${f} was fetched for the menu`);
   assert.ok(!files.includes('assets/sprites/board.png'), 'the board\'s picture waits for the board');
-  await toBoard(page);
+  await h.startComputerMatch(page);
   for (const f of ['assets/sprites/board.png', 'assets/sprites/token_red.png'])
     await h.waitFor(page, async () => (await fetched(page)).includes(f), `${f} fetched for the board`);
   // The game's own pictures and sounds (the browser asks for the page's icon on its own).
@@ -65,7 +58,7 @@ test('waiting for a tap asks for no frames and lets the sound sleep; a tap wakes
   const context = await env.browser.newContext(h.phone);
   await context.addInitScript(countFrames);
   const page = await h.openGame(context, env.base, '?seed=1&dice=5');
-  await toBoard(page);
+  await h.startComputerMatch(page);
   await settle(page);
   const before = await framesAsked(page);
   await page.waitForTimeout(1500);
@@ -94,7 +87,7 @@ test('a frame that redraws only what changed shows the same picture as a whole r
     const context = await env.browser.newContext(view);
     await context.addInitScript(countFrames);
     const page = await h.openGame(context, env.base, '?seed=4&dice=6,4');
-    await toBoard(page);
+    await h.startComputerMatch(page);
     await h.tapObject(page, 'DiceRoll');
     await h.waitForState(page, (x) => x.highlighted.length === 4, 'pawns offered');
     await h.tapObject(page, 'RED PLAYER III');

@@ -13,23 +13,11 @@ after(async () => { await env.close(); });
 const sides = ['RED', 'BLUE', 'GREEN', 'YELLOW'];
 const out = (s, side) => s.steps[side].filter((n) => n > 0).length;
 
-// From the menu's first screen into a four-player match against the computer.
-async function startMatch(page, level) {
-  await h.tapObject(page, 'vsAISelect');
-  await h.waitForState(page, (s) => s.screen === 'computer', 'the computer screen');
-  if (level) {
-    await h.tapObject(page, level);
-    await h.waitForState(page, (s) => s.levelSelected !== 'easy', 'the level chosen');
-  }
-  await h.tapObject(page, 'four_player_AI');
-  return h.waitForState(page, (s) => s.scene === 'Ludo' && s.rollable, 'the board, red to roll');
-}
-
 test('a four-player match against the computer by touch, and the level remembered', async () => {
   const context = await env.browser.newContext(h.phone);
   // Red: a 6 (four pawns may leave), then a 3; each computer side a 6 and another roll.
   let page = await h.openGame(context, env.base, '?transcript=1&seed=1&dice=6,3,6,2,6,4,6,5');
-  let s = await startMatch(page, 'AIHardSelect');
+  let s = await h.startComputerMatch(page, 'four_player_AI', 'AIHardSelect');
   assert.equal(s.playerTurn, 'RED');
   assert.deepEqual(s.highlighted, []);
   await h.screenshot(page, 'match-start');
@@ -72,7 +60,7 @@ test('a four-player match against the computer by touch, and the level remembere
 test('taps beside the pawns, outside the board or in the letterbox press nothing; two fingers move one pawn', async () => {
   const context = await env.browser.newContext({ ...h.phone, viewport: { width: 390, height: 844 } });
   const page = await h.openGame(context, env.base, '?transcript=1&seed=2&dice=6,2');
-  await startMatch(page);
+  await h.startComputerMatch(page);
   await h.tapObject(page, 'DiceRoll');
   const offered = await h.waitForState(page, (x) => x.highlighted.length === 4, 'four pawns offered');
   const box = await page.evaluate(() => window.ludo.letterbox());
@@ -152,7 +140,7 @@ test('the same seeded match gives the same events and moves as the headless run'
 test('the back key and the exit button open the exit confirmation; its advertisement closes by back or by touch', async () => {
   const context = await env.browser.newContext(h.phone);
   const page = await h.openGame(context, env.base, '?transcript=1&seed=3');
-  await startMatch(page);
+  await h.startComputerMatch(page);
   const adShown = async () => (await h.find(page, 'AdClose')).shown;
   // An interstitial takes a moment to load (after start, and again after one was shown); a
   // player quicker than that sees none.

@@ -64,10 +64,7 @@ test('two friends: the winners panel lists the two sides in play, and the menu a
 test('three against the computer: fast-forward once red is home, four times as fast to the panel', async () => {
   const context = await env.browser.newContext(h.phone);
   const page = await h.openGame(context, env.base, `?transcript=1&seed=7&dice=${dice}`);
-  await h.tapObject(page, 'vsAISelect');
-  await h.waitForState(page, (s) => s.screen === 'computer', 'the computer screen');
-  await h.tapObject(page, 'three_player_AI');
-  await h.waitForState(page, (s) => s.scene === 'Ludo' && s.rollable, 'the board, red to roll');
+  await h.startComputerMatch(page, 'three_player_AI');
   assert.equal((await h.find(page, 'FastForward')).shown, false, 'no fast-forward while red plays');
   await bringRedHome(page, async () => {
     assert.equal((await h.find(page, 'FastForward')).shown, false, 'none with a red pawn still out');

@@ -21,14 +21,6 @@ async function waitForWorker(page) {
   return page.evaluate(() => window.LudoApp.version());
 }
 
-// From the menu's first screen into a two-player match against the computer, red to roll.
-async function startMatch(page) {
-  await h.tapObject(page, 'vsAISelect');
-  await h.waitForState(page, (s) => s.screen === 'computer', 'the computer screen');
-  await h.tapObject(page, 'two_player_AI');
-  return h.waitForState(page, (s) => s.scene === 'Ludo' && s.rollable, 'the board, red to roll');
-}
-
 async function roll(page) {
   await h.tapObject(page, 'DiceRoll');
   return h.waitForState(page, (s) => s.dice >= 1 && !s.rollable, 'the die to come up');
@@ -122,7 +114,7 @@ test('after one visit the game opens, reloads and plays a roll with the network 
   await page.reload();
   await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 30000 });
   if ((await h.find(page, 'AdSplash')).shown) await h.tapObject(page, 'AdSplash');
-  await startMatch(page);
+  await h.startComputerMatch(page, 'two_player_AI');
   const s = await roll(page);
   assert.equal(s.dice, 6);
   assert.equal(await page.evaluate(() => window.LudoApp.version()), version);
@@ -144,7 +136,7 @@ test('a new version is fetched in the background and takes over at the next star
   const context = await env.browser.newContext(h.tallPhone);
   const page = await h.openGame(context, base, '?seed=5&dice=6,1');
   const oldVersion = await waitForWorker(page);
-  await startMatch(page);
+  await h.startComputerMatch(page, 'two_player_AI');
 
   // The next version goes up on the host while the match is on.
   const newVersion = 'fedcba9876543210';
@@ -215,7 +207,7 @@ test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop
   assert.ok(p.total > 100000);
   assert.equal(p.bars, 0, 'no bar above or below the menu');
   await h.screenshot(page, 'phone-412x915-menu');
-  await startMatch(page);
+  await h.startComputerMatch(page, 'two_player_AI');
   await page.waitForTimeout(300);
   p = await barPixels(page);
   assert.equal(p.bars, 0, 'no bar above or below the board');
@@ -281,7 +273,7 @@ test('the screen is kept awake while the board runs, let sleep on the menu, and 
   const awake = () => page.evaluate(() => window.LudoApp.awake());
   await page.waitForTimeout(300);
   assert.equal(await awake(), false, 'not on the menu');
-  await startMatch(page);
+  await h.startComputerMatch(page, 'two_player_AI');
   await h.waitFor(page, awake, 'the wake lock on the board');
   await h.tapObject(page, 'ExitMethod');
   await h.waitForState(page, (s) => s.exitOpen, 'the confirmation');
@@ -294,7 +286,7 @@ test('the screen is kept awake while the board runs, let sleep on the menu, and 
   // Back on the board, the page goes out of view, as when the phone's screen goes off: the
   // browser lets the lock go by itself, and the page asks again when it is in view once more.
   // (A headless browser's pages are never out of view: its part is played here.)
-  await startMatch(page);
+  await h.startComputerMatch(page, 'two_player_AI');
   await h.waitFor(page, awake, 'the wake lock on the board again');
   await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });

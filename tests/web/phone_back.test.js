@@ -56,10 +56,7 @@ async function backThroughTheGame(page, { ui, key, shot }, leaves) {
   s = await back(page, key);
   assert.equal(s.screen, 'first', 'back from the friends screen to the first');
 
-  await h.tapObject(page, 'vsAISelect');
-  await h.waitForState(page, (x) => x.screen === 'computer', 'the computer screen');
-  await h.tapObject(page, 'four_player_AI');
-  await h.waitForState(page, (x) => x.scene === 'Ludo' && x.rollable, 'the board');
+  await h.startComputerMatch(page);
   await h.waitGameTime(page, 1);  // an interstitial is loaded by now
   const pressesBefore = await events(page, 'AdBackPress');
 

@@ -96,6 +96,20 @@ async function openGame(context, base, query = '', { keepSplash = false } = {}) 
   return page;
 }
 
+// From the menu's first screen into a match against the computer, `sides` the button for how
+// many play ('two_player_AI' … 'four_player_AI'), at `level` when one is given
+// ('AIMediumSelect', 'AIHardSelect'): the board, red to roll.
+async function startComputerMatch(page, sides = 'four_player_AI', level = null) {
+  await tapObject(page, 'vsAISelect');
+  await waitForState(page, (s) => s.screen === 'computer', 'the computer screen');
+  if (level) {
+    await tapObject(page, level);
+    await waitForState(page, (s) => s.levelSelected !== 'easy', 'the level chosen');
+  }
+  await tapObject(page, sides);
+  return waitForState(page, (s) => s.scene === 'Ludo' && s.rollable, 'the board, red to roll');
+}
+
 // Taps the studio's splash away, at a point above the menu's buttons: the splash goes by itself
 // after two seconds of real time, and a touch that lands after that falls in a gap of the menu,
 // where it does nothing, instead of on a button.
@@ -183,7 +197,7 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, tapSplashAway, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
+  startBrowser, openGame, tapSplashAway, startComputerMatch, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };
 

@@ -224,29 +224,33 @@ TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
     EXPECT_EQ(again.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
 }
 
+// A runtime and its services as the web page has them: no data folder.
+struct PageRuntime {
+    QuietHost host;
+    std::unique_ptr<Runtime> rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, "", 1}, host);
+    Services services{*rt};
+    PageRuntime() {
+        rt->setServices(&services);
+        rt->devLog().toStderr = false;
+    }
+    ~PageRuntime() { rt.reset(); }  // before the services it uses, as a session lets go of them
+};
+
 // The web page has no data folder: there is no inbox to look at, so nothing falls due each
 // second for it, and a page waiting for a tap can sleep until the tap.
 TEST(PushClientWithoutADataFolder, LooksAtNothingAndWakesNothing) {
-    QuietHost host;
-    auto rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, "", 1}, host);
-    Services services(*rt);
-    rt->setServices(&services);
-    rt->devLog().toStderr = false;
-    services.push();
-    for (int frame = 1; frame <= 180; ++frame) rt->runFrame(frame / 60.0);
-    EXPECT_EQ(rt->nextDue(), std::numeric_limits<double>::infinity());
-    rt.reset();  // before the services it uses, as a session lets go of them
+    PageRuntime page;
+    page.services.push();
+    for (int frame = 1; frame <= 180; ++frame) page.rt->runFrame(frame / 60.0);
+    EXPECT_EQ(page.rt->nextDue(), std::numeric_limits<double>::infinity());
 }
 
 // The page's messages come from the browser's push service: each is looked for a second after
 // it came (again each second while nobody listens), and then nothing is due again.
 TEST(PushClientWithoutADataFolder, AHandedOverMessageArrivesASecondLaterAndThenNothingIsDue) {
-    QuietHost host;
-    auto rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, "", 1}, host);
-    Services services(*rt);
-    rt->setServices(&services);
-    rt->devLog().toStderr = false;
-    PushClient& client = services.push();
+    PageRuntime page;
+    Runtime* rt = page.rt.get();
+    PushClient& client = page.services.push();
     std::vector<std::string> from;
     int frame = 0;
     auto runTo = [&](double t) {
@@ -266,7 +270,6 @@ TEST(PushClientWithoutADataFolder, AHandedOverMessageArrivesASecondLaterAndThenN
     EXPECT_EQ(from, (std::vector<std::string>{"unheard", "heard"}));
     runTo(8);
     EXPECT_EQ(rt->nextDue(), std::numeric_limits<double>::infinity());
-    rt.reset();
 }
 
 }  // namespace

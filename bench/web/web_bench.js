@@ -75,7 +75,10 @@ const barePage = `<!doctype html>
 </script></body></html>`;
 
 // Counts, in either page, animation callbacks and the frames in which something was drawn, and
-// notes when the first one was.
+// notes when the first one was: when the animation callback that drew it ended, as the browser
+// shows the frame only once the callback is done (work the page does after its first drawing
+// call in that callback delays what the player sees). Drawing outside an animation callback
+// counts at its first drawing call.
 function probe() {
   const p = (window.__probe = { callbacks: 0, frames: 0, firstFrame: null, drew: false, inFrame: false });
   const C = CanvasRenderingContext2D.prototype;
@@ -471,7 +474,12 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  process.stderr.write('web bench: ' + (e.stack || e) + '\n');
-  process.exit(1);
-});
+// The page's set-up (server, phone, slowed processor and network) serves the start's trace too.
+module.exports = { serve, openSlowed, launch };
+
+if (require.main === module) {
+  main().catch((e) => {
+    process.stderr.write('web bench: ' + (e.stack || e) + '\n');
+    process.exit(1);
+  });
+}

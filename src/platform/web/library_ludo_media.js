@@ -226,7 +226,7 @@ mergeInto(LibraryManager.library, {
       return LudoPage.audio;
     },
 
-    // Every sound, fetched and decoded once the first frame is up.
+    // Every sound, fetched and decoded once the first frame is shown.
     loadSounds: function() {
       if (LudoMedia.soundsAsked || !LudoMedia.context()) return;
       LudoMedia.soundsAsked = true;
@@ -320,6 +320,9 @@ mergeInto(LibraryManager.library, {
   ludo_js_frame_end__deps: ['$LudoPage', '$LudoMedia'],
   ludo_js_frame_end: function() {
     if (window.ludo) window.ludo.ready = true;
-    LudoMedia.loadSounds();
+    // In a task of its own: the browser shows a frame only once the animation callback that drew
+    // it is done, and making the audio context and asking for the sounds takes a slow phone a
+    // quarter of a second.
+    if (!LudoMedia.soundsAsked && !LudoMedia.noAudio) setTimeout(LudoMedia.loadSounds, 0);
   }
 });

@@ -14,20 +14,39 @@ mergeInto(LibraryManager.library, {
     pixelRatio: 1,
     closed: false,
 
-    // The scene's size in CSS pixels follows the page's visible area; the canvas's backing
-    // store is that many device pixels, so pictures stay sharp at any pixel ratio.
-    resize: function() {
-      var c = LudoPage.canvas;
+    // The canvas and its context, made once: by the page's own first frame (LudoLaunch) or by
+    // the game's start.
+    open: function() {
+      if (LudoPage.ctx) return;
+      var c = document.getElementById('canvas');
+      LudoPage.canvas = c;
+      // Drawn past the compositor (a low-latency canvas): on a phone drawing in software this
+      // saves most of each frame's cost, the page's copy and compositing of the whole canvas.
+      LudoPage.ctx = c.getContext('2d', {alpha: false, desynchronized: true});
+    },
+
+    // The page's visible area in CSS pixels, and the device pixels to one of them.
+    viewSize: function() {
       var vv = window.visualViewport;
-      var w = Math.max(1, Math.round(vv ? vv.width : window.innerWidth));
-      var h = Math.max(1, Math.round(vv ? vv.height : window.innerHeight));
-      var dpr = window.devicePixelRatio || 1;
-      c.style.width = w + 'px';
-      c.style.height = h + 'px';
-      c.width = Math.round(w * dpr);
-      c.height = Math.round(h * dpr);
-      LudoPage.pixelRatio = dpr;
-      _ludo_resize(w, h, dpr);
+      return {w: Math.max(1, Math.round(vv ? vv.width : window.innerWidth)),
+              h: Math.max(1, Math.round(vv ? vv.height : window.innerHeight)),
+              dpr: window.devicePixelRatio || 1};
+    },
+
+    // The scene's size in CSS pixels follows the page's visible area; the canvas's backing
+    // store is that many device pixels, so pictures stay sharp at any pixel ratio. A backing
+    // store set anew is cleared, so one of the same size is left as it is (the page's own
+    // first frame stays up until the game draws over it). `canvasOnly`: the game is not told.
+    resize: function(canvasOnly) {
+      var c = LudoPage.canvas;
+      var size = LudoPage.viewSize();
+      c.style.width = size.w + 'px';
+      c.style.height = size.h + 'px';
+      var w = Math.round(size.w * size.dpr), h = Math.round(size.h * size.dpr);
+      if (c.width !== w) c.width = w;
+      if (c.height !== h) c.height = h;
+      LudoPage.pixelRatio = size.dpr;
+      if (canvasOnly !== true) _ludo_resize(size.w, size.h, size.dpr);
     },
 
     // Browsers keep sound silent until the person touches the page; the first touch or key
@@ -142,13 +161,9 @@ mergeInto(LibraryManager.library, {
     return stringToNewUTF8(window.location.search || '');
   },
 
-  ludo_js_start__deps: ['$LudoPage', '$LudoMedia', '$FS'],
+  ludo_js_start__deps: ['$LudoPage', '$LudoMedia', '$LudoLaunch', '$FS'],
   ludo_js_start: function() {
-    var c = document.getElementById('canvas');
-    LudoPage.canvas = c;
-    // Drawn past the compositor (a low-latency canvas): on a phone drawing in software this
-    // saves most of each frame's cost, the page's copy and compositing of the whole canvas.
-    LudoPage.ctx = c.getContext('2d', {alpha: false, desynchronized: true});
+    LudoPage.open();
     LudoPage.listen();
     LudoPage.resize();
     // What tests read: the game's own state record and clock, where an object is, and (with ?transcript)

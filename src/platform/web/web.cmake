@@ -32,8 +32,23 @@ function(ludo_web_first_pictures out)
   endforeach()
   list(REMOVE_DUPLICATES keys)
   string(JOIN ", " joined ${keys})
+  # The two pictures the first frame shows when the studio's splash is on: the splash, over the
+  # menu's backdrop (its first object, a picture covering the whole scene), which the page
+  # paints before the program runs (library_launch_frame.js).
+  set(launch "null")
+  file(READ ${CMAKE_SOURCE_DIR}/assets/config/services.json services)
+  string(JSON ads ERROR_VARIABLE no_ads GET "${services}" advertising enabled)
+  string(JSON first ERROR_VARIABLE none GET "${menu}" objects 0)
+  string(JSON sprite ERROR_VARIABLE no_sprite GET "${first}" image sprite)
+  string(JSON size ERROR_VARIABLE no_size GET "${first}" size)
+  string(JSON at ERROR_VARIABLE no_at GET "${first}" position)
+  string(REGEX REPLACE "[ \n]" "" size "${size}")
+  string(REGEX REPLACE "[ \n]" "" at "${at}")
+  if(NOT no_ads AND ads AND NOT no_sprite AND size STREQUAL "[540,960]" AND at STREQUAL "[270,480]")
+    set(launch "{cover: \"ads/splash\", backdrop: \"sprites/${sprite}\"}")
+  endif()
   set(file ${CMAKE_BINARY_DIR}/first_pictures.js)
-  file(WRITE ${file} "// Made by web.cmake from the main menu's scene.\nvar LudoFirstPictures = [${joined}];\n")
+  file(WRITE ${file} "// Made by web.cmake from the main menu's scene.\nvar LudoFirstPictures = [${joined}];\nvar LudoLaunchPictures = ${launch};\n")
   set(${out} ${file} PARENT_SCOPE)
 endfunction()
 
@@ -46,6 +61,7 @@ function(ludo_web_target target)
     "SHELL:--pre-js ${first}"
     "SHELL:--js-library ${web}/library_ludo.js"
     "SHELL:--js-library ${web}/library_ludo_media.js"
+    "SHELL:--js-library ${web}/library_launch_frame.js"
     "SHELL:--js-library ${web}/library_web_app.js"
     "SHELL:--js-library ${web}/library_analytics_upload.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/scenes@/assets/scenes"
@@ -59,7 +75,7 @@ function(ludo_web_target target)
   # The packed assets and the page's script change without any C++ source changing.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${web}/library_ludo.js;${web}/library_ludo_media.js;${web}/library_analytics_upload.js;${first};${assets}")
+               "${web}/library_ludo.js;${web}/library_ludo_media.js;${web}/library_launch_frame.js;${web}/library_analytics_upload.js;${first};${assets}")
   # The phone app's files (manifest, icons, service worker) and the precompressed copies are
   # remade with every link; the app's own files relink too, so that their change makes a new
   # version.

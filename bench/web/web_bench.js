@@ -279,6 +279,12 @@ async function launch() {
   return chromium.launch({ executablePath: chromiumPath, args: flags });
 }
 
+// The game's own first frame (the page may paint one of its own before the program runs).
+async function gameFirstFrame(page) {
+  await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 120000, polling: 50 });
+  return page.evaluate(() => window.ludo.readyAt);
+}
+
 async function gameRound(base) {
   const out = {};
   let browser = await launch();
@@ -288,6 +294,7 @@ async function gameRound(base) {
     out.first = load.first;
     out.download = load.total / 1024;
     out.beforeFirst = load.before / 1024;
+    out.gameFirst = await gameFirstFrame(page);
     // A second visit, from the service worker's cache, when the page has one.
     const sw = await page.evaluate(async () =>
       !!(navigator.serviceWorker && (await navigator.serviceWorker.getRegistrations()).length));
@@ -296,6 +303,7 @@ async function gameRound(base) {
       await page.reload();
       await page.waitForFunction(() => window.__probe.firstFrame !== null, null, { timeout: 120000, polling: 50 });
       out.firstCached = await page.evaluate(() => window.__probe.firstFrame);
+      out.gameFirstCached = await gameFirstFrame(page);
     }
     await toBoard(page);
     // Red to roll, nobody touching the phone: what waiting for a tap costs.
@@ -444,6 +452,8 @@ async function main() {
     row('Web: first frame, mid-range phone, cold', gm('first'), bm('first'), 'ms', 0, '≤ 2× bare', gm('first') <= 2 * bm('first'));
     const cached = gm('firstCached');
     row('Web: first frame from the service worker\'s cache', cached, bm('first'), 'ms', 0, '≤ 1.5× bare', cached === null ? null : cached <= 1.5 * bm('first'));
+    row('Web: the program\'s own first frame, cold (after the page\'s splash)', gm('gameFirst'), bm('first'), 'ms', 0, '-');
+    row('Web: the program\'s own first frame from the service worker\'s cache', gm('gameFirstCached'), bm('first'), 'ms', 0, '-');
     row('Web: main-thread time per drawn frame while pawns move, 4× (bare: a full redraw)', gm('moveFrame'), bm('moveFrame'), 'ms', 2, '≤ 10 ms', gm('moveFrame') <= 10);
     row('Web: frames drawn a second while pawns move, 4×', gm('moveFps'), bm('moveFps'), '/s', 1, '-');
     const pace = gm('pace');

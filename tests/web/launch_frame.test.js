@@ -29,7 +29,7 @@ async function openHeldBack(context, query = '') {
   return { page, release };
 }
 
-const painted = (page) => page.evaluate(() => typeof LudoLaunch !== 'undefined' && LudoLaunch.painted);
+const painted = (page) => page.evaluate(() => !!(window.LudoLaunch && LudoLaunch.painted));
 
 for (const [name, device] of [['a 412 x 915 phone at 2.625', h.tallPhone], ['a 540 x 960 phone at 2', h.phone]]) {
   test(`on ${name} the splash shows before the program runs, and the game's first frame is the same picture`, async () => {
@@ -68,8 +68,7 @@ for (const [name, device, query] of [
     try {
       const { page, release } = await openHeldBack(context, query);
       // The splash's pictures have come and been decoded by now, had they been wanted.
-      await page.waitForFunction(() => typeof LudoLaunch !== 'undefined', null, { timeout: 30000 });
-      await page.waitForTimeout(1000);
+      await page.waitForFunction(() => window.LudoLaunch && !LudoLaunch.pending, null, { timeout: 30000 });
       assert.equal(await painted(page), false);
       release();
       await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 30000 });

@@ -14,39 +14,22 @@ mergeInto(LibraryManager.library, {
     pixelRatio: 1,
     closed: false,
 
-    // The canvas and its context, made once: by the page's own first frame (LudoLaunch) or by
-    // the game's start.
+    // The canvas and its context, made once (app/launch_frame.js, which may have painted the
+    // page's own first frame on them already).
     open: function() {
       if (LudoPage.ctx) return;
-      var c = document.getElementById('canvas');
-      LudoPage.canvas = c;
-      // Drawn past the compositor (a low-latency canvas): on a phone drawing in software this
-      // saves most of each frame's cost, the page's copy and compositing of the whole canvas.
-      LudoPage.ctx = c.getContext('2d', {alpha: false, desynchronized: true});
+      var got = LudoLaunch.canvas();
+      LudoPage.canvas = got.canvas;
+      LudoPage.ctx = got.ctx;
     },
 
-    // The page's visible area in CSS pixels, and the device pixels to one of them.
-    viewSize: function() {
-      var vv = window.visualViewport;
-      return {w: Math.max(1, Math.round(vv ? vv.width : window.innerWidth)),
-              h: Math.max(1, Math.round(vv ? vv.height : window.innerHeight)),
-              dpr: window.devicePixelRatio || 1};
-    },
-
-    // The scene's size in CSS pixels follows the page's visible area; the canvas's backing
-    // store is that many device pixels, so pictures stay sharp at any pixel ratio. A backing
-    // store set anew is cleared, so one of the same size is left as it is (the page's own
-    // first frame stays up until the game draws over it). `canvasOnly`: the game is not told.
-    resize: function(canvasOnly) {
-      var c = LudoPage.canvas;
-      var size = LudoPage.viewSize();
-      c.style.width = size.w + 'px';
-      c.style.height = size.h + 'px';
-      var w = Math.round(size.w * size.dpr), h = Math.round(size.h * size.dpr);
-      if (c.width !== w) c.width = w;
-      if (c.height !== h) c.height = h;
+    // The scene's size in CSS pixels follows the page's visible area, the canvas's backing
+    // store that many device pixels (a store of the same size left as it is).
+    resize: function() {
+      var size = LudoLaunch.viewSize();
+      LudoLaunch.fitCanvas(LudoPage.canvas, size);
       LudoPage.pixelRatio = size.dpr;
-      if (canvasOnly !== true) _ludo_resize(size.w, size.h, size.dpr);
+      _ludo_resize(size.w, size.h, size.dpr);
     },
 
     // Browsers keep sound silent until the person touches the page; the first touch or key
@@ -161,7 +144,7 @@ mergeInto(LibraryManager.library, {
     return stringToNewUTF8(window.location.search || '');
   },
 
-  ludo_js_start__deps: ['$LudoPage', '$LudoMedia', '$LudoLaunch', '$FS'],
+  ludo_js_start__deps: ['$LudoPage', '$LudoMedia', '$FS'],
   ludo_js_start: function() {
     LudoPage.open();
     LudoPage.listen();

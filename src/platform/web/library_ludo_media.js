@@ -42,6 +42,9 @@ mergeInto(LibraryManager.library, {
     fetchFirstScene: function() {
       if (typeof LudoFirstPictures === 'undefined' || typeof createImageBitmap !== 'function') return;
       LudoFirstPictures.forEach(function(key) {
+        // The page's own first frame (app/launch_frame.js) fetched and decoded its pictures.
+        var launched = window.LudoLaunch && LudoLaunch.early[key];
+        if (launched) return (LudoMedia.early[key] = launched);
         LudoMedia.early[key] = LudoMedia.fetchFile('assets/' + key + '.png', 'blob').then(function(blob) {
           return createImageBitmap(blob).then(function(bitmap) {
             return {blob: blob, bitmap: bitmap};
@@ -280,7 +283,8 @@ mergeInto(LibraryManager.library, {
     LudoMedia.release(LudoMedia.scene);
   },
 
-  ludo_js_region_begin__deps: ['$LudoPage', '$LudoMedia', '$LudoBackdrop'],
+  // LudoBackdrop: app/launch_frame.js, which the page loads before the program.
+  ludo_js_region_begin__deps: ['$LudoPage', '$LudoMedia'],
   ludo_js_region_begin: function(x, y, w, h, sx, sy, sw, sh, backdrop) {
     var g = LudoPage.ctx;
     g.save();
@@ -319,6 +323,9 @@ mergeInto(LibraryManager.library, {
 
   ludo_js_frame_end__deps: ['$LudoPage', '$LudoMedia'],
   ludo_js_frame_end: function() {
+    // When the game's own first frame was drawn, on the page's clock (the page may have shown
+    // its own before, app/launch_frame.js).
+    if (window.ludo && !window.ludo.ready) window.ludo.readyAt = performance.now();
     if (window.ludo) window.ludo.ready = true;
     // In a task of its own: the browser shows a frame only once the animation callback that drew
     // it is done, and making the audio context and asking for the sounds takes a slow phone a

@@ -34,7 +34,7 @@ function(ludo_web_first_pictures out)
   string(JOIN ", " joined ${keys})
   # The two pictures the first frame shows when the studio's splash is on: the splash, over the
   # menu's backdrop (its first object, a picture covering the whole scene), which the page
-  # paints before the program runs (library_launch_frame.js).
+  # paints before the program runs (app/launch_frame.js).
   set(launch "null")
   file(READ ${CMAKE_SOURCE_DIR}/assets/config/services.json services)
   string(JSON ads ERROR_VARIABLE no_ads GET "${services}" advertising enabled)
@@ -44,11 +44,13 @@ function(ludo_web_first_pictures out)
   string(JSON at ERROR_VARIABLE no_at GET "${first}" position)
   string(REGEX REPLACE "[ \n]" "" size "${size}")
   string(REGEX REPLACE "[ \n]" "" at "${at}")
+  set(launch "")
   if(NOT no_ads AND ads AND NOT no_sprite AND size STREQUAL "[540,960]" AND at STREQUAL "[270,480]")
-    set(launch "{cover: \"ads/splash\", backdrop: \"sprites/${sprite}\"}")
+    set(launch " data-cover=\"ads/splash\" data-backdrop=\"sprites/${sprite}\"")
   endif()
+  set(LUDO_LAUNCH_PICTURES "${launch}" PARENT_SCOPE)
   set(file ${CMAKE_BINARY_DIR}/first_pictures.js)
-  file(WRITE ${file} "// Made by web.cmake from the main menu's scene.\nvar LudoFirstPictures = [${joined}];\nvar LudoLaunchPictures = ${launch};\n")
+  file(WRITE ${file} "// Made by web.cmake from the main menu's scene.\nvar LudoFirstPictures = [${joined}];\n")
   set(${out} ${file} PARENT_SCOPE)
 endfunction()
 
@@ -57,11 +59,12 @@ function(ludo_web_target target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX .js)
   ludo_web_assets(names)
   ludo_web_first_pictures(first)
+  # The page, with the pictures of the first frame it paints itself named on that script's tag.
+  configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
   target_link_options(${target} PRIVATE
     "SHELL:--pre-js ${first}"
     "SHELL:--js-library ${web}/library_ludo.js"
     "SHELL:--js-library ${web}/library_ludo_media.js"
-    "SHELL:--js-library ${web}/library_launch_frame.js"
     "SHELL:--js-library ${web}/library_web_app.js"
     "SHELL:--js-library ${web}/library_analytics_upload.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/scenes@/assets/scenes"
@@ -75,7 +78,7 @@ function(ludo_web_target target)
   # The packed assets and the page's script change without any C++ source changing.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${web}/library_ludo.js;${web}/library_ludo_media.js;${web}/library_launch_frame.js;${web}/library_analytics_upload.js;${first};${assets}")
+               "${web}/library_ludo.js;${web}/library_ludo_media.js;${web}/library_analytics_upload.js;${first};${assets}")
   # The phone app's files (manifest, icons, service worker) and the precompressed copies are
   # remade with every link; the app's own files relink too, so that their change makes a new
   # version.
@@ -84,7 +87,6 @@ function(ludo_web_target target)
   # The pictures and sounds lie beside the page before the app's files are listed, as the
   # service worker keeps them too.
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/index.html ${CMAKE_BINARY_DIR}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/sprites ${CMAKE_BINARY_DIR}/assets/sprites
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/ads ${CMAKE_BINARY_DIR}/assets/ads
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/sounds ${CMAKE_BINARY_DIR}/assets/sounds

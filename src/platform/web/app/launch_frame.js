@@ -78,6 +78,25 @@
             w: Math.max(1, Math.round(SCENE_W * s)), h: Math.max(1, Math.round(SCENE_H * s))};
   };
 
+  // The program's code is compiled meanwhile, as it downloads (on the browser's own threads);
+  // index.js takes it (Module.instantiateWasm in index.html). A host that does not serve it as
+  // application/wasm gets it compiled once it is all here.
+  launch.program = (function() {
+    var file = function() { return fetch('index.wasm', {credentials: 'same-origin'}); };
+    var whole = function() {
+      return file().then(function(r) {
+        if (!r.ok) throw new Error('index.wasm cannot be fetched (' + r.status + ')');
+        return r.arrayBuffer();
+      }).then(function(bytes) { return WebAssembly.compile(bytes); });
+    };
+    if (typeof WebAssembly !== 'object') return Promise.reject(new Error('this browser cannot run WebAssembly'));
+    if (typeof WebAssembly.compileStreaming !== 'function') return whole();
+    return WebAssembly.compileStreaming(file()).catch(function(err) {
+      console.warn('program: compiled after its download (' + err + ')');
+      return whole();
+    });
+  })();
+
   // The painting is done or will not come: the program runs.
   var ran = false;
   function done() {

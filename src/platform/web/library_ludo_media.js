@@ -161,11 +161,11 @@ mergeInto(LibraryManager.library, {
       var path = 'assets/' + LudoMedia.keys[id] + '.png';
       var early = LudoMedia.early[LudoMedia.keys[id]];
       delete LudoMedia.early[LudoMedia.keys[id]];
+      if (early) LudoMedia.files[id] = early.then(function(e) { return e.blob; });
       var decoded = early ? early.then(function(e) {
         // Decoded early at its own size: taken as it is when that is the size drawn.
         if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
         if (e.bitmap) e.bitmap.close();
-        LudoMedia.files[id] = Promise.resolve(e.blob);
         return LudoMedia.decodeAt(e.blob, w, h);
       }) : LudoMedia.pictureFile(id).then(function(blob) {
         return LudoMedia.decodeAt(blob, w, h);

@@ -183,6 +183,17 @@ mergeInto(LibraryManager.library, {
       return null;
     },
 
+    // The pictures held decoded now, as "sprites/board 1080x1080" (for tests): a copy being
+    // decoded counts, as do the first scene's pictures decoded early.
+    held: function() {
+      var out = Object.keys(LudoMedia.early).map(function(name) { return name + ' early'; });
+      for (var key in LudoMedia.copies) {
+        var part = key.split(':');
+        out.push(LudoMedia.keys[part[0]] + ' ' + part[1] + 'x' + part[2]);
+      }
+      return out.sort();
+    },
+
     // A held frame may be drawn now: the game asks again for what it needs.
     done: function() {
       LudoMedia.waiting--;

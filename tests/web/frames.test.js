@@ -1,6 +1,6 @@
-// How the page spends a phone's processor, battery and network: pictures fetched scene by scene,
-// no frames while the game waits for a tap, the sound asleep in silence, and frames that redraw
-// only what changed leaving the same picture as a whole redraw.
+// How the page spends a phone's processor, battery, memory and network: pictures fetched scene by
+// scene and decoded only once shown, no frames while the game waits for a tap, the sound asleep
+// in silence, and frames that redraw only what changed leaving the same picture as a whole redraw.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -50,6 +50,29 @@ test('pictures come scene by scene: the menu\'s before its first frame, the boar
   // The game's own pictures and sounds (the browser asks for the page's icon on its own).
   files = (await fetched(page)).filter((f) => f.startsWith('assets/'));
   assert.deepEqual(files.filter((f, i) => files.indexOf(f) !== i), [], 'no picture or sound was fetched twice');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a scene holds decoded only the pictures it has shown, and lets the scene before\'s go', async () => {
+  const context = await env.browser.newContext(h.phone);
+  const page = await h.openGame(context, env.base, '?seed=1');
+  const held = async () => (await page.evaluate(() => window.ludo.pictures())).map((p) => p.split(' ')[0]);
+  await h.waitForState(page, (s) => s.screen === 'first', 'the menu');
+  await h.waitFor(page, async () => (await held()).includes('sprites/menu_background'), 'the menu\'s backdrop decoded');
+  // The computer screen's buttons wait for that screen.
+  assert.ok(!(await held()).includes('sprites/easy_normal'), 'a button not yet shown is not decoded');
+  await h.startComputerMatch(page);
+  await settle(page);
+  const board = await held();
+  for (const p of ['sprites/board', 'sprites/board_background', 'sprites/token_red'])
+    assert.ok(board.includes(p), `${p} is decoded on the board`);
+  // Each full-screen picture holds 8 MB decoded on this phone: the menu's are let go, and the
+  // board's panels and advertisement wait until they are shown.
+  for (const p of ['sprites/menu_background', 'ads/splash', 'sprites/easy_normal', 'sprites/panel',
+    'sprites/confirm_panel', 'sprites/winner_red', 'ads/interstitial'])
+    assert.ok(!board.includes(p), `${p} is not held decoded on the board`);
+  assert.deepEqual(board.filter((p, i) => board.indexOf(p) !== i), [], 'one copy of each picture at this size');
   assert.deepEqual(page.errors, []);
   await context.close();
 });

@@ -178,14 +178,18 @@ int CanvasDrawer::backdropOf(const DrawList& list) {
     return id >= 0 && ludo_js_picture(id, r.x1 - r.x0, r.y1 - r.y0) ? id : -1;
 }
 
-void CanvasDrawer::sceneLoaded(const Runtime& runtime) {
+void CanvasDrawer::sceneLoaded(const Runtime& runtime, const DrawList& list) {
     ludo_js_scene_begin();
-    for (const SceneObject* o : runtime.objects()) {
-        if (o->destroyed || !o->image || o->image->sprite.empty()) continue;
-        const int id = spriteId(o->image->sprite.folder + "/" + o->image->sprite.name);
-        Vec3 p = o->position();
-        const Rect r = pixelsOf(p.x - o->size.w / 2, p.y - o->size.h / 2, o->size.w, o->size.h);
+    for (const DrawItem& item : list) {
+        if (item.kind != DrawItem::Kind::Image) continue;
+        const int id = spriteId(item.sprite);
+        const Rect r = placeOf(item);
         if (id >= 0 && !r.empty()) ludo_js_picture(id, r.x1 - r.x0, r.y1 - r.y0);
     }
     ludo_js_scene_end();
+    for (const SceneObject* o : runtime.objects()) {
+        if (o->destroyed || !o->image || o->image->sprite.empty()) continue;
+        const int id = spriteId(o->image->sprite.folder + "/" + o->image->sprite.name);
+        if (id >= 0) ludo_js_picture_file(id);
+    }
 }

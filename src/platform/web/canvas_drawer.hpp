@@ -24,9 +24,11 @@ public:
     // ludo_pictures_ready() when it is, and the frame is drawn then.
     bool draw(const DrawList& list, const DrawList& shown, bool whole);
 
-    // A scene was loaded: the page decodes the pictures of all its objects at their drawn size
-    // (shown or not yet) and lets go of those no longer needed.
-    void sceneLoaded(const Runtime& runtime);
+    // A scene was loaded and `list` is its first picture: the copies that picture draws are
+    // kept for the scene, those of the scene before are let go, and the files of the scene's
+    // other pictures are fetched. Those are decoded only when first shown: a full-screen
+    // picture holds 8 MB decoded on a phone, and a scene has several that it rarely shows.
+    void sceneLoaded(const Runtime& runtime, const DrawList& list);
 
 private:
     struct Rect {

@@ -23,6 +23,8 @@ int ludo_js_sprite(const char* key);
 // Whether the picture's copy at that size in device pixels is decoded; when not, the page
 // fetches and decodes it and calls ludo_pictures_ready() each time a copy is ready.
 int ludo_js_picture(int sprite, double width, double height);
+// The picture's file is fetched (not decoded) so that it is at hand when first shown.
+void ludo_js_picture_file(int sprite);
 // A scene was loaded: the copies asked for between these two calls are the ones it needs, and
 // those of the scene before are let go.
 void ludo_js_scene_begin();

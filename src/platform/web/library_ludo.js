@@ -149,8 +149,8 @@ mergeInto(LibraryManager.library, {
     LudoPage.open();
     LudoPage.listen();
     LudoPage.resize();
-    // What tests read: the game's own state record and clock, where an object is, and (with ?transcript)
-    // the records a headless run would write.
+    // What tests read: the game's own state record and clock, where an object is, the pictures
+    // held decoded, and (with ?transcript) the records a headless run would write.
     window.ludo = {
       ready: false,
       state: function() { return JSON.parse(UTF8ToString(_ludo_state())); },
@@ -166,6 +166,7 @@ mergeInto(LibraryManager.library, {
       records: function() {
         return LudoPage.records.map(function(line) { return JSON.parse(line); });
       },
+      pictures: function() { return LudoMedia.held(); },
       audioState: function() { return LudoPage.audio ? LudoPage.audio.state : 'none'; },
       closed: function() { return LudoPage.closed; }
     };

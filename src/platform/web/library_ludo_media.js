@@ -68,6 +68,8 @@ mergeInto(LibraryManager.library, {
     },
 
     pictureFile: function(id) {
+      var early = LudoMedia.early[LudoMedia.keys[id]];
+      if (early) return early.then(function(e) { return e.blob; });
       if (!LudoMedia.files[id]) {
         var path = 'assets/' + LudoMedia.keys[id] + '.png';
         LudoMedia.files[id] = LudoMedia.fetchFile(path, 'blob');
@@ -162,11 +164,11 @@ mergeInto(LibraryManager.library, {
       var path = 'assets/' + LudoMedia.keys[id] + '.png';
       var early = LudoMedia.early[LudoMedia.keys[id]];
       delete LudoMedia.early[LudoMedia.keys[id]];
+      if (early) LudoMedia.files[id] = early.then(function(e) { return e.blob; });
       var decoded = early ? early.then(function(e) {
         // Decoded early at its own size: taken as it is when that is the size drawn.
         if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
         if (e.bitmap) e.bitmap.close();
-        LudoMedia.files[id] = Promise.resolve(e.blob);
         return LudoMedia.decodeAt(e.blob, w, h);
       }) : LudoMedia.pictureFile(id).then(function(blob) {
         return LudoMedia.decodeAt(blob, w, h);
@@ -176,12 +178,23 @@ mergeInto(LibraryManager.library, {
                         : path + ' is not a picture this browser can read');
       }).then(function(bitmap) {
         if (LudoMedia.copies[key] === c) c.bitmap = bitmap;
-        else if (bitmap.close) bitmap.close();  // let go while it was decoding
+        else LudoMedia.free(bitmap);  // let go while it was decoding
         LudoMedia.done();
       }, function(err) {
         LudoMedia.fail(err.message);
       });
       return null;
+    },
+
+    // The pictures held decoded now, as "sprites/board 1080x1080" (for tests): a copy being
+    // decoded counts, as do the first scene's pictures decoded early.
+    held: function() {
+      var out = Object.keys(LudoMedia.early).map(function(name) { return name + ' early'; });
+      for (var key in LudoMedia.copies) {
+        var part = key.split(':');
+        out.push(LudoMedia.keys[part[0]] + ' ' + part[1] + 'x' + part[2]);
+      }
+      return out.sort();
     },
 
     // A held frame may be drawn now: the game asks again for what it needs.
@@ -209,14 +222,32 @@ mergeInto(LibraryManager.library, {
       return off;
     },
 
-    // The copies no scene since `scene` asked for are let go.
+    // The copies no scene since `scene` asked for are let go, and the first scene's pictures
+    // decoded early that it did not show: only their files are kept.
     release: function(scene) {
       for (var key in LudoMedia.copies) {
         var c = LudoMedia.copies[key];
         if (c.scene >= scene) continue;
-        if (c.bitmap && c.bitmap.close) c.bitmap.close();
+        LudoMedia.free(c.bitmap);
+        for (var rgb in c.tinted) LudoMedia.free(c.tinted[rgb]);
         delete LudoMedia.copies[key];
       }
+      Object.keys(LudoMedia.early).forEach(function(name) {
+        var early = LudoMedia.early[name];
+        delete LudoMedia.early[name];
+        LudoMedia.files[LudoMedia.idOf(name)] = early.then(function(e) {
+          LudoMedia.free(e.bitmap);
+          return e.blob;
+        });
+      });
+    },
+
+    // A decoded picture's pixels given back now rather than whenever the garbage collector
+    // comes by: a canvas holds on to them until its size is set to nothing.
+    free: function(picture) {
+      if (!picture) return;
+      if (picture.close) picture.close();
+      else picture.width = picture.height = 0;
     },
 
     // The audio context, made when first needed: making one takes a slow phone a tenth of a
@@ -271,6 +302,11 @@ mergeInto(LibraryManager.library, {
   ludo_js_picture__deps: ['$LudoMedia'],
   ludo_js_picture: function(id, w, h) {
     return LudoMedia.copy(id, w, h) ? 1 : 0;
+  },
+
+  ludo_js_picture_file__deps: ['$LudoMedia'],
+  ludo_js_picture_file: function(id) {
+    LudoMedia.pictureFile(id).catch(function() {});  // a failure is told when it is drawn
   },
 
   ludo_js_scene_begin__deps: ['$LudoMedia'],

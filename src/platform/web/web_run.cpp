@@ -332,22 +332,19 @@ private:
             return;
         const std::uint64_t changes = rt.changeCount();
         DrawList list = effects_.build(rt);
-        if (viewChanged_ || list != shown_) {
-            // Held while a picture it needs is on its way: the page says when one came.
-            picturesPending_ = !drawer_.draw(list, shown_, viewChanged_);
-            if (!picturesPending_) {
-                shown_ = std::move(list);
-                viewChanged_ = false;
-                lastDrawTime_ = clock_;
-            }
-        } else {
-            picturesPending_ = false;
-        }
-        // After the pictures it shows were asked for, so that those come first: the rest of
-        // the scene's pictures, decoded while it plays.
+        const bool differs = viewChanged_ || list != shown_;
+        // Held while a picture it needs is on its way: the page says when one came.
+        picturesPending_ = differs && !drawer_.draw(list, shown_, viewChanged_);
+        // After the pictures it shows were asked for, so that those come first: the files of
+        // the scene's other pictures, fetched while it plays.
         if (rt.sceneName() != preparedScene_) {
             preparedScene_ = rt.sceneName();
-            drawer_.sceneLoaded(rt);
+            drawer_.sceneLoaded(rt, list);
+        }
+        if (differs && !picturesPending_) {
+            shown_ = std::move(list);
+            viewChanged_ = false;
+            lastDrawTime_ = clock_;
         }
         if (!picturesPending_) drawnChanges_ = changes;
     }
@@ -451,7 +448,7 @@ private:
     ScreenFit box_;
     double pixelRatio_ = 1;
     bool viewChanged_ = true;
-    std::string preparedScene_;  // the scene whose pictures the page was last asked to decode
+    std::string preparedScene_;  // the scene whose pictures the page was last told of
     bool picturesPending_ = false;
     double lastMs_ = -1;
     double realTime_ = 0;  // real time the game has run, in seconds

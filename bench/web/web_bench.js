@@ -391,7 +391,7 @@ async function lighthouse(url) {
 }
 
 // The web figures' section of BENCHMARKS.md, between its marks, with the machine they ran on.
-function write(file, rows) {
+function write(file, rows, taken) {
   const begin = '<!-- web figures: written by scripts/bench.sh -->';
   const end = '<!-- end of web figures -->';
   const cpus = os.cpus();
@@ -400,7 +400,8 @@ function write(file, rows) {
     `Taken ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${cpus.length} processors, ` +
     `${cpus[0].model.trim()}, ${(os.totalmem() / 2 ** 30).toFixed(1)} GB of memory, load average ` +
     `${os.loadavg().map((x) => x.toFixed(2)).join(' ')}; ${chromium}, Node ${process.version}; ` +
-    `the median of ${rounds} cold loads of each page, taken in turn.`,
+    `the median of ${taken} cold loads of each page, taken in turn` +
+    (taken < rounds ? ` (${rounds - taken} of ${rounds} rounds failed and are left out).` : '.'),
     '',
     '| Figure | Ludo | Bare page | Ratio | Target |',
     '| --- | --- | --- | --- | --- |',
@@ -478,7 +479,7 @@ async function main() {
       }
     }
     console.log(rows.join('\n'));
-    if (writeTo) write(writeTo, rows);
+    if (writeTo) write(writeTo, rows, game.length);
   } finally {
     await new Promise((r) => server.close(r));
   }

@@ -108,17 +108,21 @@ public:
         if (room() < kLongestNumber) flush();
         at_ = std::to_chars(at_, end(), v).ptr;
     }
-    // Six decimals, as printf's "%.6f" writes them (std::to_chars rounds the same way).
+    // Six decimals, as printf's "%.6f" writes them. std::to_chars rounds the same way at a
+    // fraction of printf's cost, where the library has it for floating point (the browser
+    // build's does not).
     void time(double v) {
+#if defined(__cpp_lib_to_chars)
         if (room() < kLongestNumber) flush();
         const auto r = std::to_chars(at_, end(), v, std::chars_format::fixed, 6);
         if (r.ec == std::errc()) {
             at_ = r.ptr;
             return;
         }
-        char wide[400];  // beyond any game clock: printf's own digits
-        std::snprintf(wide, sizeof wide, "%.6f", v);
-        put(std::string_view(wide));
+#endif
+        char digits[400];  // the largest double's
+        std::snprintf(digits, sizeof digits, "%.6f", v);
+        put(std::string_view(digits));
     }
     void flag(bool v) { put(v ? "true" : "false"); }
     void text(std::string_view t) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -82,131 +83,166 @@ bool isTag(const std::string& t) { return sideOfTag(t).has_value(); }
 namespace {
 // Whether the text goes between quotes as it is: ASCII with no control character, quote or
 // backslash (every name the board has). Anything else is escaped by the JSON library.
-bool plainText(const std::string& text) {
+bool plainText(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
     return true;
 }
 
-// Writes a save's JSON by hand: it is made at every hand-over, and the JSON library's document
-// would cost more than the rest of the hand-over. One member a line, for a person reading it.
+// Writes a save's JSON by hand, one member a line for a person reading it. A save is made at
+// every hand-over, so it is written in a few large appends: the pieces are gathered in a buffer
+// on the stack, where each is a plain copy, and the buffer goes into the text when it is full.
 class SaveWriter {
 public:
-    std::string out;
-
-    void key(const char* name) {
-        out += out.empty() ? "{\"" : ",\n\"";
-        out += name;
-        out += "\":";
+    void put(char c) {
+        if (at_ == end()) flush();
+        *at_++ = c;
     }
-    void number(long long v) {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+    void put(std::string_view s) {
+        if (s.size() > room()) return spill(s);
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
     }
-    void number(std::uint64_t v) {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
+    template <class Number>
+    void number(Number v) {
+        if (room() < kLongestNumber) flush();
+        at_ = std::to_chars(at_, end(), v).ptr;
     }
-    void text(const std::string& t) {
+    // Six decimals, as printf's "%.6f" writes them. std::to_chars rounds the same way at a
+    // fraction of printf's cost, where the library has it for floating point (the browser
+    // build's does not).
+    void time(double v) {
+#if defined(__cpp_lib_to_chars)
+        if (room() < kLongestNumber) flush();
+        const auto r = std::to_chars(at_, end(), v, std::chars_format::fixed, 6);
+        if (r.ec == std::errc()) {
+            at_ = r.ptr;
+            return;
+        }
+#endif
+        char digits[400];  // the largest double's
+        std::snprintf(digits, sizeof digits, "%.6f", v);
+        put(std::string_view(digits));
+    }
+    void flag(bool v) { put(v ? "true" : "false"); }
+    void text(std::string_view t) {
         if (plainText(t)) {
-            out += '"';
-            out += t;
-            out += '"';
+            put('"');
+            put(t);
+            put('"');
         } else {
-            out += Json(t).dump(-1, ' ', false, Json::error_handler_t::replace);
+            put(Json(t).dump(-1, ' ', false, Json::error_handler_t::replace));
         }
     }
     template <class List, class Each>
     void list(const List& items, Each each) {
-        out += '[';
+        put('[');
         bool first = true;
         for (const auto& item : items) {
-            if (!first) out += ',';
+            if (!first) put(',');
             first = false;
             each(item);
         }
-        out += ']';
+        put(']');
     }
     // One value per side, from colour tag to value, in record order.
     template <class Each>
     void perSide(Each each) {
-        out += '{';
+        put('{');
         for (const SideSlot& s : sideSlots()) {
-            if (s.side != Side::Red) out += ',';
-            out += '"';
-            out += s.tag;
-            out += "\":";
+            if (s.side != Side::Red) put(',');
+            put('"');
+            put(std::string_view(s.tag));
+            put("\":");
             each(static_cast<int>(s.side));
         }
-        out += '}';
+        put('}');
     }
     void state(Pcg32::State s) {
-        out += "{\"state\":";
+        put("{\"state\":");
         number(s.state);
-        out += ",\"inc\":";
+        put(",\"inc\":");
         number(s.inc);
-        out += '}';
+        put('}');
     }
+    std::string finish() {
+        flush();
+        return std::move(out_);
+    }
+
+private:
+    static constexpr std::size_t kLongestNumber = 24;
+    char* end() { return buffer_ + sizeof buffer_; }
+    std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - at_); }
+    void flush() {
+        out_.append(buffer_, at_);
+        at_ = buffer_;
+    }
+    // A piece that does not fit in what is left of the buffer.
+    void spill(std::string_view s) {
+        flush();
+        if (s.size() > sizeof buffer_)
+            out_.append(s);
+        else
+            put(s);
+    }
+    std::string out_;
+    char buffer_[1024];
+    char* at_ = buffer_;
 };
 }  // namespace
 
+// The text between the values is written as the file reads, a member a line.
 std::string encodeMatch(const SavedMatch& m) {
     SaveWriter w;
-    w.out.reserve(2048);
-    w.key("format");
-    w.number(static_cast<long long>(kFormat));
-    w.key("savedAt");
-    char at[32];
-    std::snprintf(at, sizeof at, "%.6f", m.savedAt);
-    w.out += at;
-    w.key("players");
-    w.number(static_cast<long long>(m.players));
-    w.key("againstComputer");
-    w.out += m.againstComputer ? "true" : "false";
-    w.key("AILevel");
-    w.number(static_cast<long long>(m.aiLevel));
-    w.key("paths");
-    w.perSide([&](int side) { w.number(static_cast<long long>(m.pathLengths[side])); });
-    w.key("playerTurn");
+    w.put("{\"format\":");
+    w.number(kFormat);
+    w.put(",\n\"savedAt\":");
+    w.time(m.savedAt);
+    w.put(",\n\"players\":");
+    w.number(m.players);
+    w.put(",\n\"againstComputer\":");
+    w.flag(m.againstComputer);
+    w.put(",\n\"AILevel\":");
+    w.number(m.aiLevel);
+    w.put(",\n\"paths\":");
+    w.perSide([&](int side) { w.number(m.pathLengths[side]); });
+    w.put(",\n\"playerTurn\":");
     w.text(m.playerTurn);
-    w.key("lastRolledPlayer");
+    w.put(",\n\"lastRolledPlayer\":");
     w.text(m.lastRolledPlayer);
-    w.key("currentPlayer");
+    w.put(",\n\"currentPlayer\":");
     w.text(m.currentPlayer);
-    w.key("currentPlayerName");
+    w.put(",\n\"currentPlayerName\":");
     w.text(m.currentPlayerName);
-    w.key("dice");
-    w.number(static_cast<long long>(m.dice));
+    w.put(",\n\"dice\":");
+    w.number(m.dice);
     const std::array<int, 4> pawn = {0, 1, 2, 3};
-    w.key("steps");
-    w.perSide([&](int side) {
-        w.list(pawn, [&](int i) { w.number(static_cast<long long>(m.steps[side * 4 + i])); });
-    });
-    w.key("squares");
+    w.put(",\n\"steps\":");
+    w.perSide([&](int side) { w.list(pawn, [&](int i) { w.number(m.steps[side * 4 + i]); }); });
+    w.put(",\n\"squares\":");
     w.perSide([&](int side) { w.list(pawn, [&](int i) { w.text(m.squares[side * 4 + i]); }); });
-    w.key("inHouse");
-    w.perSide([&](int side) { w.number(static_cast<long long>(m.inHouse[side])); });
-    w.key("winners");
+    w.put(",\n\"inHouse\":");
+    w.perSide([&](int side) { w.number(m.inHouse[side]); });
+    w.put(",\n\"winners\":");
     w.list(m.winners, [&](const std::string& t) { w.text(t); });
-    w.key("finishedShown");
-    std::vector<std::string> shown;
+    w.put(",\n\"finishedShown\":");
+    std::vector<std::string_view> shown;
     for (const SideSlot& s : sideSlots())
         if (m.finishedShown[static_cast<int>(s.side)]) shown.emplace_back(s.tag);
-    w.list(shown, [&](const std::string& t) { w.text(t); });
-    w.key("rolled");
-    w.list(m.rolled, [&](int c) { w.number(static_cast<long long>(c)); });
-    w.key("die");
+    w.list(shown, [&](std::string_view t) { w.text(t); });
+    w.put(",\n\"rolled\":");
+    w.list(m.rolled, [&](int c) { w.number(c); });
+    w.put(",\n\"die\":");
     w.state(m.die);
-    w.key("scriptedDice");
-    w.list(m.scriptedDice, [&](int v) { w.number(static_cast<long long>(v)); });
-    w.key("random");
+    w.put(",\n\"scriptedDice\":");
+    w.list(m.scriptedDice, [&](int v) { w.number(v); });
+    w.put(",\n\"random\":");
     w.state(m.random);
-    w.key("seeds");
+    w.put(",\n\"seeds\":");
     w.state(m.seeds);
-    w.out += "}\n";
-    return std::move(w.out);
+    w.put("}\n");
+    return w.finish();
 }
 
 bool decodeMatch(const std::string& text, const std::array<int, 4>& boardPaths, SavedMatch& out,

@@ -296,5 +296,100 @@ TEST(MatchSave, ASaveReadsBackAsItWasWritten) {
     EXPECT_FALSE(decodeMatch(text, {57, 57, 57, 52}, m, why)) << "another board";
 }
 
+// A save with every kind of value the file holds, at the edges of what the board makes: names
+// that need escaping (a quote, a backslash, a control character, UTF-8 and a byte that is not),
+// the largest generator states, a finished side.
+SavedMatch anOddSave() {
+    SavedMatch m;
+    m.players = 4;
+    m.againstComputer = false;
+    m.aiLevel = 5;
+    m.pathLengths = {57, 57, 57, 57};
+    m.playerTurn = "BLUE";
+    m.lastRolledPlayer = "none";
+    m.currentPlayer = "Square \"7\"\\\n";
+    m.currentPlayerName = "none";
+    m.dice = 0;
+    for (int i = 0; i < 16; ++i) {
+        m.steps[i] = i < 4 ? 57 : i % 5;
+        m.squares[i] = i < 4 ? "Home" : "none";
+    }
+    m.squares[5] = "Caf\xc3\xa9";
+    m.squares[6] = "\x01\xff";
+    m.inHouse = {4, 0, 0, 0};
+    m.winners = {"RED"};
+    m.finishedShown = {true, false, false, false};
+    m.rolled = {0, 1, 22, 333, 4444, 1000000000};
+    m.die = {18446744073709551615ull, 1};
+    m.random = {0, 18446744073709551557ull};
+    m.seeds = {12345678901234567ull, 3};
+    m.savedAt = 1234.5;
+    m.scriptedDice = {6, 1};
+    return m;
+}
+
+// The file's layout, byte for byte, as saves have always been written (old saves must still
+// read, and a save's bytes are compared across builds).
+TEST(MatchSave, TheFileIsWrittenInItsOneLayout) {
+    const std::string expected =
+        "{\"format\":1,\n"
+        "\"savedAt\":1234.500000,\n"
+        "\"players\":4,\n"
+        "\"againstComputer\":false,\n"
+        "\"AILevel\":5,\n"
+        "\"paths\":{\"RED\":57,\"GREEN\":57,\"BLUE\":57,\"YELLOW\":57},\n"
+        "\"playerTurn\":\"BLUE\",\n"
+        "\"lastRolledPlayer\":\"none\",\n"
+        "\"currentPlayer\":\"Square \\\"7\\\"\\\\\\n\",\n"
+        "\"currentPlayerName\":\"none\",\n"
+        "\"dice\":0,\n"
+        "\"steps\":{\"RED\":[57,57,57,57],\"GREEN\":[4,0,1,2],\"BLUE\":[3,4,0,1],\"YELLOW\":[2,3,4,0]},\n"
+        "\"squares\":{\"RED\":[\"Home\",\"Home\",\"Home\",\"Home\"],"
+        "\"GREEN\":[\"none\",\"Caf\xc3\xa9\",\"\\u0001\xef\xbf\xbd\",\"none\"],"
+        "\"BLUE\":[\"none\",\"none\",\"none\",\"none\"],\"YELLOW\":[\"none\",\"none\",\"none\",\"none\"]},\n"
+        "\"inHouse\":{\"RED\":4,\"GREEN\":0,\"BLUE\":0,\"YELLOW\":0},\n"
+        "\"winners\":[\"RED\"],\n"
+        "\"finishedShown\":[\"RED\"],\n"
+        "\"rolled\":[0,1,22,333,4444,1000000000],\n"
+        "\"die\":{\"state\":18446744073709551615,\"inc\":1},\n"
+        "\"scriptedDice\":[6,1],\n"
+        "\"random\":{\"state\":0,\"inc\":18446744073709551557},\n"
+        "\"seeds\":{\"state\":12345678901234567,\"inc\":3}}\n";
+    EXPECT_EQ(encodeMatch(anOddSave()), expected);
+
+    // The clock with six decimals, rounded as printf's "%.6f" rounds the binary value.
+    struct Time {
+        double at;
+        const char* text;
+    };
+    for (const Time& c : {Time{0, "0.000000"}, Time{1e-7, "0.000000"}, Time{0.0000005, "0.000000"},
+                          Time{0.0000015, "0.000002"}, Time{1208.0166666666667, "1208.016667"},
+                          Time{604800.9999995, "604800.999999"}, Time{1e15, "1000000000000000.000000"}}) {
+        SavedMatch m = anOddSave();
+        m.savedAt = c.at;
+        const std::string text = encodeMatch(m);
+        EXPECT_EQ(text.substr(0, text.find(",\n\"players\"")),
+                  std::string("{\"format\":1,\n\"savedAt\":") + c.text);
+    }
+}
+
+// A save far longer than the board's own (a run given thousands of die values, long names that
+// escape to six times their length) is written whole and reads back as it was.
+TEST(MatchSave, ALongSaveIsWrittenWhole) {
+    SavedMatch m = anOddSave();
+    m.squares[6] = "none";
+    m.currentPlayer = std::string(64, '\x02');
+    for (int i = 0; i < 3000; ++i) m.scriptedDice.push_back(1 + i % 6);
+    const std::string text = encodeMatch(m);
+    SavedMatch back;
+    std::string why;
+    ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, back, why)) << why;
+    EXPECT_EQ(back.currentPlayer, m.currentPlayer);
+    EXPECT_EQ(back.scriptedDice, m.scriptedDice);
+    EXPECT_EQ(back.squares, m.squares);
+    EXPECT_EQ(back.seeds.state, m.seeds.state);
+    EXPECT_EQ(encodeMatch(back), text);
+}
+
 }  // namespace
 }  // namespace test

@@ -36,6 +36,13 @@ struct ErrorSax : nlohmann::json_sax<json> {
     }
 };
 
+// The member `key` of an object node, or nothing: one lookup where contains() and [] would
+// make two.
+const json* member(const json& node, const char* key) {
+    auto it = node.find(key);
+    return it == node.end() ? nullptr : &*it;
+}
+
 bool isPlainAssetName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name[0] == '.') return false;
     for (char c : name)
@@ -147,17 +154,17 @@ private:
         static const std::set<std::string> allowed = {
             "name",  "id",     "tag",     "position", "size",    "active",     "image",
             "label", "button", "opacity", "trigger",  "display", "components", "children"};
-        if (!node.contains("name") || !node["name"].is_string())
-            return fail("", "an object has no 'name' text");
-        auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(), node["name"].get<std::string>());
+        const json* name = member(node, "name");
+        if (!name || !name->is_string()) return fail("", "an object has no 'name' text");
+        auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(), name->get<std::string>());
         SceneObject* o = object.get();
         objects.push_back(std::move(object));
         o->setParent(parent);
         std::string id;
-        if (node.contains("id")) {
-            if (!node["id"].is_string() || node["id"].get<std::string>().empty())
+        if (const json* given = member(node, "id")) {
+            if (!given->is_string() || given->get_ref<const std::string&>().empty())
                 return fail(objectWhere(o, ""), "'id' must be a non-empty text");
-            id = node["id"].get<std::string>();
+            id = given->get<std::string>();
             if (ids_.count(id)) return fail(objectWhere(o, id), "id used twice");
             ids_[id] = o;
             idOfObject_[o] = id;
@@ -166,29 +173,28 @@ private:
         for (auto& [k, v] : node.items())
             if (!allowed.count(k)) return fail(where, "unknown key '" + k + "'");
         float v3[3] = {0, 0, 0};
-        if (node.contains("tag")) {
-            if (!node["tag"].is_string()) return fail(where, "'tag' must be text");
-            o->tag = node["tag"].get<std::string>();
+        if (const json* tag = member(node, "tag")) {
+            if (!tag->is_string()) return fail(where, "'tag' must be text");
+            o->tag = tag->get<std::string>();
         }
-        if (node.contains("position")) {
-            if (!readVec(node["position"], 2, 3, v3))
-                return fail(where, "'position' must be [x, y] or [x, y, z]");
+        if (const json* position = member(node, "position")) {
+            if (!readVec(*position, 2, 3, v3)) return fail(where, "'position' must be [x, y] or [x, y, z]");
             o->setLocalPosition({v3[0], v3[1], v3[2]});
         }
-        if (node.contains("size")) {
+        if (const json* size = member(node, "size")) {
             float s[3] = {0, 0, 0};
-            if (!readVec(node["size"], 2, 2, s) || s[0] < 0 || s[1] < 0)
+            if (!readVec(*size, 2, 2, s) || s[0] < 0 || s[1] < 0)
                 return fail(where, "'size' must be [w, h], not negative");
             o->size = {s[0], s[1]};
         }
-        if (node.contains("active")) {
-            if (!node["active"].is_boolean()) return fail(where, "'active' must be true or false");
-            o->SetActive(node["active"].get<bool>());
+        if (const json* active = member(node, "active")) {
+            if (!active->is_boolean()) return fail(where, "'active' must be true or false");
+            o->SetActive(active->get<bool>());
         }
-        if (node.contains("image") && !makeImage(*o, node["image"], where)) return false;
-        if (node.contains("label") && !makeLabel(*o, node["label"], where)) return false;
-        if (node.contains("button")) {
-            const json& b = node["button"];
+        if (const json* image = member(node, "image"); image && !makeImage(*o, *image, where)) return false;
+        if (const json* label = member(node, "label"); label && !makeLabel(*o, *label, where)) return false;
+        if (const json* given = member(node, "button")) {
+            const json& b = *given;
             if (!b.is_object()) return fail(where, "'button' must be an object");
             for (auto& [k, v] : b.items())
                 if (k != "target" && k != "handler" && k != "interactable" && k != "enabled")
@@ -201,33 +207,34 @@ private:
                 (std::string(f) == "interactable" ? button.interactable : button.enabled) = b[f].get<bool>();
             }
         }
-        if (node.contains("opacity")) {
-            const json& a = node["opacity"];
+        if (const json* opacity = member(node, "opacity")) {
+            const json& a = *opacity;
             if (!a.is_number() || a.get<float>() < 0 || a.get<float>() > 1)
                 return fail(where, "'opacity' must be a number from 0 to 1");
             o->addComponent<OpacityGroup>().alpha = a.get<float>();
         }
-        if (node.contains("trigger")) {
-            const json& t = node["trigger"];
+        if (const json* trigger = member(node, "trigger")) {
+            const json& t = *trigger;
             float s[3] = {0, 0, 0};
             if (!t.is_object() || t.size() != 1 || !t.contains("size") || !readVec(t["size"], 2, 2, s) ||
                 s[0] <= 0 || s[1] <= 0)
                 return fail(where, "'trigger' must be {\"size\": [w, h]} with a positive size");
             o->addComponent<TriggerBox>().size = {s[0], s[1]};
         }
-        if (node.contains("display") && !readDisplayHints(node["display"], o->display, where)) return false;
+        if (const json* display = member(node, "display");
+            display && !readDisplayHints(*display, o->display, where))
+            return false;
         Pending p{o, &node, {}};
-        if (node.contains("components")) {
-            const json& list = node["components"];
+        if (const json* components = member(node, "components")) {
+            const json& list = *components;
             if (!list.is_array()) return fail(where, "'components' must be a list");
             for (const json& c : list) {
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                    return fail(where, "a component has no 'type' text");
+                const json* typeName = c.is_object() ? member(c, "type") : nullptr;
+                if (!typeName || !typeName->is_string()) return fail(where, "a component has no 'type' text");
+                const std::string type = typeName->get<std::string>();
                 for (auto& [k, v] : c.items())
                     if (k != "type" && k != "fields")
-                        return fail(where + ", component '" + c["type"].get<std::string>() + "'",
-                                    "unknown key '" + k + "'");
-                const std::string type = c["type"].get<std::string>();
+                        return fail(where + ", component '" + type + "'", "unknown key '" + k + "'");
                 auto made = rt_.registry().make(type);
                 if (!made) return fail(where, "unknown component type '" + type + "'");
                 Component* raw = made.get();
@@ -236,9 +243,9 @@ private:
             }
         }
         pending_.push_back(p);
-        if (node.contains("children")) {
-            if (!node["children"].is_array()) return fail(where, "'children' must be a list");
-            for (const json& child : node["children"])
+        if (const json* children = member(node, "children")) {
+            if (!children->is_array()) return fail(where, "'children' must be a list");
+            for (const json& child : *children)
                 if (!create(child, o, depth + 1)) return false;
         }
         return true;
@@ -404,7 +411,7 @@ private:
     const json* value(const char* f, bool required) {
         if (!failed_.empty()) return nullptr;
         used_.insert(f);
-        if (fields_ && fields_->contains(f)) return &(*fields_)[f];
+        if (const json* v = fields_ ? member(*fields_, f) : nullptr) return v;
         if (required) bad(f, "missing reference");
         return nullptr;
     }
@@ -452,8 +459,8 @@ private:
 
 bool Build::bindObject(Pending& p) {
     const std::string where = objectWhere(p.object, idOf(p.object));
-    if (p.node->contains("button")) {
-        const json& b = (*p.node)["button"];
+    if (const json* given = member(*p.node, "button")) {
+        const json& b = *given;
         Button* button = p.object->button;
         if (b.contains("handler") || b.contains("target")) {
             if (!b.contains("handler") || !b["handler"].is_string() || !b.contains("target") ||
@@ -477,7 +484,7 @@ bool Build::bindObject(Pending& p) {
     }
     for (auto& [component, node] : p.components) {
         const std::string cwhere = where + ", component '" + (*node)["type"].get<std::string>() + "'";
-        const json* fields = node->contains("fields") ? &(*node)["fields"] : nullptr;
+        const json* fields = member(*node, "fields");
         if (fields && !fields->is_object()) return fail(cwhere, "'fields' must be an object");
         FileBinder binder(*this, fields, cwhere);
         component->bind(binder);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/io/data_paths.hpp"
 #include "platform/io/dev_log.hpp"
@@ -76,6 +77,26 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A broken copy of a media file, what it is and what the refusal must say.
+struct BrokenCase {
+    const char* what;
+    std::string bytes;
+    const char* says;
+};
+
+// Each case written to `file` is refused by `check`, and the refusal names the file and says why.
+template <class Check>
+void expectEachRefused(Check check, const std::string& file, const std::vector<BrokenCase>& cases) {
+    std::string error;
+    for (const BrokenCase& c : cases) {
+        writeFile(file, c.bytes);
+        error.clear();
+        EXPECT_FALSE(check(file, error)) << c.what;
+        EXPECT_NE(error.find(file), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 TEST_F(Media, EveryShippedPictureIsWhole) {
     std::vector<std::string> files;
     std::string error;
@@ -90,27 +111,16 @@ TEST_F(Media, BrokenPicturesAreRefusedNamingTheFile) {
     const std::string good = readFile(a.dir + "/sprites/good.png");
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x20;  // inside the image data
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* says;
-    } cases[] = {
-        {"cut in half", good.substr(0, good.size() / 2), "cut short"},
-        {"without its end marker", good.substr(0, good.size() - 12), "cut short"},
-        {"one bit changed", flipped, "checksum"},
-        {"not a picture", "RIFF....WAVEfmt ", "no PNG signature"},
-        {"empty", "", "no PNG signature"},
-    };
     std::string error;
     EXPECT_TRUE(asset_check::checkPng(a.dir + "/sprites/good.png", error)) << error;
-    for (const Case& c : cases) {
-        const std::string file = a.dir + "/sprites/bad.png";
-        writeFile(file, c.bytes);
-        error.clear();
-        EXPECT_FALSE(asset_check::checkPng(file, error)) << c.what;
-        EXPECT_NE(error.find(file), std::string::npos) << c.what << ": " << error;
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
-    }
+    expectEachRefused(asset_check::checkPng, a.dir + "/sprites/bad.png",
+                      {
+                          {"cut in half", good.substr(0, good.size() / 2), "cut short"},
+                          {"without its end marker", good.substr(0, good.size() - 12), "cut short"},
+                          {"one bit changed", flipped, "checksum"},
+                          {"not a picture", "RIFF....WAVEfmt ", "no PNG signature"},
+                          {"empty", "", "no PNG signature"},
+                      });
     EXPECT_FALSE(asset_check::checkPng(a.dir + "/sprites/none.png", error));
     EXPECT_NE(error.find("none.png"), std::string::npos) << error;
 }
@@ -120,28 +130,17 @@ TEST_F(Media, BrokenSoundsAreRefusedNamingTheFile) {
     const std::string good = readFile(a.dir + "/sounds/win.ogg");
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x20;  // inside the audio packets
-    struct Case {
-        const char* what;
-        std::string bytes;
-        const char* says;
-    } cases[] = {
-        {"cut in half", good.substr(0, good.size() / 2), "cut short"},
-        {"cut inside its first page", good.substr(0, 30), "cut short"},
-        {"one bit changed", flipped, "checksum"},
-        {"with more after its end", good + good.substr(0, 64), "after the end"},
-        {"a WAV file", "RIFF....WAVEfmt ", "no Ogg page"},
-        {"empty", "", "cut short"},
-    };
     std::string error;
     EXPECT_TRUE(asset_check::checkOgg(a.dir + "/sounds/win.ogg", error)) << error;
-    for (const Case& c : cases) {
-        const std::string file = a.dir + "/sounds/bad.ogg";
-        writeFile(file, c.bytes);
-        error.clear();
-        EXPECT_FALSE(asset_check::checkOgg(file, error)) << c.what;
-        EXPECT_NE(error.find(file), std::string::npos) << c.what << ": " << error;
-        EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
-    }
+    expectEachRefused(asset_check::checkOgg, a.dir + "/sounds/bad.ogg",
+                      {
+                          {"cut in half", good.substr(0, good.size() / 2), "cut short"},
+                          {"cut inside its first page", good.substr(0, 30), "cut short"},
+                          {"one bit changed", flipped, "checksum"},
+                          {"with more after its end", good + good.substr(0, 64), "after the end"},
+                          {"a WAV file", "RIFF....WAVEfmt ", "no Ogg page"},
+                          {"empty", "", "cut short"},
+                      });
 }
 
 class CountingLog {

@@ -1,6 +1,7 @@
 #include "platform/io/transcript.hpp"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 using Json = nlohmann::ordered_json;
@@ -50,6 +51,11 @@ void Transcript::field(std::string_view key, const Json& value) {
 void Transcript::finish() {
     line_ += "}\n";
     out_ << line_;
+}
+
+void Transcript::record(double t, const char* kind) {
+    begin(t, kind);
+    finish();
 }
 
 void Transcript::record(double t, const char* kind, const Json& fields) {

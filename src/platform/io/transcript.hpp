@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,7 +9,10 @@
 class Transcript {
 public:
     explicit Transcript(std::ostream& out) : out_(out) {}
-    void record(double t, const char* kind, const nlohmann::ordered_json& fields = {});
+    // The JSON library stays out of this header (it is most of what a file including it
+    // compiles): a record without fields has a call of its own.
+    void record(double t, const char* kind);
+    void record(double t, const char* kind, const nlohmann::ordered_json& fields);
     // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
     void recordText(double t, const char* kind, const char* key, std::string_view value);
 

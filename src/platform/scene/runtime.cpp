@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/io/transcript.hpp"
 #include "platform/scene/audio.hpp"
@@ -23,6 +24,10 @@ Runtime::~Runtime() {
     for (SceneObject* o : order_)
         if (!o->destroyed) Destroy(*o);
     freeDestroyed();
+}
+
+void Runtime::record(const char* kind) {
+    if (Transcript* t = host_.transcript()) t->record(now(), kind);
 }
 
 void Runtime::record(const char* kind, const nlohmann::ordered_json& fields) {

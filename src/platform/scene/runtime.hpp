@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +75,8 @@ public:
     // Opens an address outside the game (the host decides how).
     void OpenURL(const std::string& url) { host_.openUrl(url, log_); }
 
-    void record(const char* kind, const nlohmann::ordered_json& fields = {});
+    void record(const char* kind);
+    void record(const char* kind, const nlohmann::ordered_json& fields);
     // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
     void recordText(const char* kind, const char* key, std::string_view value);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"

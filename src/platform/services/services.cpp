@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "platform/scene/runtime.hpp"
 #include "platform/services/analytics_upload.hpp"

@@ -1,5 +1,7 @@
 #include "platform/web/web_audio.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/runtime.hpp"
 #include "platform/web/js_bridge.hpp"
 

@@ -10,19 +10,19 @@
 namespace {
 constexpr std::size_t kMaxConfigSize = 64 * 1024;
 
-using json = nlohmann::json;
+using Json = nlohmann::json;
 
 struct Reader {
     std::string& error;
 
-    bool text(const json& section, const std::string& where, const std::string& key, std::string& out) {
-        const json& v = section.at(key);
+    bool text(const Json& section, const std::string& where, const std::string& key, std::string& out) {
+        const Json& v = section.at(key);
         if (!v.is_string()) return (error = "'" + where + "." + key + "' must be a text", false);
         out = v.get<std::string>();
         return true;
     }
-    bool flag(const json& section, const std::string& where, const std::string& key, bool& out) {
-        const json& v = section.at(key);
+    bool flag(const Json& section, const std::string& where, const std::string& key, bool& out) {
+        const Json& v = section.at(key);
         if (!v.is_boolean()) return (error = "'" + where + "." + key + "' must be true or false", false);
         out = v.get<bool>();
         return true;
@@ -31,7 +31,7 @@ struct Reader {
 }  // namespace
 
 bool parseServiceConfig(std::string_view text, ServiceConfig& out, std::string& error) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) return (error = "not valid JSON", false);
     if (!doc.is_object()) return (error = "not a JSON object", false);
     ServiceConfig c;

@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-run}"
 
-packages=(build-essential cmake pkg-config nlohmann-json3-dev
+packages=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
           libstb-dev libcurl4-openssl-dev xdg-utils)
 if [ "$mode" = web ] || [ "$mode" = test ]; then

@@ -3,6 +3,7 @@
 #include "match_save.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,14 @@ namespace {
 // Whether the text goes between quotes as it is: ASCII with no control character, quote or
 // backslash (every name the board has). Anything else is escaped by the JSON library.
 bool plainText(std::string_view text) {
+    // One look-up a character: a save writes some twenty names.
+    static constexpr auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+        return table;
+    }();
     for (unsigned char c : text)
-        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
+        if (!plain[c]) return false;
     return true;
 }
 

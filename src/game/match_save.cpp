@@ -181,12 +181,14 @@ private:
     static constexpr std::size_t kLongestNumber = 24;
     char* end() { return buffer_ + sizeof buffer_; }
     std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - at_); }
-    void flush() {
+    // The buffer is emptied once or twice a save (a save mostly fits in it whole): marked as
+    // rare, these are kept out of the way, and each piece's copy stays a few instructions.
+    [[gnu::cold]] void flush() {
         out_.append(buffer_, at_);
         at_ = buffer_;
     }
     // A piece that does not fit in what is left of the buffer.
-    void spill(std::string_view s) {
+    [[gnu::cold]] void spill(std::string_view s) {
         flush();
         if (s.size() > sizeof buffer_)
             out_.append(s);

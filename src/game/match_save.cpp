@@ -3,6 +3,7 @@
 #include "match_save.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,14 @@ namespace {
 // Whether the text goes between quotes as it is: ASCII with no control character, quote or
 // backslash (every name the board has). Anything else is escaped by the JSON library.
 bool plainText(std::string_view text) {
+    // One look-up a character: a save writes some twenty names.
+    static constexpr auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+        return table;
+    }();
     for (unsigned char c : text)
-        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') return false;
+        if (!plain[c]) return false;
     return true;
 }
 
@@ -174,12 +181,14 @@ private:
     static constexpr std::size_t kLongestNumber = 24;
     char* end() { return buffer_ + sizeof buffer_; }
     std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - at_); }
-    void flush() {
+    // The buffer is emptied once or twice a save (a save mostly fits in it whole): marked as
+    // rare, these are kept out of the way, and each piece's copy stays a few instructions.
+    [[gnu::cold]] void flush() {
         out_.append(buffer_, at_);
         at_ = buffer_;
     }
     // A piece that does not fit in what is left of the buffer.
-    void spill(std::string_view s) {
+    [[gnu::cold]] void spill(std::string_view s) {
         flush();
         if (s.size() > sizeof buffer_)
             out_.append(s);

@@ -26,8 +26,16 @@ void SceneObject::setLocalPosition(Vec3 p) {
 void SceneObject::SetActive(bool shown) {
     if (shown == activeSelf_) return;
     activeSelf_ = shown;
-    // Only a box, or what may hold one, changes which boxes are shown.
-    if (trigger || !children_.empty()) runtime_->contacts().noteBoxesChanged();
+    // Only a box, or something holding one, changes which boxes are shown: a pawn's ring with
+    // its picture, shown and hidden at every turn, does not.
+    if (holdsBox()) runtime_->contacts().noteBoxesChanged();
+}
+
+bool SceneObject::holdsBox() const {
+    if (trigger) return true;
+    for (const SceneObject* child : children_)
+        if (child->holdsBox()) return true;
+    return false;
 }
 
 void SceneObject::setParent(SceneObject* parent) {

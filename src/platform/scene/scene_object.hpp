@@ -58,6 +58,8 @@ public:
     void SetActive(bool shown);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
+    // Whether it or something below it has a trigger box.
+    bool holdsBox() const;
 
     template <class T>
     T* getComponent() const {

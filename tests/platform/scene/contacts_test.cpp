@@ -81,10 +81,11 @@ protected:
     void shuffleBoxes(int loose, int groups, std::size_t atLeast);
 };
 
-// Boxes of many sizes, some in groups that move together, moved each frame at random: put
-// somewhere at once near or far, swept like a tween (also across other boxes in one frame),
-// hidden, shown, destroyed. Testing only the moved boxes against their partners reports exactly
-// the contacts, and in the order, that testing every box against every box does.
+// Boxes of many sizes, some in groups that move together (also through objects without boxes),
+// moved each frame at random: put somewhere at once near or far, swept like a tween (also across
+// other boxes in one frame), hidden, shown (also by hiding what they hang under), destroyed. Testing only the
+// moved boxes against their partners reports exactly the contacts, and in the order, that testing every box
+// against every box does.
 TEST_F(Contacts, MovedBoxesAgainstTheirPartnersFindWhatEveryBoxAgainstEveryBoxFinds) {
     struct Case {
         int loose, groups;
@@ -123,7 +124,13 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
                  << uniform(-40, 40) << R"(], "trigger": {"size": [)" << uniform(4, 40) << ", "
                  << uniform(4, 40) << R"(]}, "components": [{"type": "Recorder"}]})";
         }
-        box("Group" + std::to_string(g), uniform(0, 400), uniform(0, 400), 0, 0, kids.str());
+        // Every other group holds its boxes one level further down, through an object without a
+        // box; each group also has a child that holds no box at all (as a pawn's ring does).
+        std::string children = kids.str();
+        if (g % 2)
+            children = R"({"name": "Holder)" + std::to_string(g) + R"(", "children": [)" + children + "]}";
+        children += R"(, {"name": "Ring)" + std::to_string(g) + R"(", "children": [{"name": "Picture"}]})";
+        box("Group" + std::to_string(g), uniform(0, 400), uniform(0, 400), 0, 0, children);
     }
     scene << "]}";
     load("T", scene.str());

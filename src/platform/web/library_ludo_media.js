@@ -65,14 +65,17 @@ mergeInto(LibraryManager.library, {
 
     // Jobs run one a task, in the order given: a fetch costs a slow phone some milliseconds of
     // the page's thread, and a scene asks for a dozen at once, in the middle of its start.
+    // A picture a frame waits for goes before the files fetched ahead (`soon`).
     queue: [],
-    inTurn: function(job) {
-      LudoMedia.queue.push(job);
-      if (LudoMedia.queue.length === 1) setTimeout(LudoMedia.nextInTurn, 0);
+    soonQueue: [],
+    inTurn: function(job, soon) {
+      var idle = !LudoMedia.queue.length && !LudoMedia.soonQueue.length;
+      (soon ? LudoMedia.soonQueue : LudoMedia.queue).push(job);
+      if (idle) setTimeout(LudoMedia.nextInTurn, 0);
     },
     nextInTurn: function() {
-      var job = LudoMedia.queue.shift();
-      if (LudoMedia.queue.length) setTimeout(LudoMedia.nextInTurn, 0);
+      var job = LudoMedia.soonQueue.shift() || LudoMedia.queue.shift();
+      if (LudoMedia.queue.length || LudoMedia.soonQueue.length) setTimeout(LudoMedia.nextInTurn, 0);
       if (job) job();
     },
 
@@ -188,12 +191,18 @@ mergeInto(LibraryManager.library, {
       var early = LudoMedia.early[LudoMedia.keys[id]];
       delete LudoMedia.early[LudoMedia.keys[id]];
       if (early) LudoMedia.files[id] = early.then(function(e) { return e.blob; });
-      var decoded = early ? early.then(function(e) {
+      // Started one a task: a frame asks for all its pictures at once, and handing each to
+      // its decoder costs a slow phone some milliseconds of the page's thread.
+      var turn = new Promise(function(resolve) { LudoMedia.inTurn(resolve, true); });
+      var decoded = early ? Promise.all([early, turn]).then(function(got) {
+        var e = got[0];
         // Decoded early at its own size: taken as it is when that is the size drawn.
         if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
         if (e.bitmap) e.bitmap.close();
         return LudoMedia.decodeAt(e.blob, w, h);
-      }) : LudoMedia.pictureFile(id).then(function(blob) {
+      }) : turn.then(function() {
+        return LudoMedia.pictureFile(id);
+      }).then(function(blob) {
         return LudoMedia.decodeAt(blob, w, h);
       });
       decoded.catch(function(err) {

@@ -8,6 +8,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-test"
 # Every C++ file as .clang-format lays it out (clang-format -i on a file mends it).
 (cd "$root" && git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+# The README's first command, as a player starts it: run.sh's own build (a library a file, which
+# the other builds here do not make), then a few seconds of the menu, headless.
+played="$(mktemp -d)"
+menu="$(printf 'wait 3\nstate\nquit\n' | "$root/scripts/run.sh" --headless --seed 1 --data-dir "$played")"
+rm -rf "$played"
+grep -q '"kind":"state","scene":"Main Menu"' <<< "$menu" ||
+  { echo "test: scripts/run.sh did not start the game: $menu" >&2; exit 1; }
 "$root/scripts/web.sh" --build "$build/web"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLUDO_WERROR=ON -DLUDO_SANITIZE=ON \
   -DLUDO_WEB_DIR="$build/web" >/dev/null

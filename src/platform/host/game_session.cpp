@@ -34,15 +34,7 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::start(std::string& error) {
-    if (!buildFirstScene(error)) return false;
-    startBuiltScene();
-    return true;
-}
-
-bool GameSession::buildFirstScene(std::string& error) {
-    if (runtime_->buildScene(options_.scene, built_, error)) return true;
+    if (runtime_->loadSceneNow(options_.scene, error)) return true;
     runtime_->Log("scene load refused: " + error);
     return false;
 }
-
-void GameSession::startBuiltScene() { runtime_->commitBuiltScene(std::move(built_)); }

@@ -35,11 +35,10 @@ mergeInto(LibraryManager.library, {
     // Browsers keep sound silent until the person touches the page; the first touch or key
     // wakes it.
     unlockAudio: function() {
-      if (LudoPage.audioUnlocked) return;
+      var a = LudoMedia.context();
+      if (!a || LudoPage.audioUnlocked) return;
       // Once unlocked, the context sleeps and wakes with the sounds (LudoMedia), not the taps.
       LudoPage.audioUnlocked = true;
-      var a = LudoMedia.context();
-      if (!a) return;
       a.resume();
       // Safari also wants a sound started within the gesture itself.
       var src = a.createBufferSource();
@@ -117,8 +116,7 @@ mergeInto(LibraryManager.library, {
         }, function() { fail(path, 'is not a font this browser can read'); }));
       });
       Promise.all(jobs).then(function() {
-        // In a task of its own, not at the end of the one that read the font.
-        setTimeout(_ludo_media_ready, 0);
+        _ludo_media_ready();
       }, function(err) {
         LudoPage.showMessage('The game cannot start: ' + err.message);
         console.error('media: ' + err.message);
@@ -229,7 +227,7 @@ mergeInto(LibraryManager.library, {
 
   ludo_js_audio_available__deps: ['$LudoMedia'],
   ludo_js_audio_available: function() {
-    return LudoMedia.audioAvailable() ? 1 : 0;
+    return LudoMedia.context() ? 1 : 0;
   },
 
   ludo_js_play__deps: ['$LudoPage', '$LudoMedia'],

@@ -79,3 +79,32 @@ for (const [name, device, query] of [
     }
   });
 }
+
+// A first-scene picture whose first fetch gets no answer, or comes back as bytes no decoder
+// reads (a busy phone, a dropped connection), is fetched again: the game still starts, and its
+// menu shows over its backdrop.
+for (const [picture, failure, fail] of [
+  ['sprites/menu_background', 'gets no answer', (route) => route.abort('failed')],
+  ['ads/splash', 'comes back broken',
+    (route) => route.fulfill({ status: 200, contentType: 'image/png', body: 'not a picture' })],
+]) {
+  test(`when ${picture}'s first fetch ${failure}, it is fetched again and the game starts`, async () => {
+    const context = await env.browser.newContext(h.tallPhone);
+    try {
+      let failed = 0;
+      await context.route(new RegExp(picture.replace('/', '\\/') + '\\.png$'), (route) => {
+        if (failed++ === 0) return fail(route);
+        return route.continue();
+      });
+      const page = await h.openGame(context, env.base, '?seed=1');
+      assert.equal((await h.state(page)).scene, 'Main Menu');
+      await h.waitFor(page, async () => (await page.evaluate(() => window.ludo.pictures()))
+        .some((p) => p.startsWith(picture + ' ') && !p.endsWith(' early')), `${picture} decoded`);
+      assert.ok(failed >= 2, 'the picture was fetched again');
+      assert.equal(await page.evaluate(() => document.getElementById('message').textContent), '');
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}

@@ -62,8 +62,26 @@ mergeInto(LibraryManager.library, {
 
     fetchFile: function(path, as) {
       return fetch(path).then(function(r) {
-        if (!r.ok) throw new Error(path + ' cannot be fetched (' + r.status + ')');
+        if (!r.ok) {
+          var missing = new Error(path + ' cannot be fetched (' + r.status + ')');
+          missing.missing = true;
+          throw missing;
+        }
         return as === 'blob' ? r.blob() : r.arrayBuffer();
+      });
+    },
+
+    // A fetch or a decoding that fails for a passing reason (a dropped connection, a decoder
+    // short of memory on a busy phone) is tried again, a little later and from a fresh fetch,
+    // before the page gives up; a file the server answers with an error is not.
+    TRIES: 3,
+    RETRY_MS: 300,
+    again: function(attempt, tries) {
+      return attempt().catch(function(err) {
+        if (tries <= 1 || (err && err.missing)) throw err;
+        return new Promise(function(resolve) {
+          setTimeout(resolve, LudoMedia.RETRY_MS);
+        }).then(function() { return LudoMedia.again(attempt, tries - 1); });
       });
     },
 
@@ -165,16 +183,26 @@ mergeInto(LibraryManager.library, {
       var early = LudoMedia.early[LudoMedia.keys[id]];
       delete LudoMedia.early[LudoMedia.keys[id]];
       if (early) LudoMedia.files[id] = early.then(function(e) { return e.blob; });
-      var decoded = early ? early.then(function(e) {
-        // Decoded early at its own size: taken as it is when that is the size drawn.
-        if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
-        if (e.bitmap) e.bitmap.close();
-        return LudoMedia.decodeAt(e.blob, w, h);
-      }) : LudoMedia.pictureFile(id).then(function(blob) {
-        return LudoMedia.decodeAt(blob, w, h);
-      });
+      var decoded = LudoMedia.again(function() {
+        var got = early ? early.then(function(e) {
+          // Decoded early at its own size: taken as it is when that is the size drawn.
+          if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
+          if (e.bitmap) e.bitmap.close();
+          return LudoMedia.decodeAt(e.blob, w, h);
+        }) : LudoMedia.pictureFile(id).then(function(blob) {
+          return LudoMedia.decodeAt(blob, w, h);
+        });
+        early = null;
+        var file = LudoMedia.files[id];
+        return got.catch(function(err) {
+          if (LudoMedia.files[id] === file) delete LudoMedia.files[id];  // fetched afresh next
+          throw err;
+        });
+      }, LudoMedia.TRIES);
       decoded.catch(function(err) {
-        throw new Error(/cannot be fetched/.test(err && err.message) ? err.message
+        if (err && err.missing) throw err;
+        // fetch() fails with a TypeError when no answer came at all.
+        throw new Error(err instanceof TypeError ? path + ' cannot be fetched (no answer)'
                         : path + ' is not a picture this browser can read');
       }).then(function(bitmap) {
         if (LudoMedia.copies[key] === c) c.bitmap = bitmap;
@@ -270,11 +298,13 @@ mergeInto(LibraryManager.library, {
       } catch (err) {}
       names.forEach(function(file) {
         var path = 'assets/sounds/' + file;
-        LudoMedia.fetchFile(path, 'arrayBuffer').then(function(bytes) {
-          return new Promise(function(resolve, reject) {
-            LudoPage.audio.decodeAudioData(bytes, resolve, reject);
-          }).catch(function() { throw new Error(path + ' is not a sound this browser can play'); });
-        }).then(function(decoded) {
+        LudoMedia.again(function() {
+          return LudoMedia.fetchFile(path, 'arrayBuffer').then(function(bytes) {
+            return new Promise(function(resolve, reject) {
+              LudoPage.audio.decodeAudioData(bytes, resolve, reject);
+            }).catch(function() { throw new Error(path + ' is not a sound this browser can play'); });
+          });
+        }, LudoMedia.TRIES).then(function(decoded) {
           LudoPage.sounds[file.slice(0, -4)] = decoded;
         }, function(err) { LudoMedia.fail(err.message); });
       });

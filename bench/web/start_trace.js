@@ -3,10 +3,13 @@
 // thread's time up to the first drawn frame summed by what it was doing.
 //
 //   node bench/web/start_trace.js WEB_DIR [--cached] [--page bare] [--trace FILE] [--profile]
+//                                 [--until MS]
 //
 // --cached: the second load, from the service worker's cache. --trace keeps the whole trace
 // (open it in DevTools' Performance panel). Prints the main thread's busy time before the first
 // frame, its longest tasks, and the events that took most of it (self time, by name).
+// --until MS: up to that time from the navigation instead of the first frame (the program's
+// start and the menu after the splash: 5000 reaches past it at 4x).
 // --profile samples the page's JavaScript and WebAssembly too and prints the functions that took
 // most of the main thread (self time; a build linked with --profiling-funcs names the C++ ones).
 'use strict';
@@ -16,11 +19,12 @@ const { serve, openSlowed, launch } = require('./web_bench.js');
 
 const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
-const webDir = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.match(/^--(trace|page)$/)) || 'build-web');
+const webDir = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.match(/^--(trace|page|until)$/)) || 'build-web');
 const cached = args.includes('--cached');
 const bare = option('--page') === 'bare';
 const keep = option('--trace');
 const profile = args.includes('--profile');
+const until = option('--until') ? Number(option('--until')) : null;
 
 const categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'v8.execute',
   'disabled-by-default-v8.compile', 'v8.wasm', 'disabled-by-default-v8.wasm.detailed', 'blink', 'loading',
@@ -122,7 +126,9 @@ async function main() {
     if (cached) await page.reload();
     else await page.goto(url);
     await page.waitForFunction(() => window.__probe.firstFrame !== null, null, { timeout: 120000, polling: 50 });
-    const first = await page.evaluate(() => window.__probe.firstFrame);
+    const frame = await page.evaluate(() => window.__probe.firstFrame);
+    if (until) await page.waitForFunction((ms) => performance.now() > ms, until, { timeout: 120000, polling: 100 });
+    const first = until || frame;
     await new Promise((r) => setTimeout(r, 500));
     const events = await trace.stop();
     const samples = profile ? (await cdp.send('Profiler.stop')).profile : null;
@@ -146,9 +152,9 @@ async function main() {
       if (!last || e.ts >= last.ts + last.dur) tasks.push(e);
     }
     const busy = tasks.reduce((s, e) => s + Math.min(e.dur, end - e.ts), 0) / 1000;
-    console.log(`first frame at ${first.toFixed(0)} ms (${Date.now() - t0} ms of the run); main thread busy ${busy.toFixed(0)} ms before it, in ${tasks.length} tasks`);
+    console.log(`first frame at ${frame.toFixed(0)} ms (${Date.now() - t0} ms of the run); main thread busy ${busy.toFixed(0)} ms before ${until ? until + ' ms' : 'it'}, in ${tasks.length} tasks`);
     console.log('longest tasks (start ms, duration ms):');
-    for (const t of [...tasks].sort((a, b) => b.dur - a.dur).slice(0, 8)) {
+    for (const t of [...tasks].sort((a, b) => b.dur - a.dur).slice(0, until ? 16 : 8)) {
       const inside = selfTimes(before.filter((e) => e.ts >= t.ts && e.ts < t.ts + t.dur));
       const top = [...inside].sort((a, b) => b[1] - a[1]).slice(0, 4).map(([n, us]) => `${n} ${(us / 1000).toFixed(0)}`);
       console.log(`  ${((t.ts - zero) / 1000).toFixed(0).padStart(6)} ${(t.dur / 1000).toFixed(1).padStart(8)}  ${top.join(', ')}`);

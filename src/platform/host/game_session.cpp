@@ -34,7 +34,15 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::start(std::string& error) {
-    if (runtime_->loadSceneNow(options_.scene, error)) return true;
+    if (!buildFirstScene(error)) return false;
+    startBuiltScene();
+    return true;
+}
+
+bool GameSession::buildFirstScene(std::string& error) {
+    if (runtime_->buildScene(options_.scene, built_, error)) return true;
     runtime_->Log("scene load refused: " + error);
     return false;
 }
+
+void GameSession::startBuiltScene() { runtime_->commitBuiltScene(std::move(built_)); }

@@ -8,6 +8,7 @@
 #include "platform/clock/frame_stepper.hpp"
 #include "platform/host/game_hooks.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/scene/scene_object.hpp"
 #include "platform/services/services.hpp"
 
 // What a run of the game is started with, whichever backend runs it.
@@ -32,6 +33,9 @@ public:
 
     // Loads the first scene; false with the reason when its file is refused (also logged).
     bool start(std::string& error);
+    // The same in two steps (Runtime::buildScene): the first scene built, then started.
+    bool buildFirstScene(std::string& error);
+    void startBuiltScene();
 
     Runtime& runtime() { return *runtime_; }
     Services& services() { return *services_; }
@@ -47,4 +51,5 @@ private:
     std::unique_ptr<Services> services_;
     std::unique_ptr<Autoplayer> autoplay_;
     std::unique_ptr<FrameStepper> stepper_;
+    Runtime::BuiltScene built_;
 };

@@ -104,12 +104,20 @@ std::string Runtime::scenePath(const std::string& name) const {
 }
 
 bool Runtime::loadSceneNow(const std::string& name, std::string& error) {
-    std::vector<std::unique_ptr<SceneObject>> built;
-    SceneBuilder builder(*this, scenePath(name));
-    if (!builder.build(name, built, error)) return false;
-    commitScene(std::move(built), name);
+    BuiltScene built;
+    if (!buildScene(name, built, error)) return false;
+    commitBuiltScene(std::move(built));
     return true;
 }
+
+bool Runtime::buildScene(const std::string& name, BuiltScene& out, std::string& error) {
+    out.name = name;
+    out.objects.clear();
+    SceneBuilder builder(*this, scenePath(name));
+    return builder.build(name, out.objects, error);
+}
+
+void Runtime::commitBuiltScene(BuiltScene built) { commitScene(std::move(built.objects), built.name); }
 
 bool Runtime::loadSceneFromText(const std::string& name, const std::string& text, std::string& error) {
     std::vector<std::unique_ptr<SceneObject>> built;

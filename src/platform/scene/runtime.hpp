@@ -107,6 +107,15 @@ public:
     // --- scenes
     // Loads a scene at once (the first one); false with the reason when its file is refused.
     bool loadSceneNow(const std::string& name, std::string& error);
+    // The same in two steps, for a host that gives its thread back between them (the page,
+    // whose start should not hold the browser for long): the scene's objects built from its
+    // file, then put in place, woken and started. Until the second, the runtime is unchanged.
+    struct BuiltScene {
+        std::string name;
+        std::vector<std::unique_ptr<SceneObject>> objects;
+    };
+    bool buildScene(const std::string& name, BuiltScene& out, std::string& error);
+    void commitBuiltScene(BuiltScene built);
     // Asks for a scene; the current one is unloaded at the end of this frame and the new one
     // built, woken and started. A scene file that is refused leaves the current scene running.
     void LoadScene(const std::string& name);

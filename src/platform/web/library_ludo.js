@@ -35,10 +35,11 @@ mergeInto(LibraryManager.library, {
     // Browsers keep sound silent until the person touches the page; the first touch or key
     // wakes it.
     unlockAudio: function() {
-      var a = LudoMedia.context();
-      if (!a || LudoPage.audioUnlocked) return;
+      if (LudoPage.audioUnlocked) return;
       // Once unlocked, the context sleeps and wakes with the sounds (LudoMedia), not the taps.
       LudoPage.audioUnlocked = true;
+      var a = LudoMedia.context();
+      if (!a) return;
       a.resume();
       // Safari also wants a sound started within the gesture itself.
       var src = a.createBufferSource();
@@ -116,7 +117,8 @@ mergeInto(LibraryManager.library, {
         }, function() { fail(path, 'is not a font this browser can read'); }));
       });
       Promise.all(jobs).then(function() {
-        _ludo_media_ready();
+        // In a task of its own, not at the end of the one that read the font.
+        setTimeout(_ludo_media_ready, 0);
       }, function(err) {
         LudoPage.showMessage('The game cannot start: ' + err.message);
         console.error('media: ' + err.message);
@@ -227,7 +229,7 @@ mergeInto(LibraryManager.library, {
 
   ludo_js_audio_available__deps: ['$LudoMedia'],
   ludo_js_audio_available: function() {
-    return LudoMedia.context() ? 1 : 0;
+    return LudoMedia.audioAvailable() ? 1 : 0;
   },
 
   ludo_js_play__deps: ['$LudoPage', '$LudoMedia'],

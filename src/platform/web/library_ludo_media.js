@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     failed: false,
     soundsAsked: false,
     noAudio: false,   // this browser has no Web Audio
+    offline: null,    // the offline context that decodes the sounds
     quietTimer: 0,
     // Seconds without a sound before the audio context is suspended: a phone's audio hardware
     // stays awake while a context runs, even silent.
@@ -41,16 +42,41 @@ mergeInto(LibraryManager.library, {
     // still downloads and compiles.
     fetchFirstScene: function() {
       if (typeof LudoFirstPictures === 'undefined' || typeof createImageBitmap !== 'function') return;
-      LudoFirstPictures.forEach(function(key) {
-        // The page's own first frame (app/launch_frame.js) fetched and decoded its pictures.
+      // Those the page's own first frame (app/launch_frame.js) fetched and decoded are taken
+      // at once; the others are fetched one a task, beside the program's own start.
+      var keys = LudoFirstPictures.filter(function(key) {
         var launched = window.LudoLaunch && LudoLaunch.early[key];
-        if (launched) return (LudoMedia.early[key] = launched);
-        LudoMedia.early[key] = LudoMedia.fetchFile('assets/' + key + '.png', 'blob').then(function(blob) {
-          return createImageBitmap(blob).then(function(bitmap) {
-            return {blob: blob, bitmap: bitmap};
-          }, function() { return {blob: blob, bitmap: null}; });
+        if (launched) LudoMedia.early[key] = launched;
+        return !launched;
+      });
+      keys.forEach(function(key) {
+        LudoMedia.inTurn(function() {
+          // Asked for meanwhile by the game itself, or too late: the scene has loaded and asked
+          // for what it shows (and for the others' files).
+          if (LudoMedia.scene > 0 || LudoMedia.files[LudoMedia.ids[key]]) return;
+          LudoMedia.early[key] = LudoMedia.fetchFile('assets/' + key + '.png', 'blob').then(function(blob) {
+            return createImageBitmap(blob).then(function(bitmap) {
+              return {blob: blob, bitmap: bitmap};
+            }, function() { return {blob: blob, bitmap: null}; });
+          });
         });
       });
+    },
+
+    // Jobs run one a task, in the order given: a fetch costs a slow phone some milliseconds of
+    // the page's thread, and a scene asks for a dozen at once, in the middle of its start.
+    // A picture a frame waits for goes before the files fetched ahead (`soon`).
+    queue: [],
+    soonQueue: [],
+    inTurn: function(job, soon) {
+      var idle = !LudoMedia.queue.length && !LudoMedia.soonQueue.length;
+      (soon ? LudoMedia.soonQueue : LudoMedia.queue).push(job);
+      if (idle) setTimeout(LudoMedia.nextInTurn, 0);
+    },
+    nextInTurn: function() {
+      var job = LudoMedia.soonQueue.shift() || LudoMedia.queue.shift();
+      if (LudoMedia.queue.length || LudoMedia.soonQueue.length) setTimeout(LudoMedia.nextInTurn, 0);
+      if (job) job();
     },
 
     fail: function(what) {
@@ -183,22 +209,27 @@ mergeInto(LibraryManager.library, {
       var early = LudoMedia.early[LudoMedia.keys[id]];
       delete LudoMedia.early[LudoMedia.keys[id]];
       if (early) LudoMedia.files[id] = early.then(function(e) { return e.blob; });
-      var decoded = LudoMedia.again(function() {
-        var got = early ? early.then(function(e) {
-          // Decoded early at its own size: taken as it is when that is the size drawn.
-          if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
-          if (e.bitmap) e.bitmap.close();
-          return LudoMedia.decodeAt(e.blob, w, h);
-        }) : LudoMedia.pictureFile(id).then(function(blob) {
-          return LudoMedia.decodeAt(blob, w, h);
-        });
-        early = null;
-        var file = LudoMedia.files[id];
-        return got.catch(function(err) {
-          if (LudoMedia.files[id] === file) delete LudoMedia.files[id];  // fetched afresh next
-          throw err;
-        });
-      }, LudoMedia.TRIES);
+      // Started one a task: a frame asks for all its pictures at once, and handing each to
+      // its decoder costs a slow phone some milliseconds of the page's thread.
+      var turn = new Promise(function(resolve) { LudoMedia.inTurn(resolve, true); });
+      var decoded = turn.then(function() {
+        return LudoMedia.again(function() {
+          var got = early ? early.then(function(e) {
+            // Decoded early at its own size: taken as it is when that is the size drawn.
+            if (e.bitmap && e.bitmap.width === w && e.bitmap.height === h) return e.bitmap;
+            if (e.bitmap) e.bitmap.close();
+            return LudoMedia.decodeAt(e.blob, w, h);
+          }) : LudoMedia.pictureFile(id).then(function(blob) {
+            return LudoMedia.decodeAt(blob, w, h);
+          });
+          early = null;
+          var file = LudoMedia.files[id];
+          return got.catch(function(err) {
+            if (LudoMedia.files[id] === file) delete LudoMedia.files[id];  // fetched afresh next
+            throw err;
+          });
+        }, LudoMedia.TRIES);
+      });
       decoded.catch(function(err) {
         if (err && err.missing) throw err;
         // fetch() fails with a TypeError when no answer came at all.
@@ -278,36 +309,60 @@ mergeInto(LibraryManager.library, {
       else picture.width = picture.height = 0;
     },
 
-    // The audio context, made when first needed: making one takes a slow phone a tenth of a
-    // second, which the first frame does not wait for. Null without Web Audio.
+    // The audio context, made at the first touch or key (LudoPage.unlockAudio), which browsers
+    // wait for before they let a page sound anyway: making one takes a slow phone's main thread
+    // a tenth of a second or more, which the page's start does not wait for. Null before that
+    // and without Web Audio.
     context: function() {
-      if (LudoPage.audio || LudoMedia.noAudio) return LudoPage.audio;
+      if (LudoPage.audio || LudoMedia.noAudio || !LudoPage.audioUnlocked) return LudoPage.audio;
       var Ctx = window.AudioContext || window.webkitAudioContext;
       try { LudoPage.audio = Ctx ? new Ctx() : null; } catch (err) { LudoPage.audio = null; }
       LudoMedia.noAudio = !LudoPage.audio;
       return LudoPage.audio;
     },
 
-    // Every sound, fetched and decoded once the first frame is shown.
+    // Whether this browser has Web Audio at all, without making a context.
+    audioAvailable: function() {
+      return !LudoMedia.noAudio && !!(window.AudioContext || window.webkitAudioContext);
+    },
+
+    // What decodes the sounds before any context is made: an offline context, which opens no
+    // audio device and costs next to nothing to make (its buffers play in any context).
+    decoder: function() {
+      if (LudoPage.audio) return LudoPage.audio;
+      if (LudoMedia.offline) return LudoMedia.offline;
+      var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      try { LudoMedia.offline = Offline ? new Offline(1, 1, 44100) : null; } catch (err) {}
+      return LudoMedia.offline || LudoMedia.context();
+    },
+
+    // Every sound, fetched and decoded once the first frame is shown, one a task: each fetch
+    // costs a slow phone some milliseconds of the page's thread.
     loadSounds: function() {
-      if (LudoMedia.soundsAsked || !LudoMedia.context()) return;
+      if (LudoMedia.soundsAsked || !LudoMedia.audioAvailable()) return;
       LudoMedia.soundsAsked = true;
       var names = [];
       try {
         names = FS.readdir('/assets/sounds').filter(function(n) { return n.endsWith('.ogg'); });
       } catch (err) {}
       names.forEach(function(file) {
-        var path = 'assets/sounds/' + file;
-        LudoMedia.again(function() {
-          return LudoMedia.fetchFile(path, 'arrayBuffer').then(function(bytes) {
-            return new Promise(function(resolve, reject) {
-              LudoPage.audio.decodeAudioData(bytes, resolve, reject);
-            }).catch(function() { throw new Error(path + ' is not a sound this browser can play'); });
-          });
-        }, LudoMedia.TRIES).then(function(decoded) {
-          LudoPage.sounds[file.slice(0, -4)] = decoded;
-        }, function(err) { LudoMedia.fail(err.message); });
+        LudoMedia.inTurn(function() { LudoMedia.loadSound(file); });
       });
+    },
+
+    loadSound: function(file) {
+      var path = 'assets/sounds/' + file;
+      LudoMedia.again(function() {
+        return LudoMedia.fetchFile(path, 'arrayBuffer').then(function(bytes) {
+          var decoder = LudoMedia.decoder();
+          if (!decoder) return null;
+          return new Promise(function(resolve, reject) {
+            decoder.decodeAudioData(bytes, resolve, reject);
+          }).catch(function() { throw new Error(path + ' is not a sound this browser can play'); });
+        });
+      }, LudoMedia.TRIES).then(function(decoded) {
+        if (decoded) LudoPage.sounds[file.slice(0, -4)] = decoded;
+      }, function(err) { LudoMedia.fail(err.message); });
     },
 
     // A cue starts: the context wakes first if it was put to sleep.
@@ -336,7 +391,8 @@ mergeInto(LibraryManager.library, {
 
   ludo_js_picture_file__deps: ['$LudoMedia'],
   ludo_js_picture_file: function(id) {
-    LudoMedia.pictureFile(id).catch(function() {});  // a failure is told when it is drawn
+    // Fetched while the scene plays, one a task; a failure is told when it is drawn.
+    LudoMedia.inTurn(function() { LudoMedia.pictureFile(id).catch(function() {}); });
   },
 
   ludo_js_scene_begin__deps: ['$LudoMedia'],
@@ -396,6 +452,6 @@ mergeInto(LibraryManager.library, {
     // In a task of its own: the browser shows a frame only once the animation callback that drew
     // it is done, and making the audio context and asking for the sounds takes a slow phone a
     // quarter of a second.
-    if (!LudoMedia.soundsAsked && !LudoMedia.noAudio) setTimeout(LudoMedia.loadSounds, 0);
+    if (!LudoMedia.soundsAsked) setTimeout(LudoMedia.loadSounds, 0);
   }
 });

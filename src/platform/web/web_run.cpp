@@ -121,16 +121,26 @@ public:
     }
 
     // The font is ready (pictures and sounds come as the scenes need them): the first scene
-    // starts and frames begin.
+    // is built, then started in a task of its own, and frames begin. On a slow phone each step
+    // takes a good part of the page's thread; between them the browser gets it back (to show
+    // the page's own first frame, to answer a touch). Until the scene has started no frame
+    // runs and taps do nothing, as before the program ran: its clock starts with the scene.
     void begin() {
         std::string error;
-        if (!session_->start(error)) {
+        if (!session_->buildFirstScene(error)) {
             flushTranscript();
             ludo_js_fail(("The game cannot start: " + error).c_str());
             return;
         }
-        flushTranscript();
-        wake();
+        emscripten_set_timeout(
+            [](void* self) {
+                auto* game = static_cast<WebGame*>(self);
+                game->session_->startBuiltScene();
+                game->begun_ = true;
+                game->flushTranscript();
+                game->wake();
+            },
+            0, this);
     }
 
     // Something may need frames again: input, a picture decoded, the view changed, a due time.
@@ -142,7 +152,7 @@ public:
         if (asleep_ && wokeMs_ < 0) wokeMs_ = emscripten_get_now();
         // A quit asked for still gets its frame, which tells the page: a tap is pressed as it
         // comes, so the quit may be asked outside a frame, with none on its way.
-        if (framePending_ || !runtime_ || quitTold_) return;
+        if (framePending_ || !begun_ || quitTold_) return;
         framePending_ = true;
         emscripten_request_animation_frame(
             [](double ms, void* self) -> EM_BOOL {
@@ -175,12 +185,12 @@ public:
         drawer_.setView(box_, pixelRatio_, std::round(width * pixelRatio_), std::round(height * pixelRatio_));
         viewChanged_ = true;
         preparedScene_.clear();  // the copies of its pictures are made again at the new size
-        if (runtime_) wake();
+        wake();
     }
 
     // kind: 0 down, 1 up, 2 cancelled. Points in the page's CSS pixels.
     void pointer(int kind, int id, double pageX, double pageY) {
-        if (!runtime_ || runtime_->quitRequested()) return;
+        if (!begun_ || runtime_->quitRequested()) return;
         float x = 0, y = 0;
         box_.toScene(static_cast<float>(pageX), static_cast<float>(pageY), x, y);
         catchUp();
@@ -441,6 +451,7 @@ private:
     bool awake_ = false;
     bool backWanted_ = false;
     bool quitTold_ = false;
+    bool begun_ = false;  // the first scene has started
     CanvasDrawer drawer_;
     DisplayEffects effects_;
     DrawList shown_;
@@ -472,8 +483,14 @@ WebGame* game = nullptr;
 int runWeb(const GameHooks& hooks) {
     game = new WebGame(hooks);
     if (!game->configure()) return 2;
-    ludo_js_start();
-    ludo_js_app_start();
+    // The page's part (its canvas, input, the font) in the next task: the program's start is
+    // cut in a few, so that no one holds the page's thread for long on a slow phone.
+    emscripten_set_timeout(
+        [](void*) {
+            ludo_js_start();
+            ludo_js_app_start();
+        },
+        0, nullptr);
     return 0;
 }
 

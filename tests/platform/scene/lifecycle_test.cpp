@@ -1,3 +1,4 @@
+#include "platform/scene/demo_components.hpp"
 #include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
@@ -48,6 +49,40 @@ TEST_F(Lifecycle, RefusedSceneLeavesTheCurrentOneRunning) {
     EXPECT_TRUE(journal().empty());
     EXPECT_NE(rt.find("A"), nullptr);
     EXPECT_EQ(rt.sceneName(), "First");
+}
+
+// A host that gives its thread back between building a scene and starting it: nothing of the
+// scene is in place until it starts, and it then starts exactly as a load at once does.
+TEST_F(Lifecycle, SceneBuiltInOneStepIsInPlaceOnlyOnceStarted) {
+    registerDemoComponents(rt);
+    load("First", kFirst);
+    journal().clear();
+    std::string error;
+    Runtime::BuiltScene built;
+    ASSERT_TRUE(rt.buildScene("Runtime Demo", built, error)) << error;
+    EXPECT_EQ(rt.sceneName(), "First");
+    EXPECT_EQ(rt.find("Demo"), nullptr);
+    EXPECT_NE(rt.find("A"), nullptr);
+    EXPECT_TRUE(journal().empty());
+    rt.commitBuiltScene(std::move(built));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A destroyed", "A child destroyed", "B destroyed"}));
+
+    QuietHost otherHost(audio);
+    Runtime once(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, otherHost);
+    once.devLog().toStderr = false;
+    registerDemoComponents(once);
+    ASSERT_TRUE(once.loadSceneNow("Runtime Demo", error)) << error;
+    std::vector<std::string> stepped, direct;
+    for (const SceneObject* o : rt.objects())
+        if (o->name != "Keeper") stepped.push_back(o->name);
+    for (const SceneObject* o : once.objects()) direct.push_back(o->name);
+    EXPECT_EQ(rt.sceneName(), "Runtime Demo");
+    EXPECT_EQ(stepped, direct);
+    EXPECT_EQ(rt.stateRecord(), once.stateRecord());
+
+    // A refused file changes nothing.
+    EXPECT_FALSE(rt.buildScene("No Such Scene", built, error));
+    EXPECT_EQ(rt.sceneName(), "Runtime Demo");
 }
 
 TEST_F(Lifecycle, DestroyedObjectsRunNothingAndAreFreedAtFrameEnd) {

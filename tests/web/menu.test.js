@@ -58,6 +58,29 @@ test('Escape and the browser\'s back navigation are the back key', async () => {
   await context.close();
 });
 
+test('a back pressed before the next frame after a tap goes back in the game, not off the page', async () => {
+  const context = await env.browser.newContext(h.phone);
+  const page = await h.openGame(context, env.base);
+  const url = page.url();
+  // No frame runs from here until after the back press, as on a phone busy with other work.
+  await page.evaluate(() => {
+    window.heldFrames = [];
+    window.pageFrame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (f) => window.heldFrames.push(f);
+  });
+  await h.tapObject(page, 'vsAISelect');
+  assert.equal((await h.state(page)).screen, 'computer', 'the tap was handled as it came');
+  await page.goBack();
+  await page.evaluate(() => {
+    window.requestAnimationFrame = window.pageFrame;
+    window.heldFrames.forEach((f) => window.requestAnimationFrame(f));
+  });
+  await h.waitForState(page, (x) => x.screen === 'first', 'back to the first screen');
+  assert.equal(page.url(), url, 'the page stays');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test('taps in the gaps between buttons press nothing', async () => {
   const context = await env.browser.newContext(h.phone);
   const page = await h.openGame(context, env.base, '?transcript=1');

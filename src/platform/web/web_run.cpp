@@ -203,6 +203,9 @@ public:
             if (at->x >= 0 && at->x < ScreenFit::kSceneWidth && at->y >= 0 && at->y < ScreenFit::kSceneHeight)
                 runtime_->pressAt(at->x, at->y);
             flushTranscript();
+            // A press may open a screen where back stays in the game: the page keeps back for
+            // it now, not a frame later, or a back pressed in between would leave the page.
+            if (!runtime_->quitRequested()) tellPage();
         }
         wake();
     }

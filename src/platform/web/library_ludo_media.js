@@ -54,11 +54,11 @@ mergeInto(LibraryManager.library, {
           // Asked for meanwhile by the game itself, or too late: the scene has loaded and asked
           // for what it shows (and for the others' files).
           if (LudoMedia.scene > 0 || LudoMedia.files[LudoMedia.ids[key]]) return;
-          LudoMedia.early[key] = LudoMedia.fetchFile('assets/' + key + '.png', 'blob').then(function(blob) {
+          LudoMedia.early[key] = LudoMedia.quiet(LudoMedia.fetchFile('assets/' + key + '.png', 'blob').then(function(blob) {
             return createImageBitmap(blob).then(function(bitmap) {
               return {blob: blob, bitmap: bitmap};
             }, function() { return {blob: blob, bitmap: null}; });
-          });
+          }));
         });
       });
     },
@@ -77,6 +77,13 @@ mergeInto(LibraryManager.library, {
       var job = LudoMedia.soonQueue.shift() || LudoMedia.queue.shift();
       if (LudoMedia.queue.length || LudoMedia.soonQueue.length) setTimeout(LudoMedia.nextInTurn, 0);
       if (job) job();
+    },
+
+    // A fetch kept for later: its failure is told when the picture is drawn (and the fetch
+    // is made again then), not as an error of the page's when nobody has asked for it yet.
+    quiet: function(promise) {
+      promise.catch(function() {});
+      return promise;
     },
 
     fail: function(what) {
@@ -116,7 +123,7 @@ mergeInto(LibraryManager.library, {
       if (early) return early.then(function(e) { return e.blob; });
       if (!LudoMedia.files[id]) {
         var path = 'assets/' + LudoMedia.keys[id] + '.png';
-        LudoMedia.files[id] = LudoMedia.fetchFile(path, 'blob');
+        LudoMedia.files[id] = LudoMedia.quiet(LudoMedia.fetchFile(path, 'blob'));
       }
       return LudoMedia.files[id];
     },
@@ -208,7 +215,7 @@ mergeInto(LibraryManager.library, {
       var path = 'assets/' + LudoMedia.keys[id] + '.png';
       var early = LudoMedia.early[LudoMedia.keys[id]];
       delete LudoMedia.early[LudoMedia.keys[id]];
-      if (early) LudoMedia.files[id] = early.then(function(e) { return e.blob; });
+      if (early) LudoMedia.files[id] = LudoMedia.quiet(early.then(function(e) { return e.blob; }));
       // Started one a task: a frame asks for all its pictures at once, and handing each to
       // its decoder costs a slow phone some milliseconds of the page's thread.
       var turn = new Promise(function(resolve) { LudoMedia.inTurn(resolve, true); });
@@ -294,10 +301,10 @@ mergeInto(LibraryManager.library, {
       Object.keys(LudoMedia.early).forEach(function(name) {
         var early = LudoMedia.early[name];
         delete LudoMedia.early[name];
-        LudoMedia.files[LudoMedia.idOf(name)] = early.then(function(e) {
+        LudoMedia.files[LudoMedia.idOf(name)] = LudoMedia.quiet(early.then(function(e) {
           LudoMedia.free(e.bitmap);
           return e.blob;
-        });
+        }));
       });
     },
 

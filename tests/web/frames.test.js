@@ -82,6 +82,8 @@ test('waiting for a tap asks for no frames and lets the sound sleep; a tap wakes
   await context.addInitScript(countFrames);
   const page = await h.openGame(context, env.base, '?seed=1&dice=5');
   await h.startComputerMatch(page);
+  // The browser's answer to the push registration, asked at the first tap, wakes the page once.
+  await h.waitFor(page, async () => page.consoleLines.some((l) => l.startsWith('push: ')), 'the push registration\'s answer');
   await settle(page);
   const before = await framesAsked(page);
   await page.waitForTimeout(1500);

@@ -64,7 +64,11 @@ function(ludo_web_target target)
   ludo_web_first_pictures(first)
   # The page, with the pictures of the first frame it paints itself named on that script's tag.
   configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
+  # The program's script opens with a hint that Chromium reads: nearly all of its functions run
+  # at the start, so it compiles them all at once beside the page's thread as the file arrives,
+  # instead of one by one on that thread as each first runs.
   target_link_options(${target} PRIVATE
+    "SHELL:--extern-pre-js ${web}/compile_hint.js"
     "SHELL:--pre-js ${first}"
     "SHELL:--js-library ${web}/library_ludo.js"
     "SHELL:--js-library ${web}/library_ludo_media.js"
@@ -81,7 +85,7 @@ function(ludo_web_target target)
   # The packed assets and the page's script change without any C++ source changing.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-               "${web}/library_ludo.js;${web}/library_ludo_media.js;${web}/library_analytics_upload.js;${first};${assets}")
+               "${web}/compile_hint.js;${web}/library_ludo.js;${web}/library_ludo_media.js;${web}/library_analytics_upload.js;${first};${assets}")
   # The phone app's files (manifest, icons, service worker) and the precompressed copies are
   # remade with every link; the app's own files relink too, so that their change makes a new
   # version.

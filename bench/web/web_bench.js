@@ -431,7 +431,10 @@ async function main() {
         bare.push(b);
         process.stderr.write(`web bench: round ${i + 1}: ${JSON.stringify(g)} / ${JSON.stringify(b)}\n`);
       } catch (err) {
-        process.stderr.write(`web bench: round ${i + 1} failed: ${err.message}\n`);
+        // Where in the round it gave up: the bench's own line of the wait.
+        const at = (err.stack || '').split('\n').filter((l) => l.includes(__filename)).slice(0, 2)
+          .map((l) => l.trim().replace(__filename, 'web_bench.js')).join(', ');
+        process.stderr.write(`web bench: round ${i + 1} failed: ${err.message} (${at})\n`);
       }
     }
     if (!game.length && !lighthouseOnly) throw new Error('every round failed');

@@ -166,6 +166,8 @@ const median = (xs) => {
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+let lastPage = null;  // the page the round opened last
+
 // A fresh page in its own context, slowed as the mid-range phone is.
 async function openSlowed(browser) {
   const context = await browser.newContext(phone);
@@ -178,6 +180,12 @@ async function openSlowed(browser) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: midRange.cpu });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
+  // The requests not yet answered, for a round that gives up to name.
+  page.unanswered = new Set();
+  page.on('request', (r) => page.unanswered.add(r));
+  page.on('requestfinished', (r) => page.unanswered.delete(r));
+  page.on('requestfailed', (r) => page.unanswered.delete(r));
+  lastPage = page;
   return { context, page, cdp };
 }
 
@@ -434,7 +442,9 @@ async function main() {
         // Where in the round it gave up: the bench's own line of the wait.
         const at = (err.stack || '').split('\n').filter((l) => l.includes(__filename)).slice(0, 2)
           .map((l) => l.trim().replace(__filename, 'web_bench.js')).join(', ');
-        process.stderr.write(`web bench: round ${i + 1} failed: ${err.message} (${at})\n`);
+        const waiting = lastPage ? [...lastPage.unanswered].map((r) => new URL(r.url()).pathname) : [];
+        process.stderr.write(`web bench: round ${i + 1} failed: ${err.message} (${at}); ` +
+          `requests unanswered: ${waiting.join(' ') || 'none'}; page errors: ${lastPage ? lastPage.errors.join('; ') || 'none' : '-'}\n`);
       }
     }
     if (!game.length && !lighthouseOnly) throw new Error('every round failed');

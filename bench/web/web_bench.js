@@ -168,6 +168,27 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let lastPage = null;  // the page the round opened last
 
+// page.waitForFunction, and when it gives up, what the page was doing then: for a round that
+// fails to say where the page stood.
+async function waitInPage(page, fn, timeout = 120000) {
+  try {
+    await page.waitForFunction(fn, null, { timeout, polling: 50 });
+  } catch (err) {
+    const where = await page.evaluate(() => JSON.stringify({
+      visible: document.visibilityState,
+      probe: window.__probe && { callbacks: window.__probe.callbacks, frames: window.__probe.frames },
+      launch: window.LudoLaunch && { pending: LudoLaunch.pending, painted: LudoLaunch.painted },
+      program: !!window.ludo,
+      ready: !!(window.ludo && window.ludo.ready),
+      clock: window.ludo && window.ludo.time ? window.ludo.time() : null,
+      note: (document.getElementById('message') || {}).textContent,
+      at: Math.round(performance.now()),
+    })).catch((e) => 'not readable: ' + e.message);
+    err.message += ' (the page: ' + where + ')';
+    throw err;
+  }
+}
+
 // A fresh page in its own context, slowed as the mid-range phone is.
 async function openSlowed(browser) {
   const context = await browser.newContext(phone);
@@ -197,7 +218,7 @@ async function taskSeconds(cdp) {
 
 async function loadFigures(page, url) {
   await page.goto(url);
-  await page.waitForFunction(() => window.__probe.firstFrame !== null, null, { timeout: 120000, polling: 50 });
+  await waitInPage(page, () => window.__probe.firstFrame !== null);
   // What else the page fetches while its first scene shows.
   await sleep(quick ? 500 : 3000);
   return page.evaluate(() => {
@@ -248,7 +269,7 @@ async function tap(page, name) {
 
 // From the opened game to a four-player match against the computer, red to roll.
 async function toBoard(page) {
-  await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 120000 });
+  await waitInPage(page, () => window.ludo && window.ludo.ready);
   // The studio's splash goes by itself after 2 s: a tap on it could come after it went, and
   // land on the menu.
   await waitFor(page, async () => !(await find(page, 'AdSplash')).shown, 'the splash to go');
@@ -289,7 +310,7 @@ async function launch() {
 
 // The game's own first frame (the page may paint one of its own before the program runs).
 async function gameFirstFrame(page) {
-  await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 120000, polling: 50 });
+  await waitInPage(page, () => window.ludo && window.ludo.ready);
   return page.evaluate(() => window.ludo.readyAt);
 }
 
@@ -309,7 +330,7 @@ async function gameRound(base) {
     if (sw) {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.reload();
-      await page.waitForFunction(() => window.__probe.firstFrame !== null, null, { timeout: 120000, polling: 50 });
+      await waitInPage(page, () => window.__probe.firstFrame !== null);
       out.firstCached = await page.evaluate(() => window.__probe.firstFrame);
       out.gameFirstCached = await gameFirstFrame(page);
     }

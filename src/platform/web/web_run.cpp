@@ -48,6 +48,9 @@ constexpr const char* kAssetDir = "/assets";
 // up: a page in the background gets no frames, and the game should pause there rather than leap
 // ahead when it comes back.
 constexpr double kMaxCatchUp = 0.25;
+// Drawn frames are no closer than a screen's refresh, also while fast-forward runs the game's
+// clock faster than its frame rate counts.
+constexpr double kScreenRefresh = 1.0 / 60;
 // The pictures are painted at twice their scene size (tools/make_assets.py). A screen within a
 // few percent of that (a 1080-pixel-wide phone) draws the scene at exactly that scale, a pixel or
 // two short of filling its width: every picture is then decoded as it is, with no resizing, which
@@ -366,7 +369,7 @@ private:
         const double step = 1.0 / session_->stepper().fps();
         const double wait = session_->stepper().nextWake() - clock_;  // in game time
         if (toDraw) {
-            requestFrame(drawSlot());
+            requestFrame(drawSlot(), kScreenRefresh);
             return;
         }
         // The back key's press and its release come a step apart, as in the headless run.
@@ -397,14 +400,16 @@ private:
         return std::max(clock_, lastDrawTime_ + 1.0 / target - 0.002);
     }
 
-    // Asks the page for a frame at game time `at` (at once for a time passed). The page
-    // gives it from a timer at that time where its canvas shows drawing as it is drawn, else in
-    // the next animation frame: those come every screen refresh, and a frame that comes before
-    // its time passes over to the next (drawIfChanged, runUntil).
-    void requestFrame(double at) {
+    // Asks the page for a frame at game time `at` (at once for a time passed), and no sooner
+    // than `gap` seconds of real time after the last one. The page gives it from a timer at
+    // that time where its canvas shows drawing as it is drawn, else in the next animation frame:
+    // those come every screen refresh, and a frame that comes before its time passes over to
+    // the next (drawIfChanged, runUntil).
+    void requestFrame(double at, double gap = 0) {
         if (framePending_ || quitTold_) return;
         framePending_ = true;
-        const double dueMs = lastMs_ + (gameClock_.wallAt(at) - realTime_) * 1000;
+        const double dueMs =
+            std::max(lastMs_ + (gameClock_.wallAt(at) - realTime_) * 1000, lastMs_ + gap * 1000);
         ludo_js_request_frame(std::max(0.0, dueMs - emscripten_get_now()));
     }
 

@@ -78,15 +78,21 @@ const barePage = `<!doctype html>
 // notes when the first one was: when the animation callback that drew it ended, as the browser
 // shows the frame only once the callback is done (work the page does after its first drawing
 // call in that callback delays what the player sees). Drawing outside an animation callback
-// counts at its first drawing call.
+// (a low-latency canvas shows it as it is drawn) counts at its first drawing call, and all the
+// drawing of one callback, animation frame or timer, as one frame.
 function probe() {
-  const p = (window.__probe = { callbacks: 0, frames: 0, firstFrame: null, drew: false, inFrame: false });
+  const p = (window.__probe = { callbacks: 0, frames: 0, firstFrame: null, drew: false, inFrame: false, inTask: false });
   const C = CanvasRenderingContext2D.prototype;
   for (const m of ['fillRect', 'clearRect', 'drawImage', 'fillText', 'putImageData']) {
     const real = C[m];
     C[m] = function () {
       p.drew = true;
       if (!p.inFrame && p.firstFrame === null) p.firstFrame = performance.now();
+      if (!p.inFrame && !p.inTask) {
+        p.inTask = true;
+        p.frames++;
+        queueMicrotask(() => { p.inTask = false; });
+      }
       return real.apply(this, arguments);
     };
   }
@@ -285,7 +291,8 @@ async function sample(page, cdp, seconds) {
     task: await taskSeconds(cdp),
     real: Date.now() / 1000,
     ...(await page.evaluate(() => ({
-      callbacks: window.__probe.callbacks,
+      // The game's frames come from a timer where its canvas is a low-latency one: those count.
+      callbacks: window.__probe.callbacks + (window.ludo && window.ludo.timedFrames ? window.ludo.timedFrames() : 0),
       frames: window.__probe.frames,
       game: window.ludo ? window.ludo.time() : 0,
     }))),
@@ -493,7 +500,7 @@ async function main() {
     row('Web: frames drawn a second while pawns move, 4×', gm('moveFps'), bm('moveFps'), '/s', 1, '-');
     const pace = gm('pace');
     row('Web: how long a 1.5 s move lasts, 4×', pace ? 1.5 / pace : null, 1.5, 's', 2, '1.5 s', pace ? Math.abs(1.5 / pace - 1.5) < 0.15 : null);
-    row('Web: animation callbacks a second, waiting for a tap on the board', gm('waitCallbacks'), bm('waitCallbacks'), '/s', 1, '0 while nothing is due');
+    row('Web: frames asked a second (animation callbacks, the game\'s timed frames), waiting for a tap on the board', gm('waitCallbacks'), bm('waitCallbacks'), '/s', 1, '0 while nothing is due');
     row('Web: main-thread time a second, waiting for a tap on the board', gm('waitTask'), bm('waitTask'), 'ms', 2, '≤ 5 ms', gm('waitTask') <= 5);
     const states = game.map((r) => r.audio);
     const audio = states.every((x) => x === states[0]) ? states[0] : states.join('/');

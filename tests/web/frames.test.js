@@ -16,7 +16,9 @@ function countFrames() {
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) => raf((t) => { window.__frames++; cb(t); });
 }
-const framesAsked = (page) => page.evaluate(() => window.__frames);
+const animationFrames = (page) => page.evaluate(() => window.__frames);
+// Every frame asked for: animation frames, and the game's own from a timer (a low-latency canvas).
+const framesAsked = (page) => page.evaluate(() => (window.__frames || 0) + (window.ludo ? window.ludo.timedFrames() : 0));
 const fetched = (page) => page.evaluate(() =>
   performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.replace(/^\//, '')));
 
@@ -101,6 +103,38 @@ test('waiting for a tap asks for no frames and lets the sound sleep; a tap wakes
   assert.ok(await page.evaluate(() => window.ludo.time()) >= clock, 'the clock went on from where it slept');
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+// Where the canvas is a low-latency one, what is drawn on it shows at once: the game's frames
+// come from a timer and the page renders no frames of its own while pawns move. A browser
+// without one gets animation frames, and plays the same.
+test('a pawn moves on timed frames where the canvas is low-latency, on animation frames elsewhere', async () => {
+  for (const lowLatency of [true, false]) {
+    const context = await env.browser.newContext(h.phone);
+    await context.addInitScript(countFrames);
+    if (!lowLatency) {
+      await context.addInitScript(() => {
+        const real = CanvasRenderingContext2D.prototype.getContextAttributes;
+        CanvasRenderingContext2D.prototype.getContextAttributes = function() {
+          return { ...real.call(this), desynchronized: false };
+        };
+      });
+    }
+    const page = await h.openGame(context, env.base, '?seed=1&dice=6');
+    await h.startComputerMatch(page);
+    await h.tapObject(page, 'DiceRoll');
+    await h.waitForState(page, (x) => x.highlighted.length === 4, 'pawns offered');
+    const before = { animation: await animationFrames(page), timed: await page.evaluate(() => window.ludo.timedFrames()) };
+    await h.tapObject(page, 'RED PLAYER I');
+    await h.waitForState(page, (x) => x.rollable && x.steps.RED[0] === 1, 'the pawn out and red to roll again');
+    const animation = (await animationFrames(page)) - before.animation;
+    const timed = (await page.evaluate(() => window.ludo.timedFrames())) - before.timed;
+    const how = lowLatency ? 'low-latency canvas' : 'plain canvas';
+    assert.equal(lowLatency ? animation : timed, 0, `no ${lowLatency ? 'animation' : 'timed'} frames (${how})`);
+    assert.ok((lowLatency ? timed : animation) > 5, `the move drawn in ${lowLatency ? 'timed' : 'animation'} frames (${how})`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
 });
 
 test('a frame that redraws only what changed shows the same picture as a whole redraw', async () => {

@@ -14,6 +14,9 @@ void ludo_js_fail(const char* message);
 void ludo_js_quit();
 // Opens an address outside the game in a new tab (http and https only).
 void ludo_js_open_url(const char* url);
+// Asks for the game's next frame, ludo_frame(), in about `delayMs` milliseconds: from a timer
+// where the canvas shows drawing at once, else as the next animation frame.
+void ludo_js_request_frame(double delayMs);
 // Hands the page new transcript lines (JSON Lines) for tests to read.
 void ludo_js_records(const char* lines);
 

@@ -13,6 +13,8 @@ mergeInto(LibraryManager.library, {
     font: 'sans-serif',
     pixelRatio: 1,
     closed: false,
+    direct: false,    // the canvas shows drawing as it is drawn
+    timedFrames: 0,   // frames asked for from a timer
 
     // The canvas and its context, made once (app/launch_frame.js, which may have painted the
     // page's own first frame on them already).
@@ -21,6 +23,9 @@ mergeInto(LibraryManager.library, {
       var got = LudoLaunch.canvas();
       LudoPage.canvas = got.canvas;
       LudoPage.ctx = got.ctx;
+      // Whether the browser made the canvas a low-latency one (ludo_js_request_frame).
+      var made = got.ctx.getContextAttributes ? got.ctx.getContextAttributes() : null;
+      LudoPage.direct = !!(made && made.desynchronized);
     },
 
     // The scene's size in CSS pixels follows the page's visible area, the canvas's backing
@@ -170,7 +175,9 @@ mergeInto(LibraryManager.library, {
       },
       pictures: function() { return LudoMedia.held(); },
       audioState: function() { return LudoPage.audio ? LudoPage.audio.state : 'none'; },
-      closed: function() { return LudoPage.closed; }
+      closed: function() { return LudoPage.closed; },
+      // How many frames the game has asked for from a timer (the others are animation frames).
+      timedFrames: function() { return LudoPage.timedFrames; }
     };
     LudoPage.loadMedia();
   },
@@ -199,6 +206,21 @@ mergeInto(LibraryManager.library, {
       return;
     }
     window.open(text, '_blank', 'noopener');
+  },
+
+  // The game's next frame, in about `delayMs`. A low-latency canvas shows what is drawn on it
+  // as it is drawn: its frames come from a timer at the time the game has something to do, and
+  // the page's own rendering of a frame (its run through style, layout, paint and compositing,
+  // most of what a frame costs a slow phone) is not run for them. Elsewhere, and while the page
+  // is hidden (where animation frames stop, as the game should), the next animation frame.
+  ludo_js_request_frame__deps: ['$LudoPage'],
+  ludo_js_request_frame: function(delayMs) {
+    if (LudoPage.direct && !document.hidden) {
+      LudoPage.timedFrames++;
+      setTimeout(function() { _ludo_frame(performance.now()); }, delayMs);
+    } else {
+      requestAnimationFrame(function(ms) { _ludo_frame(ms); });
+    }
   },
 
   ludo_js_records__deps: ['$LudoPage'],

@@ -48,6 +48,9 @@ constexpr const char* kAssetDir = "/assets";
 // up: a page in the background gets no frames, and the game should pause there rather than leap
 // ahead when it comes back.
 constexpr double kMaxCatchUp = 0.25;
+// Drawn frames are no closer than a screen's refresh, also while fast-forward runs the game's
+// clock faster than its frame rate counts.
+constexpr double kScreenRefresh = 1.0 / 60;
 // The pictures are painted at twice their scene size (tools/make_assets.py). A screen within a
 // few percent of that (a 1080-pixel-wide phone) draws the scene at exactly that scale, a pixel or
 // two short of filling its width: every picture is then decoded as it is, with no resizing, which
@@ -152,14 +155,7 @@ public:
         if (asleep_ && wokeMs_ < 0) wokeMs_ = emscripten_get_now();
         // A quit asked for still gets its frame, which tells the page: a tap is pressed as it
         // comes, so the quit may be asked outside a frame, with none on its way.
-        if (framePending_ || !begun_ || quitTold_) return;
-        framePending_ = true;
-        emscripten_request_animation_frame(
-            [](double ms, void* self) -> EM_BOOL {
-                static_cast<WebGame*>(self)->frame(ms);
-                return EM_FALSE;
-            },
-            this);
+        if (begun_) requestFrame(clock_);
     }
 
     void picturesReady() { wake(); }
@@ -277,9 +273,8 @@ public:
         return scratch_.c_str();
     }
 
-private:
-    // One animation frame of the page, at `ms` on its clock: the clock's steps up to now, then
-    // the picture when it changed, then the next frame or, with nothing moving and nothing due,
+    // One frame of the game, at `ms` on the page's clock: the clock's steps up to now, then the
+    // picture when it changed, then the next frame or, with nothing moving and nothing due,
     // sleep until input or the next due time.
     void frame(double ms) {
         framePending_ = false;
@@ -299,6 +294,7 @@ private:
         scheduleNext();
     }
 
+private:
     // Real time the game has run moved on by `seconds`: the game's clock with it, faster while
     // fast-forward asks (DisplaySettings::timeScale), then turned into the stepper's fixed steps.
     void realTimePassed(double seconds) {
@@ -363,15 +359,26 @@ private:
         if (!picturesPending_) drawnChanges_ = changes;
     }
 
-    // The next animation frame while anything moves or is about to happen; else no frames at
-    // all, and a timer for the next due time: a game waiting for a tap costs nothing.
+    // The next frame while anything moves or is about to happen, at the time it has something
+    // to do; else no frames at all, and a timer for the next due time: a game waiting for a tap
+    // costs nothing.
     void scheduleNext() {
         Runtime& rt = *runtime_;
         const bool toDraw =
             (viewChanged_ || effects_.animating() || rt.changeCount() != drawnChanges_) && !picturesPending_;
+        const double step = 1.0 / session_->stepper().fps();
         const double wait = session_->stepper().nextWake() - clock_;  // in game time
-        if (toDraw || backPhase_ != 0 || backPresses_ > 0 || wait <= 1.0 / session_->stepper().fps()) {
-            wake();
+        if (toDraw) {
+            requestFrame(drawSlot(), kScreenRefresh);
+            return;
+        }
+        // The back key's press and its release come a step apart, as in the headless run.
+        if (backPhase_ != 0 || backPresses_ > 0) {
+            requestFrame(clock_ + step);
+            return;
+        }
+        if (wait <= step) {
+            requestFrame(clock_ + std::max(0.0, wait));
             return;
         }
         asleep_ = true;
@@ -383,6 +390,27 @@ private:
                     game->wake();
                 },
                 (gameClock_.wallAt(clock_ + wait) - realTime_) * 1000, this);
+    }
+
+    // The earliest game time at which drawIfChanged() draws again: the scene's frame rate allows
+    // a frame every 1/target seconds (with its margin); a new view is drawn at once.
+    double drawSlot() const {
+        const int target = runtime_->display().targetFrameRate;
+        if (viewChanged_ || target <= 0 || lastDrawTime_ < 0) return clock_;
+        return std::max(clock_, lastDrawTime_ + 1.0 / target - 0.002);
+    }
+
+    // Asks the page for a frame at game time `at` (at once for a time passed), and no sooner
+    // than `gap` seconds of real time after the last one. The page gives it from a timer at
+    // that time where its canvas shows drawing as it is drawn, else in the next animation frame:
+    // those come every screen refresh, and a frame that comes before its time passes over to
+    // the next (drawIfChanged, runUntil).
+    void requestFrame(double at, double gap = 0) {
+        if (framePending_ || quitTold_) return;
+        framePending_ = true;
+        const double dueMs =
+            std::max(lastMs_ + (gameClock_.wallAt(at) - realTime_) * 1000, lastMs_ + gap * 1000);
+        ludo_js_request_frame(std::max(0.0, dueMs - emscripten_get_now()));
     }
 
     void step() {
@@ -515,4 +543,5 @@ EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }
 EMSCRIPTEN_KEEPALIVE double ludo_time() { return game->time(); }
+EMSCRIPTEN_KEEPALIVE void ludo_frame(double ms) { game->frame(ms); }
 }

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -38,7 +41,9 @@ struct ErrorSax : nlohmann::json_sax<json> {
 
 // The member `key` of an object node, or nothing: one lookup where contains() and [] would
 // make two.
-const json* member(const json& node, const char* key) {
+// The key as a view: the object's map compares it with each key it passes without measuring it
+// again.
+const json* member(const json& node, std::string_view key) {
     auto it = node.find(key);
     return it == node.end() ? nullptr : &*it;
 }
@@ -151,7 +156,7 @@ private:
     bool create(const json& node, SceneObject* parent, int depth) {
         if (depth > kMaxDepth) return fail("", "objects nested deeper than 64 levels");
         if (!node.is_object()) return fail("", "an entry of 'objects' or 'children' is not an object");
-        static const std::set<std::string> allowed = {
+        static constexpr std::array<std::string_view, 14> allowed = {
             "name",  "id",     "tag",     "position", "size",    "active",     "image",
             "label", "button", "opacity", "trigger",  "display", "components", "children"};
         const json* name = member(node, "name");
@@ -171,7 +176,8 @@ private:
         }
         const std::string where = objectWhere(o, id);
         for (auto& [k, v] : node.items())
-            if (!allowed.count(k)) return fail(where, "unknown key '" + k + "'");
+            if (std::find(allowed.begin(), allowed.end(), k) == allowed.end())
+                return fail(where, "unknown key '" + k + "'");
         float v3[3] = {0, 0, 0};
         if (const json* tag = member(node, "tag")) {
             if (!tag->is_string()) return fail(where, "'tag' must be text");

@@ -385,6 +385,7 @@ public:
         if (!v) return;
         if (!v->is_array()) return bad(f, "must be a list of object ids");
         std::vector<SceneObject*> list;
+        list.reserve(v->size());
         for (const json& e : *v) {
             SceneObject* o = resolve(f, &e);
             if (!o) return;
@@ -458,7 +459,7 @@ private:
             bad(f, "must be an object id");
             return nullptr;
         }
-        SceneObject* o = build_.byId(v->get<std::string>());
+        SceneObject* o = build_.byId(v->get_ref<const std::string&>());
         if (!o) bad(f, "no object with id '" + v->get<std::string>() + "'");
         return o;
     }
@@ -476,7 +477,7 @@ private:
             bad(f, std::string("must be a ") + what + " name");
             return false;
         }
-        if (!build_.assetExists(folder, v.get<std::string>(), ext)) {
+        if (!build_.assetExists(folder, v.get_ref<const std::string&>(), ext)) {
             bad(f, Build::missingAsset(what, folder, v.get<std::string>(), ext));
             return false;
         }

@@ -99,15 +99,13 @@ bool plainText(std::string_view text) {
 // Writes a save's JSON by hand, one member a line for a person reading it. A save is made at
 // every hand-over, so it is written in a few large appends: the pieces are gathered in a buffer
 // on the stack, where each is a plain copy, and the buffer goes into the text when it is full.
-// The pieces are written in place (always inlined): most are fixed texts, whose copies are then
-// a few moves each instead of a call.
 class SaveWriter {
 public:
-    [[gnu::always_inline]] void put(char c) {
+    void put(char c) {
         if (at_ == end()) flush();
         *at_++ = c;
     }
-    [[gnu::always_inline]] void put(std::string_view s) {
+    void put(std::string_view s) {
         if (s.size() > room()) return spill(s);
         std::memcpy(at_, s.data(), s.size());
         at_ += s.size();
@@ -134,11 +132,14 @@ public:
         put(std::string_view(digits));
     }
     void flag(bool v) { put(v ? "true" : "false"); }
-    [[gnu::always_inline]] void text(std::string_view t) {
-        if (!plainText(t)) return escaped(t);
-        put('"');
-        put(t);
-        put('"');
+    void text(std::string_view t) {
+        if (plainText(t)) {
+            put('"');
+            put(t);
+            put('"');
+        } else {
+            put(Json(t).dump(-1, ' ', false, Json::error_handler_t::replace));
+        }
     }
     template <class List, class Each>
     void list(const List& items, Each each) {
@@ -185,10 +186,6 @@ private:
     [[gnu::cold]] void flush() {
         out_.append(buffer_, at_);
         at_ = buffer_;
-    }
-    // A text that needs escaping: as the JSON library writes it.
-    [[gnu::cold]] void escaped(std::string_view t) {
-        put(Json(t).dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     // A piece that does not fit in what is left of the buffer.
     [[gnu::cold]] void spill(std::string_view s) {

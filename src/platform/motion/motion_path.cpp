@@ -1,6 +1,7 @@
 #include "platform/motion/motion_path.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 // Samples per curve segment: enough that the sampled length is within a fraction of a unit of
@@ -18,6 +19,20 @@ struct Axis {
           b(p1 * 3.0f - p0 - p2 * 3.0f + p3) {}
     float at(float t, float t2, float t3) const { return (twiceP1 + span * t + a * t2 + b * t3) * 0.5f; }
 };
+
+// The parameter of each sample within a segment, with its square and cube: the same for every
+// segment, so worked out once.
+struct Step {
+    float t, t2, t3;
+};
+constexpr std::array<Step, kSamplesPerSegment> kSteps = [] {
+    std::array<Step, kSamplesPerSegment> steps{};
+    for (int k = 1; k <= kSamplesPerSegment; ++k) {
+        const float t = float(k) / kSamplesPerSegment;
+        steps[k - 1] = {t, t * t, t * t * t};
+    }
+    return steps;
+}();
 }  // namespace
 
 MotionPath MotionPath::straight(Vec3 from, Vec3 to) {
@@ -31,10 +46,13 @@ MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
     if (through.empty()) return straight(from, from);
     const int n = static_cast<int>(through.size()) + 1;
     MotionPath p;
-    p.samples_.reserve(static_cast<std::size_t>(n - 1) * kSamplesPerSegment + 1);
-    p.lengths_.reserve(p.samples_.capacity());
-    p.samples_.push_back(from);
-    p.lengths_.push_back(0.0f);
+    const std::size_t count = static_cast<std::size_t>(n - 1) * kSamplesPerSegment + 1;
+    p.samples_.resize(count);
+    p.lengths_.resize(count);
+    Vec3* sample = p.samples_.data();
+    float* length = p.lengths_.data();
+    *sample = from;
+    *length = 0.0f;
     // The points in order, the start first.
     auto point = [&](int i) { return i == 0 ? from : through[static_cast<std::size_t>(i - 1)]; };
     for (int i = 0; i + 1 < n; ++i) {
@@ -42,11 +60,11 @@ MotionPath MotionPath::catmullRom(Vec3 from, const std::vector<Vec3>& through) {
         const Vec3 p0 = point(std::max(i - 1, 0)), p1 = point(i), p2 = point(i + 1);
         const Vec3 p3 = point(std::min(i + 2, n - 1));
         const Axis x(p0.x, p1.x, p2.x, p3.x), y(p0.y, p1.y, p2.y, p3.y), z(p0.z, p1.z, p2.z, p3.z);
-        for (int k = 1; k <= kSamplesPerSegment; ++k) {
-            const float t = float(k) / kSamplesPerSegment, t2 = t * t, t3 = t2 * t;
-            const Vec3 s{x.at(t, t2, t3), y.at(t, t2, t3), z.at(t, t2, t3)};
-            p.lengths_.push_back(p.lengths_.back() + distance(p.samples_.back(), s));
-            p.samples_.push_back(s);
+        for (const Step& st : kSteps) {
+            const Vec3 s{x.at(st.t, st.t2, st.t3), y.at(st.t, st.t2, st.t3), z.at(st.t, st.t2, st.t3)};
+            length[1] = length[0] + distance(sample[0], s);
+            sample[1] = s;
+            ++sample, ++length;
         }
     }
     p.samples_.back() = through.back();

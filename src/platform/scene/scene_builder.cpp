@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -38,7 +41,9 @@ struct ErrorSax : nlohmann::json_sax<json> {
 
 // The member `key` of an object node, or nothing: one lookup where contains() and [] would
 // make two.
-const json* member(const json& node, const char* key) {
+// The key as a view: the object's map compares it with each key it passes without measuring it
+// again.
+const json* member(const json& node, std::string_view key) {
     auto it = node.find(key);
     return it == node.end() ? nullptr : &*it;
 }
@@ -95,10 +100,38 @@ public:
         if (error.empty()) error = path_ + ": " + where + (where.empty() ? "" : ": ") + what;
         return false;
     }
-    static std::string objectWhere(const SceneObject* o, const std::string& id) {
+    static std::string objectWhere(const SceneObject* o, std::string_view id) {
         std::string w = "object '" + (o ? o->name : std::string("?")) + "'";
-        if (!id.empty()) w += " (id '" + id + "')";
+        if (!id.empty()) w.append(" (id '").append(id).append("')");
         return w;
+    }
+    // Where in the file a complaint points: an object (with its id), and within it a component
+    // or a part. Put into words only when something is wrong: every object of every scene built
+    // has one.
+    struct Where {
+        const SceneObject* object = nullptr;
+        std::string_view id;
+        std::string_view component;  // a component's type
+        std::string_view part;       // ", button", ", image" ...
+        Where in(std::string_view p) const {
+            Where w = *this;
+            w.part = p;
+            return w;
+        }
+        Where of(std::string_view type) const {
+            Where w = *this;
+            w.component = type;
+            return w;
+        }
+        std::string text() const {
+            std::string w = objectWhere(object, id);
+            if (!component.empty()) w.append(", component '").append(component).append("'");
+            return w.append(part);
+        }
+    };
+    bool fail(const Where& where, const std::string& what) {
+        if (error.empty()) error = path_ + ": " + where.text() + ": " + what;
+        return false;
     }
 
     bool run(const json& doc, const std::string& expectedName) {
@@ -151,7 +184,7 @@ private:
     bool create(const json& node, SceneObject* parent, int depth) {
         if (depth > kMaxDepth) return fail("", "objects nested deeper than 64 levels");
         if (!node.is_object()) return fail("", "an entry of 'objects' or 'children' is not an object");
-        static const std::set<std::string> allowed = {
+        static constexpr std::array<std::string_view, 14> allowed = {
             "name",  "id",     "tag",     "position", "size",    "active",     "image",
             "label", "button", "opacity", "trigger",  "display", "components", "children"};
         const json* name = member(node, "name");
@@ -169,9 +202,10 @@ private:
             ids_[id] = o;
             idOfObject_[o] = id;
         }
-        const std::string where = objectWhere(o, id);
+        const Where where{o, id, {}, {}};
         for (auto& [k, v] : node.items())
-            if (!allowed.count(k)) return fail(where, "unknown key '" + k + "'");
+            if (std::find(allowed.begin(), allowed.end(), k) == allowed.end())
+                return fail(where, "unknown key '" + k + "'");
         float v3[3] = {0, 0, 0};
         if (const json* tag = member(node, "tag")) {
             if (!tag->is_string()) return fail(where, "'tag' must be text");
@@ -198,12 +232,12 @@ private:
             if (!b.is_object()) return fail(where, "'button' must be an object");
             for (auto& [k, v] : b.items())
                 if (k != "target" && k != "handler" && k != "interactable" && k != "enabled")
-                    return fail(where + ", button", "unknown key '" + k + "'");
+                    return fail(where.in(", button"), "unknown key '" + k + "'");
             Button& button = o->addComponent<Button>();
             for (const char* f : {"interactable", "enabled"}) {
                 if (!b.contains(f)) continue;
                 if (!b[f].is_boolean())
-                    return fail(where + ", button", std::string("'") + f + "' must be true or false");
+                    return fail(where.in(", button"), std::string("'") + f + "' must be true or false");
                 (std::string(f) == "interactable" ? button.interactable : button.enabled) = b[f].get<bool>();
             }
         }
@@ -233,8 +267,7 @@ private:
                 if (!typeName || !typeName->is_string()) return fail(where, "a component has no 'type' text");
                 const std::string type = typeName->get<std::string>();
                 for (auto& [k, v] : c.items())
-                    if (k != "type" && k != "fields")
-                        return fail(where + ", component '" + type + "'", "unknown key '" + k + "'");
+                    if (k != "type" && k != "fields") return fail(where.of(type), "unknown key '" + k + "'");
                 auto made = rt_.registry().make(type);
                 if (!made) return fail(where, "unknown component type '" + type + "'");
                 Component* raw = made.get();
@@ -251,57 +284,58 @@ private:
         return true;
     }
 
-    bool readDisplayHints(const json& v, DisplayHints& hints, const std::string& where) {
+    bool readDisplayHints(const json& v, DisplayHints& hints, const Where& where) {
         if (!v.is_object()) return fail(where, "'display' must be an object");
         for (auto& [k, val] : v.items()) {
             bool* flag = k == "stack"   ? &hints.stack
                          : k == "pulse" ? &hints.pulse
                          : k == "count" ? &hints.count
                                         : nullptr;
-            if (!flag) return fail(where + ", display", "unknown key '" + k + "'");
-            if (!val.is_boolean()) return fail(where + ", display", "'" + k + "' must be true or false");
+            if (!flag) return fail(where.in(", display"), "unknown key '" + k + "'");
+            if (!val.is_boolean()) return fail(where.in(", display"), "'" + k + "' must be true or false");
             *flag = val.get<bool>();
         }
         return true;
     }
 
-    bool makeImage(SceneObject& o, const json& v, const std::string& where) {
+    bool makeImage(SceneObject& o, const json& v, const Where& where) {
         if (!v.is_object()) return fail(where, "'image' must be an object");
         Image& image = o.addComponent<Image>();
         for (auto& [k, val] : v.items()) {
             if (k == "sprite") {
-                if (!val.is_string()) return fail(where + ", image", "'sprite' must be a sprite name");
+                if (!val.is_string()) return fail(where.in(", image"), "'sprite' must be a sprite name");
                 image.sprite.name = val.get<std::string>();
                 if (!assetExists("sprites", image.sprite.name, ".png"))
-                    return fail(where + ", image",
+                    return fail(where.in(", image"),
                                 missingAsset("sprite", "sprites", image.sprite.name, ".png"));
             } else if (k == "tint") {
                 if (!parseColor(val, image.tint))
-                    return fail(where + ", image", "'tint' must be #rrggbb or #rrggbbaa");
+                    return fail(where.in(", image"), "'tint' must be #rrggbb or #rrggbbaa");
             } else if (k == "blocksInput") {
-                if (!val.is_boolean()) return fail(where + ", image", "'blocksInput' must be true or false");
+                if (!val.is_boolean())
+                    return fail(where.in(", image"), "'blocksInput' must be true or false");
                 image.blocksInput = val.get<bool>();
             } else {
-                return fail(where + ", image", "unknown key '" + k + "'");
+                return fail(where.in(", image"), "unknown key '" + k + "'");
             }
         }
         return true;
     }
 
-    bool makeLabel(SceneObject& o, const json& v, const std::string& where) {
+    bool makeLabel(SceneObject& o, const json& v, const Where& where) {
         if (!v.is_object()) return fail(where, "'label' must be an object");
         Label& label = o.addComponent<Label>();
         for (auto& [k, val] : v.items()) {
             if (k == "text") {
-                if (!val.is_string()) return fail(where + ", label", "'text' must be text");
+                if (!val.is_string()) return fail(where.in(", label"), "'text' must be text");
                 label.text = val.get<std::string>();
             } else if (k == "size") {
                 if (!val.is_number() || val.get<float>() <= 0)
-                    return fail(where + ", label", "'size' must be a positive number");
+                    return fail(where.in(", label"), "'size' must be a positive number");
                 label.fontSize = val.get<float>();
             } else if (k == "color") {
                 if (!parseColor(val, label.color))
-                    return fail(where + ", label", "'color' must be #rrggbb or #rrggbbaa");
+                    return fail(where.in(", label"), "'color' must be #rrggbb or #rrggbbaa");
             } else if (k == "align") {
                 std::string a = val.is_string() ? val.get<std::string>() : "";
                 if (a == "left")
@@ -311,9 +345,9 @@ private:
                 else if (a == "right")
                     label.align = Label::Align::Right;
                 else
-                    return fail(where + ", label", "'align' must be left, center or right");
+                    return fail(where.in(", label"), "'align' must be left, center or right");
             } else {
-                return fail(where + ", label", "unknown key '" + k + "'");
+                return fail(where.in(", label"), "unknown key '" + k + "'");
             }
         }
         return true;
@@ -332,8 +366,8 @@ private:
 // Binds one component's declared fields from its "fields" object.
 class FileBinder : public Binder {
 public:
-    FileBinder(Build& build, const json* fields, std::string where)
-        : build_(build), fields_(fields), where_(std::move(where)) {}
+    FileBinder(Build& build, const json* fields, const Build::Where& where)
+        : build_(build), fields_(fields), where_(where) {}
 
     bool ok() const { return failed_.empty(); }
     const std::string& failure() const { return failed_; }
@@ -351,6 +385,7 @@ public:
         if (!v) return;
         if (!v->is_array()) return bad(f, "must be a list of object ids");
         std::vector<SceneObject*> list;
+        list.reserve(v->size());
         for (const json& e : *v) {
             SceneObject* o = resolve(f, &e);
             if (!o) return;
@@ -416,7 +451,7 @@ private:
         return nullptr;
     }
     void bad(const char* f, const std::string& what) {
-        if (failed_.empty()) failed_ = where_ + ", field '" + f + "': " + what;
+        if (failed_.empty()) failed_ = where_.text() + ", field '" + f + "': " + what;
     }
     SceneObject* resolve(const char* f, const json* v) {
         if (!v) return nullptr;
@@ -424,7 +459,7 @@ private:
             bad(f, "must be an object id");
             return nullptr;
         }
-        SceneObject* o = build_.byId(v->get<std::string>());
+        SceneObject* o = build_.byId(v->get_ref<const std::string&>());
         if (!o) bad(f, "no object with id '" + v->get<std::string>() + "'");
         return o;
     }
@@ -442,7 +477,7 @@ private:
             bad(f, std::string("must be a ") + what + " name");
             return false;
         }
-        if (!build_.assetExists(folder, v.get<std::string>(), ext)) {
+        if (!build_.assetExists(folder, v.get_ref<const std::string&>(), ext)) {
             bad(f, Build::missingAsset(what, folder, v.get<std::string>(), ext));
             return false;
         }
@@ -452,24 +487,25 @@ private:
 
     Build& build_;
     const json* fields_;
-    std::string where_;
+    Build::Where where_;
     std::string failed_;
     std::set<std::string> used_;
 };
 
 bool Build::bindObject(Pending& p) {
-    const std::string where = objectWhere(p.object, idOf(p.object));
+    const Where where{p.object, idOf(p.object), {}, {}};
     if (const json* given = member(*p.node, "button")) {
         const json& b = *given;
         Button* button = p.object->button;
         if (b.contains("handler") || b.contains("target")) {
             if (!b.contains("handler") || !b["handler"].is_string() || !b.contains("target") ||
                 !b["target"].is_string())
-                return fail(where + ", button",
+                return fail(where.in(", button"),
                             "needs both 'target' (an object id) and 'handler' (an operation name)");
             SceneObject* target = byId(b["target"].get<std::string>());
             if (!target)
-                return fail(where + ", button", "no object with id '" + b["target"].get<std::string>() + "'");
+                return fail(where.in(", button"),
+                            "no object with id '" + b["target"].get<std::string>() + "'");
             const std::string handler = b["handler"].get<std::string>();
             for (auto& c : target->components())
                 if (c->hasOperation(handler)) {
@@ -477,13 +513,13 @@ bool Build::bindObject(Pending& p) {
                     break;
                 }
             if (!button->target)
-                return fail(where + ", button",
+                return fail(where.in(", button"),
                             "no component of '" + target->name + "' has an operation '" + handler + "'");
             button->handler = handler;
         }
     }
     for (auto& [component, node] : p.components) {
-        const std::string cwhere = where + ", component '" + (*node)["type"].get<std::string>() + "'";
+        const Where cwhere = where.of((*node)["type"].get_ref<const std::string&>());
         const json* fields = member(*node, "fields");
         if (fields && !fields->is_object()) return fail(cwhere, "'fields' must be an object");
         FileBinder binder(*this, fields, cwhere);
@@ -493,7 +529,7 @@ bool Build::bindObject(Pending& p) {
             return false;
         }
         std::string unknown = binder.unknownField();
-        if (!unknown.empty()) return fail(cwhere + ", field '" + unknown + "'", "unknown field");
+        if (!unknown.empty()) return fail(cwhere.in(", field '" + unknown + "'"), "unknown field");
     }
     return true;
 }

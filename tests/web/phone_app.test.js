@@ -85,14 +85,18 @@ test('the manifest makes the game installable, with its icons at the sizes it na
 
 test('the build writes a gzip copy beside every file that compresses, the same as the file', () => {
   const dir = process.env.LUDO_WEB_DIR;
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'web_app.js', 'launch_frame.js', 'manifest.webmanifest']) {
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'manifest.webmanifest']) {
     const r = spawnSync('gzip', ['-dc', path.join(dir, f + '.gz')], { maxBuffer: 1 << 30 });
     assert.equal(r.status, 0, `${f}.gz unpacks`);
     assert.ok(r.stdout.equals(fs.readFileSync(path.join(dir, f))), `${f}.gz is ${f} as it is now`);
   }
   const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
   assert.match(sw, /const VERSION = '[0-9a-f]{16}';/);
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'launch_frame.js', 'icons/icon-192.png', 'icons/turn-phone.png',
+  // The app's two small scripts are in the page itself, as they are in the source.
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  for (const f of ['web_app.js', 'launch_frame.js'])
+    assert.ok(page.includes(fs.readFileSync(path.join(__dirname, '../../src/platform/web/app', f), 'utf8')), `index.html holds ${f}`);
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'icons/icon-192.png', 'icons/turn-phone.png',
                    'assets/ads/splash.png', 'assets/sprites/board.png', 'assets/sounds/dice.ogg'])
     assert.ok(sw.includes(`'${f}'`), `the service worker keeps ${f}`);
 });

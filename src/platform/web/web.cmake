@@ -63,7 +63,11 @@ function(ludo_web_target target)
   ludo_web_assets(names)
   ludo_web_first_pictures(first)
   # The page, with the pictures of the first frame it paints itself named on that script's tag.
-  configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
+  # The app's two small scripts are written into it after each link (app/web_app_files.cmake):
+  # their marks are left as they are here.
+  set(WEB_APP_JS "@WEB_APP_JS@")
+  set(LAUNCH_FRAME_JS "@LAUNCH_FRAME_JS@")
+  configure_file(${web}/index.html ${CMAKE_BINARY_DIR}/index.in.html @ONLY)
   # The program's script opens with a hint that Chromium reads: nearly all of its functions run
   # at the start, so it compiles them all at once beside the page's thread as the file arrives,
   # instead of one by one on that thread as each first runs.

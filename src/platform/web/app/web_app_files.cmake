@@ -5,9 +5,12 @@
 cmake_minimum_required(VERSION 3.20)
 
 file(MAKE_DIRECTORY ${OUT}/icons)
-foreach(f web_app.js launch_frame.js manifest.webmanifest)
-  configure_file(${WEB_APP}/${f} ${OUT}/${f} COPYONLY)
-endforeach()
+configure_file(${WEB_APP}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
+# The page, with the app's two small scripts written into it (index.in.html is made by the
+# configure step; the scripts can change without it).
+file(READ ${WEB_APP}/web_app.js WEB_APP_JS)
+file(READ ${WEB_APP}/launch_frame.js LAUNCH_FRAME_JS)
+configure_file(${OUT}/index.in.html ${OUT}/index.html @ONLY)
 file(GLOB icons RELATIVE ${WEB_APP} ${WEB_APP}/icons/*.png)
 foreach(f ${icons})
   configure_file(${WEB_APP}/${f} ${OUT}/${f} COPYONLY)
@@ -18,7 +21,7 @@ endforeach()
 # The pictures and sounds (assets/, fetched as the scenes need them) are kept too, so that a
 # scene opened offline has them.
 file(GLOB_RECURSE media RELATIVE ${OUT} ${OUT}/assets/*)
-set(files index.html index.js index.wasm index.data web_app.js launch_frame.js manifest.webmanifest ${icons} ${media})
+set(files index.html index.js index.wasm index.data manifest.webmanifest ${icons} ${media})
 list(SORT files)
 set(all "")
 set(listed "")
@@ -37,7 +40,7 @@ configure_file(${WEB_APP}/service_worker.js ${OUT}/sw.js @ONLY)
 
 # Precompressed copies, with no name or time inside, so that the same file gives the same copy.
 # Pictures are compressed already.
-foreach(f index.html index.js index.wasm index.data web_app.js launch_frame.js manifest.webmanifest sw.js)
+foreach(f index.html index.js index.wasm index.data manifest.webmanifest sw.js)
   execute_process(COMMAND gzip -9 -n -k -f ${OUT}/${f} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "web app: gzip failed on ${f}")

@@ -457,7 +457,10 @@ async function main() {
   const game = [];
   const bare = [];
   try {
-    for (let i = 0; i < (lighthouseOnly ? 0 : rounds); i++) {
+    // --quick wants one round that ends, to show the script still works: a round the machine
+    // was too busy for is made again, up to twice.
+    const tries = lighthouseOnly ? 0 : quick ? rounds + 2 : rounds;
+    for (let i = 0; i < tries && game.length < rounds; i++) {
       // In turn, so that the machine's changes of speed touch both alike.
       // A round that fails (a machine too busy to answer in time) is left out, and said so.
       try {

@@ -15,7 +15,7 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const { serve, openSlowed, launch } = require('./web_bench.js');
+const { serve, openSlowed, launch, loadToFirstFrame } = require('./web_bench.js');
 
 const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
@@ -110,8 +110,7 @@ async function main() {
   try {
     const { page, cdp } = await openSlowed(browser);
     if (cached) {
-      await page.goto(url);
-      await page.waitForFunction(() => window.__probe.firstFrame !== null, null, { timeout: 120000 });
+      await loadToFirstFrame(page, () => page.goto(url));
       await page.evaluate(() => navigator.serviceWorker.ready);
       await new Promise((r) => setTimeout(r, 2000));
     }
@@ -123,10 +122,7 @@ async function main() {
     }
     await trace.start();
     const t0 = Date.now();
-    if (cached) await page.reload();
-    else await page.goto(url);
-    await page.waitForFunction(() => window.__probe.firstFrame !== null, null, { timeout: 120000, polling: 50 });
-    const frame = await page.evaluate(() => window.__probe.firstFrame);
+    const frame = await loadToFirstFrame(page, () => (cached ? page.reload() : page.goto(url)));
     if (until) await page.waitForFunction((ms) => performance.now() > ms, until, { timeout: 120000, polling: 100 });
     const first = until || frame;
     await new Promise((r) => setTimeout(r, 500));

@@ -79,15 +79,22 @@ const barePage = `<!doctype html>
 // shows the frame only once the callback is done (work the page does after its first drawing
 // call in that callback delays what the player sees). Drawing outside an animation callback
 // (a low-latency canvas shows it as it is drawn) counts at its first drawing call, and all the
-// drawing of one callback, animation frame or timer, as one frame.
+// drawing of one callback, animation frame or timer, as one frame. The first frame is also said
+// on the console, for the bench to wait for without running anything in the page.
 function probe() {
   const p = (window.__probe = { callbacks: 0, frames: 0, firstFrame: null, drew: false, inFrame: false, inTask: false });
+  const first = () => {
+    p.firstFrame = performance.now();
+    console.info('probe: first frame');
+  };
   const C = CanvasRenderingContext2D.prototype;
   for (const m of ['fillRect', 'clearRect', 'drawImage', 'fillText', 'putImageData']) {
     const real = C[m];
     C[m] = function () {
+      // Only what the player sees: a canvas in the page, not a copy drawn off the screen.
+      if (!this.canvas.isConnected) return real.apply(this, arguments);
       p.drew = true;
-      if (!p.inFrame && p.firstFrame === null) p.firstFrame = performance.now();
+      if (!p.inFrame && p.firstFrame === null) first();
       if (!p.inFrame && !p.inTask) {
         p.inTask = true;
         p.frames++;
@@ -108,7 +115,7 @@ function probe() {
         p.inFrame = false;
         if (p.drew) {
           p.frames++;
-          if (p.firstFrame === null) p.firstFrame = performance.now();
+          if (p.firstFrame === null) first();
         }
       }
     });
@@ -174,25 +181,45 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let lastPage = null;  // the page the round opened last
 
-// page.waitForFunction, and when it gives up, what the page was doing then: for a round that
-// fails to say where the page stood.
+// Where the page stands, for a round that gives up to say.
+function whereThePageStands(page) {
+  return page.evaluate(() => JSON.stringify({
+    visible: document.visibilityState,
+    probe: window.__probe && { callbacks: window.__probe.callbacks, frames: window.__probe.frames },
+    launch: window.LudoLaunch && { pending: LudoLaunch.pending, painted: LudoLaunch.painted },
+    program: !!window.ludo,
+    ready: !!(window.ludo && window.ludo.ready),
+    clock: window.ludo && window.ludo.time ? window.ludo.time() : null,
+    note: (document.getElementById('message') || {}).textContent,
+    at: Math.round(performance.now()),
+  })).catch((e) => 'not readable: ' + e.message);
+}
+
+// page.waitForFunction, and when it gives up, where the page stood.
 async function waitInPage(page, fn, timeout = 120000) {
   try {
     await page.waitForFunction(fn, null, { timeout, polling: 50 });
   } catch (err) {
-    const where = await page.evaluate(() => JSON.stringify({
-      visible: document.visibilityState,
-      probe: window.__probe && { callbacks: window.__probe.callbacks, frames: window.__probe.frames },
-      launch: window.LudoLaunch && { pending: LudoLaunch.pending, painted: LudoLaunch.painted },
-      program: !!window.ludo,
-      ready: !!(window.ludo && window.ludo.ready),
-      clock: window.ludo && window.ludo.time ? window.ludo.time() : null,
-      note: (document.getElementById('message') || {}).textContent,
-      at: Math.round(performance.now()),
-    })).catch((e) => 'not readable: ' + e.message);
-    err.message += ' (the page: ' + where + ')';
+    err.message += ' (the page: ' + (await whereThePageStands(page)) + ')';
     throw err;
   }
+}
+
+// Loads the page (goto or reload) and waits for its first frame by the probe's console line,
+// running nothing in the page meanwhile: the harness's own script, which page.waitForFunction
+// and page.evaluate run in the page, takes its one thread for some 100 ms at 4x, and would
+// hold back a first frame that comes after the page's load event.
+async function loadToFirstFrame(page, load, timeout = 120000) {
+  const seen = page.waitForEvent('console', { predicate: (m) => m.text() === 'probe: first frame', timeout });
+  seen.catch(() => {});
+  await load();
+  try {
+    await seen;
+  } catch (err) {
+    err.message += ' (the page: ' + (await whereThePageStands(page)) + ')';
+    throw err;
+  }
+  return page.evaluate(() => window.__probe.firstFrame);
 }
 
 // A fresh page in its own context, slowed as the mid-range phone is.
@@ -223,8 +250,7 @@ async function taskSeconds(cdp) {
 }
 
 async function loadFigures(page, url) {
-  await page.goto(url);
-  await waitInPage(page, () => window.__probe.firstFrame !== null);
+  await loadToFirstFrame(page, () => page.goto(url));
   // What else the page fetches while its first scene shows.
   await sleep(quick ? 500 : 3000);
   return page.evaluate(() => {
@@ -336,9 +362,7 @@ async function gameRound(base) {
       !!(navigator.serviceWorker && (await navigator.serviceWorker.getRegistrations()).length));
     if (sw) {
       await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.reload();
-      await waitInPage(page, () => window.__probe.firstFrame !== null);
-      out.firstCached = await page.evaluate(() => window.__probe.firstFrame);
+      out.firstCached = await loadToFirstFrame(page, () => page.reload());
       out.gameFirstCached = await gameFirstFrame(page);
     }
     await toBoard(page);
@@ -530,7 +554,7 @@ async function main() {
 }
 
 // The page's set-up (server, phone, slowed processor and network) serves the start's trace too.
-module.exports = { serve, openSlowed, launch };
+module.exports = { serve, openSlowed, launch, loadToFirstFrame };
 
 if (require.main === module) {
   main().catch((e) => {

@@ -425,7 +425,7 @@ mergeInto(LibraryManager.library, {
     g.fillStyle = '#101418';
     g.fillRect(x, y, w, h);
     var c = backdrop >= 0 ? LudoMedia.copies[backdrop + ':' + sw + ':' + sh] : null;
-    if (c && c.bitmap) LudoBackdrop.around(g, backdrop, c.bitmap, sx, sy, sw, sh);
+    if (c && c.bitmap) LudoBackdrop.around(g, LudoMedia.keys[backdrop], c.bitmap, sx, sy, sw, sh);
     // What the scene draws stays inside it.
     g.beginPath();
     g.rect(sx, sy, sw, sh);

@@ -13,7 +13,8 @@
 // The program (index.js, downloading meanwhile) is run once the painting is done or will not
 // come: both run on the page's one thread, and the program's start would otherwise hold the
 // painting back in long stretches to nearly the game's own first frame, which needs these two
-// pictures anyway.
+// pictures anyway. This script runs first of the page's, in its head, so that the pictures'
+// downloads start as soon as the page begins to arrive.
 (function() {
   'use strict';
   var SCENE_W = 540, SCENE_H = 960;
@@ -78,10 +79,31 @@
             w: Math.max(1, Math.round(SCENE_W * s)), h: Math.max(1, Math.round(SCENE_H * s))};
   };
 
-  // The program's code is compiled meanwhile, as it downloads (on the browser's own threads);
-  // index.js takes it (Module.instantiateWasm in index.html). A host that does not serve it as
-  // application/wasm gets it compiled once it is all here.
-  launch.program = (function() {
+  // The program's downloads start once the first frame's two pictures are here (or will not
+  // come): until then those have the connection to themselves, as a slow phone network shares
+  // it between whatever downloads at once, and the page's thread is not yet taken by the
+  // program's arriving code. Its code is compiled as it downloads, on the browser's own
+  // threads, and index.js takes it (Module.instantiateWasm in index.html), as it takes the
+  // packed files fetched beside it (Module.getPreloadedPackage). A host that does not serve the
+  // code as application/wasm gets it compiled once it is all here. The files are fetched by
+  // script rather than named as the page's preloads: a fetch that takes over a preloaded file
+  // at times never ends in this Chromium, and the game would wait for it for good.
+  var packed = null;          // the packed files, once here
+  var packedHere = null;      // Promise, settled when they are here or will not come
+  launch.download = function() {
+    if (launch.program) return;
+    var hint = document.createElement('link');
+    hint.rel = 'preload';
+    hint.as = 'script';
+    hint.href = 'index.js';
+    document.head.appendChild(hint);
+    packedHere = fetch('index.data', {credentials: 'same-origin'}).then(function(r) {
+      if (!r.ok) throw new Error('index.data cannot be fetched (' + r.status + ')');
+      return r.arrayBuffer();
+    }).then(function(bytes) { packed = bytes; }, function(err) {
+      // index.js fetches it again itself, and says so if it fails there too.
+      console.warn('program: ' + err);
+    });
     var file = function() { return fetch('index.wasm', {credentials: 'same-origin'}); };
     var whole = function() {
       return file().then(function(r) {
@@ -89,23 +111,41 @@
         return r.arrayBuffer();
       }).then(function(bytes) { return WebAssembly.compile(bytes); });
     };
-    if (typeof WebAssembly !== 'object') return Promise.reject(new Error('this browser cannot run WebAssembly'));
-    if (typeof WebAssembly.compileStreaming !== 'function') return whole();
-    return WebAssembly.compileStreaming(file()).catch(function(err) {
-      console.warn('program: compiled after its download (' + err + ')');
-      return whole();
-    });
-  })();
+    if (typeof WebAssembly !== 'object') launch.program = Promise.reject(new Error('this browser cannot run WebAssembly'));
+    else if (typeof WebAssembly.compileStreaming !== 'function') launch.program = whole();
+    else {
+      launch.program = WebAssembly.compileStreaming(file()).catch(function(err) {
+        console.warn('program: compiled after its download (' + err + ')');
+        return whole();
+      });
+    }
+    launch.program.catch(function() {});  // index.js reports it
+  };
+  // The packed files for index.js, taken once.
+  launch.packedFiles = function() {
+    var bytes = packed;
+    packed = null;
+    return bytes;
+  };
 
-  // The painting is done or will not come: the program runs.
+  var laidOut = new Promise(function(resolve) {
+    if (document.readyState !== 'loading') resolve();
+    else document.addEventListener('DOMContentLoaded', resolve);
+  });
+
+  // The painting is done or will not come: the program runs, once the page is read (index.js
+  // needs its Module, defined in the page's body) and its packed files are here.
   var ran = false;
   function done() {
     launch.pending = false;
+    launch.download();
     if (ran) return;
     ran = true;
-    var program = document.createElement('script');
-    program.src = 'index.js';
-    document.body.appendChild(program);
+    Promise.all([laidOut, packedHere]).then(function() {
+      var program = document.createElement('script');
+      program.src = 'index.js';
+      document.head.appendChild(program);
+    });
   }
 
   function paint(cover, backdrop) {
@@ -118,22 +158,21 @@
       return;
     var got = launch.canvas(), c = got.canvas, g = got.ctx;
     launch.fitCanvas(c, size);
-    // As the game's whole redraw paints it (ludo_js_region_begin): the ground, the backdrop past
-    // the scene's edges, then the scene, here the splash alone, which covers it.
+    // As the game's whole redraw paints it (ludo_js_region_begin): the backdrop past the
+    // scene's edges, then the scene, here the splash alone, which covers it. The redraw first
+    // fills the screen with the ground colour and the scene with black; both pictures are
+    // opaque and between them cover every pixel, so those fills (a fifth of this painting's
+    // time on a slow phone) would change none here.
     g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.beginPath();
     g.rect(0, 0, c.width, c.height);
     g.clip();
     g.globalAlpha = 1;
-    g.fillStyle = '#101418';
-    g.fillRect(0, 0, c.width, c.height);
-    LudoBackdrop.around(g, 'launch', backdrop, r.x, r.y, r.w, r.h);
+    LudoBackdrop.around(g, backdropKey, backdrop, r.x, r.y, r.w, r.h);
     g.beginPath();
     g.rect(r.x, r.y, r.w, r.h);
     g.clip();
-    g.fillStyle = '#000000';
-    g.fillRect(r.x, r.y, r.w, r.h);
     g.imageSmoothingEnabled = false;
     g.drawImage(cover, r.x, r.y);
     g.restore();
@@ -143,17 +182,28 @@
     if (note) note.textContent = '';
   }
 
-  function picture(path) {
+  // The picture's file and its decoding at its own size; for the backdrop (`groundKey`) also its
+  // ground colour (LudoBackdrop.ground), from a copy of a few pixels decoded beside the whole
+  // one rather than by shrinking the whole one while painting. Kept under the picture's name,
+  // the game's redraws take the same colour.
+  function picture(path, groundKey) {
     return fetch(path).then(function(r) {
       if (!r.ok) throw new Error(path + ' cannot be fetched (' + r.status + ')');
       return r.blob();
     }).then(function(blob) {
-      return createImageBitmap(blob).then(function(bitmap) {
+      var n = LudoBackdrop.small;
+      var ground = !groundKey ? null : createImageBitmap(blob, {resizeWidth: n, resizeHeight: n}).then(function(small) {
+        LudoBackdrop.ground(groundKey, small);
+        small.close();
+      }, function() {});
+      var whole = createImageBitmap(blob).then(function(bitmap) {
         return {blob: blob, bitmap: bitmap};
       }, function() { return {blob: blob, bitmap: null}; });
+      return Promise.all([whole, ground]).then(function(got) { return got[0]; });
     });
   }
 
+  var backdropKey = null;
   function start() {
     var tag = document.currentScript;
     var cover = tag && tag.dataset.cover, backdrop = tag && tag.dataset.backdrop;
@@ -164,13 +214,12 @@
       return done();
     launch.pending = true;
     setTimeout(done, HOLD_MS);
+    backdropKey = backdrop;
     var pictures = [cover, backdrop].map(function(key) {
-      return (launch.early[key] = picture('assets/' + key + '.png'));
+      return (launch.early[key] = picture('assets/' + key + '.png', key === backdrop ? key : null));
     });
-    var laidOut = new Promise(function(resolve) {
-      if (document.readyState !== 'loading') resolve();
-      else document.addEventListener('DOMContentLoaded', resolve);
-    });
+    var settled = function(p) { return p.then(function() {}, function() {}); };
+    Promise.all(pictures.map(settled)).then(launch.download);
     Promise.all(pictures.concat([laidOut])).then(function(got) {
       requestAnimationFrame(function() {
         paint(got[0].bitmap, got[1].bitmap);
@@ -190,11 +239,12 @@
   // one to one, before the scene's own drawing, which stays clipped to the scene.
   var LudoBackdrop = {
     fade: 48,       // scene units from the edge to the plain ground colour
-    grounds: {},    // picture id -> its ground colour (css)
+    grounds: {},    // picture name -> its ground colour (css)
+    small: 24,      // the side of the small copy the colour is found in
     // The colour that most of the picture is, from a small copy of it.
     ground: function(id, img) {
       if (LudoBackdrop.grounds[id]) return LudoBackdrop.grounds[id];
-      var n = 24, small = document.createElement('canvas');
+      var n = LudoBackdrop.small, small = document.createElement('canvas');
       small.width = small.height = n;
       var g = small.getContext('2d');
       g.drawImage(img, 0, 0, n, n);

@@ -164,15 +164,17 @@
   turn.id = 'turnPhone';
   turn.setAttribute('role', 'alert');
   var picture = document.createElement('img');
-  picture.src = 'icons/turn-phone.png';
   picture.alt = 'Turn your phone upright';
   turn.appendChild(picture);
   var probe = document.createElement('div');
   probe.id = 'safeAreaProbe';
 
   function showTurnPicture() {
-    var landscape = window.innerWidth > window.innerHeight;
-    turn.classList.toggle('shown', landscape && touchScreen());
+    var shown = window.innerWidth > window.innerHeight && touchScreen();
+    // Fetched the first time it shows (the service worker keeps it for offline), rather than
+    // beside the first frame's pictures on a phone held upright.
+    if (shown && !picture.getAttribute('src')) picture.src = 'icons/turn-phone.png';
+    turn.classList.toggle('shown', shown);
   }
   app.turnPictureShown = function() { return turn.classList.contains('shown'); };
 

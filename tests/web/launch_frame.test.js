@@ -34,6 +34,12 @@ const painted = (page) => page.evaluate(() => !!(window.LudoLaunch && LudoLaunch
 for (const [name, device] of [['a 412 x 915 phone at 2.625', h.tallPhone], ['a 540 x 960 phone at 2', h.phone]]) {
   test(`on ${name} the splash shows before the program runs, and the game's first frame is the same picture`, async () => {
     const context = await env.browser.newContext(device);
+    // In what order the page's files were asked for and came: the first frame's pictures
+    // have the connection to themselves, the program's files are asked for after them.
+    const events = [];
+    const file = (r) => new URL(r.url()).pathname.split('/').pop();
+    context.on('request', (r) => events.push('asked ' + file(r)));
+    context.on('requestfinished', (r) => events.push('came ' + file(r)));
     try {
       const { page, release } = await openHeldBack(context, '?seed=1');
       await h.waitFor(page, () => painted(page), 'the page to paint its first frame');
@@ -50,6 +56,9 @@ for (const [name, device] of [['a 412 x 915 phone at 2.625', h.tallPhone], ['a 5
         fs.writeFileSync(path.join(h.screensDir, `launch-${tag}-game.png`), after);
       }
       assert.ok(before.equals(after), `the page's first frame and the game's are the same pixels (both kept in ${h.screensDir})`);
+      const pictures = Math.max(events.indexOf('came splash.png'), events.indexOf('came menu_background.png'));
+      for (const program of ['index.js', 'index.wasm', 'index.data'])
+        assert.ok(events.indexOf('asked ' + program) > pictures, `${program} asked for after the pictures came: ${events.join(', ')}`);
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

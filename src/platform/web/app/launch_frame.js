@@ -10,10 +10,10 @@
 // that size; elsewhere the page waits for the game as before. The build names the pictures on
 // this script's tag (data-cover, data-backdrop) when the game opens on the splash. Taps on it
 // do nothing: the game is not running yet, and its splash, when it starts, runs its own time.
-// The program (index.js, downloading meanwhile) is run once the painting is done or will not
-// come: both run on the page's one thread, and the program's start would otherwise hold the
-// painting back in long stretches to nearly the game's own first frame, which needs these two
-// pictures anyway. This script runs first of the page's, in its head, so that the pictures'
+// The program (index.js and its files) is downloaded and run once the painting is done or will
+// not come: both share the page's one thread and the connection, and the program's start would
+// otherwise hold the painting back in long stretches to nearly the game's own first frame,
+// which needs these two pictures anyway. This script runs first of the page's, in its head, so that the pictures'
 // downloads start as soon as the page begins to arrive.
 (function() {
   'use strict';
@@ -79,9 +79,9 @@
             w: Math.max(1, Math.round(SCENE_W * s)), h: Math.max(1, Math.round(SCENE_H * s))};
   };
 
-  // The program's downloads start once the first frame's two pictures are here (or will not
-  // come): until then those have the connection to themselves, as a slow phone network shares
-  // it between whatever downloads at once, and the page's thread is not yet taken by the
+  // The program's downloads start once the first frame is painted (or will not be): until then
+  // its two pictures have the connection to themselves, as a slow phone network shares it
+  // between whatever downloads at once, and the page's thread is not yet taken by the
   // program's arriving code. Its code is compiled as it downloads, on the browser's own
   // threads, and index.js takes it (Module.instantiateWasm in index.html), as it takes the
   // packed files fetched beside it (Module.getPreloadedPackage). A host that does not serve the
@@ -218,8 +218,6 @@
     var pictures = [cover, backdrop].map(function(key) {
       return (launch.early[key] = picture('assets/' + key + '.png', key === backdrop ? key : null));
     });
-    var settled = function(p) { return p.then(function() {}, function() {}); };
-    Promise.all(pictures.map(settled)).then(launch.download);
     Promise.all(pictures.concat([laidOut])).then(function(got) {
       requestAnimationFrame(function() {
         paint(got[0].bitmap, got[1].bitmap);

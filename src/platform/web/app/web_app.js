@@ -170,7 +170,9 @@
   probe.id = 'safeAreaProbe';
 
   function showTurnPicture() {
-    var shown = window.innerWidth > window.innerHeight && touchScreen();
+    // By media queries, which read the window's size without laying the page out first (as
+    // reading innerWidth does, at the page's start).
+    var shown = touchScreen() && media('(orientation: landscape)');
     // Fetched the first time it shows (the service worker keeps it for offline), rather than
     // beside the first frame's pictures on a phone held upright.
     if (shown && !picture.getAttribute('src')) picture.src = 'icons/turn-phone.png';

@@ -10,6 +10,7 @@ HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks
     : dataDir_(options.dataDir), transcript_(transcriptOut) {
     session_ = std::make_unique<GameSession>(std::move(options), *this, hooks);
     audio_.runtime = &session_->runtime();
+    audio_.transcript = &transcript_;
     session_->afterFrame = [this](Runtime& rt) {
         if (afterFrame) afterFrame(rt);
     };

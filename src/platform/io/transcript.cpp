@@ -24,7 +24,7 @@ void appendText(std::string& line, std::string_view text) {
 }
 }  // namespace
 
-void Transcript::begin(double t, const char* kind) {
+void Transcript::begin(double t) {
     // Microseconds are finer than any frame and keep the numbers short and stable.
     // The records of one frame share their time: it is written out once.
     if (t != timeOfText_) {
@@ -34,6 +34,10 @@ void Transcript::begin(double t, const char* kind) {
     }
     line_ = "{\"t\":";
     line_ += timeText_;
+}
+
+void Transcript::begin(double t, const char* kind) {
+    begin(t);
     line_ += ",\"kind\":";
     appendText(line_, kind);
 }
@@ -84,4 +88,21 @@ void Transcript::recordText(double t, const char* kind, const char* key, std::st
     line_ += ':';
     appendText(line_, value);
     finish();
+}
+
+std::string Transcript::madeText(const char* kind, const char* key, std::string_view value) {
+    std::string made = ",\"kind\":";
+    appendText(made, kind);
+    made += ',';
+    appendText(made, key);
+    made += ':';
+    appendText(made, value);
+    made += "}\n";
+    return made;
+}
+
+void Transcript::recordMade(double t, std::string_view made) {
+    begin(t);
+    line_ += made;
+    out_ << line_;
 }

@@ -15,9 +15,14 @@ public:
     void record(double t, const char* kind, const nlohmann::ordered_json& fields);
     // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
     void recordText(double t, const char* kind, const char* key, std::string_view value);
+    // The same record made once, for one written again and again (a sound's cue): all of its
+    // line after the time, for recordMade.
+    static std::string madeText(const char* kind, const char* key, std::string_view value);
+    void recordMade(double t, std::string_view made);
 
 private:
     // A line is written piece by piece, each value as the JSON library writes it.
+    void begin(double t);
     void begin(double t, const char* kind);
     void field(std::string_view key, const nlohmann::ordered_json& value);
     void finish();

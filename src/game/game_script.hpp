@@ -195,6 +195,9 @@ public:
     bool tapTargetLive(const PawnSlot& pawn) const;
 
 private:
+    // The last save's text: its room is reused by the next.
+    std::string saveText_;
+
     void movePawn(const PawnSlot& pawn);
     void requestMotion(const PawnSlot& pawn, std::vector<Vec3> points);
     void clearSideSelection(const SideSlot& side);

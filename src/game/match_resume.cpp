@@ -47,7 +47,7 @@ void GameScript::saveMatch() {
     m.random = runtime().random().engine().saveState();
     m.seeds = runtime().random().seedEngine().saveState();
     m.savedAt = runtime().now();
-    keepMatch(runtime(), m);
+    keepMatch(runtime(), m, saveText_);
 }
 
 void GameScript::resumeMatch(const SavedMatch& m) {

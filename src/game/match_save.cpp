@@ -97,22 +97,27 @@ bool plainText(std::string_view text) {
 }
 
 // Writes a save's JSON by hand, one member a line for a person reading it. A save is made at
-// every hand-over, so it is written in a few large appends: the pieces are gathered in a buffer
-// on the stack, where each is a plain copy, and the buffer goes into the text when it is full.
+// every hand-over, so it is written straight into the text it ends up in, whose room is kept
+// from one save to the next: each piece is a plain copy.
 class SaveWriter {
 public:
+    explicit SaveWriter(std::string& out) : out_(out) {
+        if (out_.size() < kStartRoom) out_.resize(kStartRoom);
+        out_.resize(out_.capacity());
+        at_ = out_.data();
+    }
     void put(char c) {
-        if (at_ == end()) flush();
+        if (room() < 1) grow(1);
         *at_++ = c;
     }
     void put(std::string_view s) {
-        if (s.size() > room()) return spill(s);
+        if (room() < s.size()) grow(s.size());
         std::memcpy(at_, s.data(), s.size());
         at_ += s.size();
     }
     template <class Number>
     void number(Number v) {
-        if (room() < kLongestNumber) flush();
+        if (room() < kLongestNumber) grow(kLongestNumber);
         at_ = std::to_chars(at_, end(), v).ptr;
     }
     // Six decimals, as printf's "%.6f" writes them. std::to_chars rounds the same way at a
@@ -120,7 +125,7 @@ public:
     // build's does not).
     void time(double v) {
 #if defined(__cpp_lib_to_chars)
-        if (room() < kLongestNumber) flush();
+        if (room() < kLongestNumber) grow(kLongestNumber);
         const auto r = std::to_chars(at_, end(), v, std::chars_format::fixed, 6);
         if (r.ec == std::errc()) {
             at_ = r.ptr;
@@ -134,9 +139,11 @@ public:
     void flag(bool v) { put(v ? "true" : "false"); }
     void text(std::string_view t) {
         if (plainText(t)) {
-            put('"');
-            put(t);
-            put('"');
+            if (room() < t.size() + 2) grow(t.size() + 2);
+            *at_++ = '"';
+            std::memcpy(at_, t.data(), t.size());
+            at_ += t.size();
+            *at_++ = '"';
         } else {
             put(Json(t).dump(-1, ' ', false, Json::error_handler_t::replace));
         }
@@ -155,12 +162,17 @@ public:
     // One value per side, from colour tag to value, in record order.
     template <class Each>
     void perSide(Each each) {
-        put('{');
+        // The text before each side's value, made once: `{"RED":`, `,"GREEN":` ...
+        static const std::array<std::string, 4> keys = [] {
+            std::array<std::string, 4> k;
+            for (const SideSlot& s : sideSlots()) {
+                std::string& key = k[static_cast<int>(s.side)];
+                key.append(s.side == Side::Red ? "{\"" : ",\"", 2).append(s.tag).append("\":", 2);
+            }
+            return k;
+        }();
         for (const SideSlot& s : sideSlots()) {
-            if (s.side != Side::Red) put(',');
-            put('"');
-            put(std::string_view(s.tag));
-            put("\":");
+            put(keys[static_cast<int>(s.side)]);
             each(static_cast<int>(s.side));
         }
         put('}');
@@ -172,38 +184,33 @@ public:
         number(s.inc);
         put('}');
     }
-    std::string finish() {
-        flush();
-        return std::move(out_);
-    }
+    void finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
 
 private:
     static constexpr std::size_t kLongestNumber = 24;
-    char* end() { return buffer_ + sizeof buffer_; }
-    std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - at_); }
-    // The buffer is emptied once or twice a save (a save mostly fits in it whole): marked as
-    // rare, these are kept out of the way, and each piece's copy stays a few instructions.
-    [[gnu::cold]] void flush() {
-        out_.append(buffer_, at_);
-        at_ = buffer_;
+    static constexpr std::size_t kStartRoom = 2048;  // a save is about 800 bytes
+    char* end() { return out_.data() + out_.size(); }
+    std::size_t room() { return static_cast<std::size_t>(end() - at_); }
+    // Marked as rare: a save fits in the room it starts with but for a long list of die values.
+    [[gnu::cold]] void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+        out_.resize(std::max(out_.size() * 2, used + n));
+        at_ = out_.data() + used;
     }
-    // A piece that does not fit in what is left of the buffer.
-    [[gnu::cold]] void spill(std::string_view s) {
-        flush();
-        if (s.size() > sizeof buffer_)
-            out_.append(s);
-        else
-            put(s);
-    }
-    std::string out_;
-    char buffer_[1024];
-    char* at_ = buffer_;
+    std::string& out_;
+    char* at_;
 };
 }  // namespace
 
-// The text between the values is written as the file reads, a member a line.
 std::string encodeMatch(const SavedMatch& m) {
-    SaveWriter w;
+    std::string text;
+    encodeMatch(m, text);
+    return text;
+}
+
+// The text between the values is written as the file reads, a member a line.
+void encodeMatch(const SavedMatch& m, std::string& text) {
+    SaveWriter w(text);
     w.put("{\"format\":");
     w.number(kFormat);
     w.put(",\n\"savedAt\":");
@@ -235,12 +242,15 @@ std::string encodeMatch(const SavedMatch& m) {
     w.perSide([&](int side) { w.number(m.inHouse[side]); });
     w.put(",\n\"winners\":");
     w.list(m.winners, [&](const std::string& t) { w.text(t); });
-    w.put(",\n\"finishedShown\":");
-    std::vector<std::string_view> shown;
-    for (const SideSlot& s : sideSlots())
-        if (m.finishedShown[static_cast<int>(s.side)]) shown.emplace_back(s.tag);
-    w.list(shown, [&](std::string_view t) { w.text(t); });
-    w.put(",\n\"rolled\":");
+    w.put(",\n\"finishedShown\":[");
+    bool first = true;
+    for (const SideSlot& s : sideSlots()) {
+        if (!m.finishedShown[static_cast<int>(s.side)]) continue;
+        if (!first) w.put(',');
+        first = false;
+        w.text(s.tag);
+    }
+    w.put("],\n\"rolled\":");
     w.list(m.rolled, [&](int c) { w.number(c); });
     w.put(",\n\"die\":");
     w.state(m.die);
@@ -251,7 +261,7 @@ std::string encodeMatch(const SavedMatch& m) {
     w.put(",\n\"seeds\":");
     w.state(m.seeds);
     w.put("}\n");
-    return w.finish();
+    w.finish();
 }
 
 bool decodeMatch(const std::string& text, const std::array<int, 4>& boardPaths, SavedMatch& out,
@@ -413,10 +423,11 @@ std::optional<SavedMatch> offeredMatch(Runtime& runtime) {
     return std::nullopt;
 }
 
-void keepMatch(Runtime& runtime, const SavedMatch& match) {
+void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text) {
     bool& reported = MatchToResume::failedWriteSaid;
     std::string error;
-    if (runtime.savedMatch().write(encodeMatch(match), error)) {
+    encodeMatch(match, text);
+    if (runtime.savedMatch().write(text, error)) {
         reported = false;
     } else if (!reported) {
         reported = true;

@@ -33,6 +33,7 @@ struct Rect {
     bool meets(const Rect& o) const {
         return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
     }
+    bool operator==(const Rect&) const = default;
 };
 
 // Scene units are the points of a 540 x 960 portrait screen, y growing downward.

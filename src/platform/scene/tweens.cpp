@@ -21,6 +21,7 @@ void Tweens::start(const TweenRequest& r, double now) {
     active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration, easingByName(r.easing),
                              r.onCompleteTarget, r.onCompleteTarget ? r.onCompleteTarget->id() : 0,
                              r.onComplete});
+    active_.back().serial = ++started_;
 }
 
 std::size_t Tweens::advance(double now) {
@@ -107,7 +108,12 @@ std::uint64_t Tweens::lastFrameClearOf(std::uint64_t frame, double fps, std::uin
     // between where it is and where it is at f; so do the straight steps between its frames.
     // Kept a little apart from the areas, for rounding.
     const double u0 = std::max(0.0, a.ease(std::max(at(frame), 0.0)));
-    const double clear = a.path.clearFrom(u0, keepouts, 0.05f);
+    const bool knownClear = clearToEnd_ == a.serial && clearToEndAmong_ == keepouts;
+    const double clear = knownClear ? 1.0 : a.path.clearFrom(u0, keepouts, 0.05f);
+    if (!knownClear && clear >= 1.0) {
+        clearToEnd_ = a.serial;
+        clearToEndAmong_ = keepouts;
+    }
     auto within = [&](std::uint64_t f) { return clear >= 1.0 || a.ease(at(f)) <= clear; };
     if (!within(frame + 1)) return frame;
     if (within(last)) return last;

@@ -67,8 +67,16 @@ private:
         std::string onComplete;
         bool cancelled = false;
         bool finished = false;
+        std::uint64_t serial = 0;  // which move of the run this is, from 1
     };
     // The fraction of the move done at `now`; a hair short of the end counts as the end.
     static double progress(const Active& a, double now);
     std::vector<Active> active_;
+    std::uint64_t started_ = 0;
+    // The lone move last found to keep out of its keep-out areas all along the rest of its path,
+    // and those areas. While it goes on among the same areas, what is left of its path is part of
+    // that stretch and keeps out too: it is not walked again at every frame that runs on the way
+    // (the computer's waits, the push client's look each second).
+    mutable std::uint64_t clearToEnd_ = 0;
+    mutable std::vector<Rect> clearToEndAmong_;
 };

@@ -7,6 +7,7 @@ void HeadlessAudio::play(const AudioSource& source) {
     if (!runtime || !transcript) return;
     auto record = records_.find(source.clip.name);
     if (record == records_.end())
-        record = records_.emplace(source.clip.name, Transcript::madeText("sound", "cue", source.clip.name)).first;
+        record =
+            records_.emplace(source.clip.name, Transcript::madeText("sound", "cue", source.clip.name)).first;
     transcript->recordMade(runtime->now(), record->second);
 }

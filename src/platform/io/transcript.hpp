@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
@@ -8,7 +9,8 @@
 // `t` in seconds and its `kind`, in the order things happen.
 class Transcript {
 public:
-    explicit Transcript(std::ostream& out) : out_(out) {}
+    explicit Transcript(std::ostream& out);
+    ~Transcript();
     // The JSON library stays out of this header (it is most of what a file including it
     // compiles): a record without fields has a call of its own.
     void record(double t, const char* kind);
@@ -30,5 +32,6 @@ private:
     std::ostream& out_;
     std::string line_;
     double timeOfText_ = -1;
-    std::string timeText_;
+    struct TimeWriter;
+    std::unique_ptr<TimeWriter> time_;
 };

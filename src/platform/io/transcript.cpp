@@ -24,27 +24,16 @@ void appendText(std::string& line, std::string_view text) {
 }
 }  // namespace
 
-// Writes a time as the library's dump would (its own writer, which dump makes afresh for every
-// value, with its buffers): made once, as nearly every record of a match has a time of its own.
-struct Transcript::TimeWriter {
-    std::string text;
-    nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char, std::string>(text),
-                                                  ' ', Json::error_handler_t::replace};
-};
-
-Transcript::Transcript(std::ostream& out) : out_(out), time_(std::make_unique<TimeWriter>()) {}
-Transcript::~Transcript() = default;
-
 void Transcript::begin(double t) {
     // Microseconds are finer than any frame and keep the numbers short and stable.
     // The records of one frame share their time: it is written out once.
     if (t != timeOfText_) {
         timeOfText_ = t;
-        time_->text.clear();
-        time_->serializer.dump(Json(std::round(t * 1e6) / 1e6), false, false, 0);
+        timeText_.clear();
+        append(timeText_, Json(std::round(t * 1e6) / 1e6));
     }
     line_ = "{\"t\":";
-    line_ += time_->text;
+    line_ += timeText_;
 }
 
 void Transcript::begin(double t, const char* kind) {

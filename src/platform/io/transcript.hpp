@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
@@ -9,8 +8,7 @@
 // `t` in seconds and its `kind`, in the order things happen.
 class Transcript {
 public:
-    explicit Transcript(std::ostream& out);
-    ~Transcript();
+    explicit Transcript(std::ostream& out) : out_(out) {}
     // The JSON library stays out of this header (it is most of what a file including it
     // compiles): a record without fields has a call of its own.
     void record(double t, const char* kind);
@@ -32,6 +30,5 @@ private:
     std::ostream& out_;
     std::string line_;
     double timeOfText_ = -1;
-    struct TimeWriter;
-    std::unique_ptr<TimeWriter> time_;
+    std::string timeText_;
 };

@@ -47,7 +47,8 @@ int CanvasDrawer::spriteId(const std::string& key) {
 }
 
 bool CanvasDrawer::pictureReady(int id, const Rect& place) {
-    const auto w = static_cast<std::uint64_t>(place.x1 - place.x0), h = static_cast<std::uint64_t>(place.y1 - place.y0);
+    const auto w = static_cast<std::uint64_t>(place.x1 - place.x0),
+               h = static_cast<std::uint64_t>(place.y1 - place.y0);
     const std::uint64_t key = (static_cast<std::uint64_t>(id) << 40) | (w << 20) | h;
     if (decoded_.count(key)) return true;
     if (!ludo_js_picture(id, place.x1 - place.x0, place.y1 - place.y0)) return false;

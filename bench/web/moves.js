@@ -8,14 +8,13 @@
 // match from the menu, measured from the match's first second to S seconds (6) after, on the
 // game's own clock: a seeded match plays the same moves at the same times of its clock, so every
 // round measures the same stretch of it (web_bench.js measures seconds of real time, whose
-// share of moving pawns, rolling dice and computer sides thinking differs from round to round). Prints each round and
-// the median per build, with the machine's load average, and beside it the processor time the
-// renderer's main thread took a frame (unslowed, and not grown by other work on the machine). --profile samples the page's JavaScript
-// and WebAssembly over those seconds in the first build's first round and prints the functions
-// that took most of the main thread (self time, and with all they called; a build linked with
-// --profiling-funcs names the C++ ones).
+// share of moving pawns, rolling dice and computer sides thinking differs from round to round).
+// Prints each round and the median per build, with the machine's load average. --profile samples
+// the page's JavaScript and WebAssembly over those seconds in the first build's first round and
+// prints the functions that took most of the main thread (self time, and with all they called; a
+// build linked with --profiling-funcs names the C++ ones; LUDO_TREE=NAME adds the call tree under
+// the functions whose names start so).
 'use strict';
-const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { serve, openSlowed, launch, toBoard, taskSeconds } = require('./web_bench.js');
@@ -79,28 +78,6 @@ function printProfile(p) {
   }
 }
 
-// The processor time the page's renderer main thread has used so far (ms), from /proc: unlike
-// the renderer's own count of its tasks' time, it does not grow while other work on the machine
-// holds the thread off the processor (nor with the 4x slowing, which idles the thread).
-async function rendererThreads(browser) {
-  const cdp = await browser.newBrowserCDPSession();
-  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  await cdp.detach();
-  // The renderer's main thread is the process's first (its thread id is the process's).
-  return processInfo.filter((p) => p.type === 'renderer').map((p) => `/proc/${p.id}/task/${p.id}/stat`);
-}
-function cpuMs(stats) {
-  const tick = 1000 / 100;  // USER_HZ
-  let sum = 0;
-  for (const file of stats) {
-    try {
-      const fields = fs.readFileSync(file, 'utf8').split(') ')[1].split(' ');
-      sum += (Number(fields[11]) + Number(fields[12])) * tick;  // utime, stime
-    } catch (err) { /* gone */ }
-  }
-  return sum;
-}
-
 async function round(base, withProfile) {
   const browser = await launch();
   try {
@@ -110,7 +87,6 @@ async function round(base, withProfile) {
     await page.waitForFunction(() => window.ludo && window.ludo.ready, null, { timeout: 40000, polling: 200 });
     await toBoard(page);
     const start = await page.evaluate(() => window.ludo.time());
-    const threads = await rendererThreads(browser);
     // Taken as soon as the game's clock passes `at`, looked at seldom (each look is work of the
     // page's): the clock keeps pace with real time.
     const readAt = async (at) => {
@@ -119,7 +95,7 @@ async function round(base, withProfile) {
         if (now >= at) break;
         await new Promise((r) => setTimeout(r, Math.max(15, (at - now) * 1000 - 40)));
       }
-      return { task: await taskSeconds(cdp), cpu: cpuMs(threads), real: Date.now() / 1000, frames: await page.evaluate(() => window.__probe.frames),
+      return { task: await taskSeconds(cdp), real: Date.now() / 1000, frames: await page.evaluate(() => window.__probe.frames),
         game: await page.evaluate(() => window.ludo.time()) };
     };
     const a = await readAt(start + 1);
@@ -133,7 +109,6 @@ async function round(base, withProfile) {
     const real = b.real - a.real;
     return {
       taskPerFrame: (1000 * (b.task - a.task)) / (b.frames - a.frames),
-      cpuPerFrame: (b.cpu - a.cpu) / (b.frames - a.frames),
       framesPerSecond: (b.frames - a.frames) / real,
       pace: (b.game - a.game) / real,
     };
@@ -147,7 +122,6 @@ async function main() {
   const servers = await Promise.all(dirs.map((d) => serve(d)));
   const bases = servers.map((s) => `http://127.0.0.1:${s.address().port}/`);
   const figures = dirs.map(() => []);
-  const cpu = dirs.map(() => []);
   try {
     for (let r = 0; r < rounds; r++) {
       for (let i = 0; i < dirs.length; i++) {
@@ -159,15 +133,13 @@ async function main() {
           return round(bases[i], false);
         });
         figures[i].push(got.taskPerFrame);
-        cpu[i].push(got.cpuPerFrame);
-        console.log(`round ${r + 1} ${path.basename(dirs[i])}: ${got.taskPerFrame.toFixed(2)} ms a frame (processor ${got.cpuPerFrame.toFixed(2)} ms), ` +
+        console.log(`round ${r + 1} ${path.basename(dirs[i])}: ${got.taskPerFrame.toFixed(2)} ms a frame, ` +
           `${got.framesPerSecond.toFixed(1)} frames a second, clock pace ${got.pace.toFixed(3)}, load ${before} to ${load()}`);
       }
     }
     for (let i = 0; i < dirs.length; i++)
       console.log(`${path.basename(dirs[i])}: median ${median(figures[i]).toFixed(2)} ms a frame ` +
-        `(${Math.min(...figures[i]).toFixed(2)} to ${Math.max(...figures[i]).toFixed(2)}), ` +
-        `processor ${median(cpu[i]).toFixed(2)} ms (${Math.min(...cpu[i]).toFixed(2)} to ${Math.max(...cpu[i]).toFixed(2)})`);
+        `(${Math.min(...figures[i]).toFixed(2)} to ${Math.max(...figures[i]).toFixed(2)})`);
   } finally {
     await Promise.all(servers.map((s) => new Promise((r) => s.close(r))));
   }

@@ -553,8 +553,9 @@ async function main() {
   }
 }
 
-// The page's set-up (server, phone, slowed processor and network) serves the start's trace too.
-module.exports = { serve, openSlowed, launch, loadToFirstFrame };
+// The page's set-up (server, phone, slowed processor and network) serves the start's trace and
+// the moving figure's own runs (moves.js) too.
+module.exports = { serve, openSlowed, launch, loadToFirstFrame, toBoard, sample, taskSeconds };
 
 if (require.main === module) {
   main().catch((e) => {

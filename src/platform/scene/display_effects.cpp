@@ -83,7 +83,9 @@ DrawList DisplayEffects::build(const Runtime& runtime) {
         ghosts_.clear();
     }
 
+    // Built afresh each frame: room for an item an object, so that a frame moves none twice.
     std::vector<Piece> pieces;
+    pieces.reserve(runtime.objects().size());
     std::vector<const SceneObject*> roots;                       // shown stacking objects, in scene order
     std::map<PointKey, std::vector<const SceneObject*>> stacks;  // standing still, by point
     DrawList scratch;

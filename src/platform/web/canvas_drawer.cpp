@@ -35,6 +35,7 @@ void CanvasDrawer::setView(const ScreenFit& box, double pixelRatio, double canva
     offsetY_ = box.offsetY * pixelRatio;
     canvas_ = {0, 0, canvasWidth, canvasHeight};
     scene_ = pixelsOf(0, 0, ScreenFit::kSceneWidth, ScreenFit::kSceneHeight);
+    decoded_.clear();
 }
 
 int CanvasDrawer::spriteId(const std::string& key) {
@@ -43,6 +44,16 @@ int CanvasDrawer::spriteId(const std::string& key) {
     int id = ludo_js_sprite(key.c_str());
     ids_.emplace(key, id);
     return id;
+}
+
+bool CanvasDrawer::pictureReady(int id, const Rect& place) {
+    const auto w = static_cast<std::uint64_t>(place.x1 - place.x0),
+               h = static_cast<std::uint64_t>(place.y1 - place.y0);
+    const std::uint64_t key = (static_cast<std::uint64_t>(id) << 40) | (w << 20) | h;
+    if (decoded_.count(key)) return true;
+    if (!ludo_js_picture(id, place.x1 - place.x0, place.y1 - place.y0)) return false;
+    decoded_.insert(key);
+    return true;
 }
 
 // Whole device pixels, so that a copy made at this size is drawn one to one. The size does not
@@ -117,7 +128,7 @@ bool CanvasDrawer::picturesReady(const DrawList& list, const std::vector<Rect>& 
             continue;
         const int id = spriteId(item.sprite);
         // Asked for every one, so that they are fetched and decoded together.
-        if (id >= 0 && !ludo_js_picture(id, r.x1 - r.x0, r.y1 - r.y0)) ready = false;
+        if (id >= 0 && !pictureReady(id, r)) ready = false;
     }
     return ready;
 }
@@ -175,21 +186,24 @@ int CanvasDrawer::backdropOf(const DrawList& list) {
         return -1;
     const Rect r = placeOf(first);
     const int id = spriteId(first.sprite);
-    return id >= 0 && ludo_js_picture(id, r.x1 - r.x0, r.y1 - r.y0) ? id : -1;
+    return id >= 0 && pictureReady(id, r) ? id : -1;
 }
 
 void CanvasDrawer::sceneLoaded(const Runtime& runtime, const DrawList& list) {
+    decoded_.clear();
     ludo_js_scene_begin();
     for (const DrawItem& item : list) {
         if (item.kind != DrawItem::Kind::Image) continue;
         const int id = spriteId(item.sprite);
         const Rect r = placeOf(item);
-        if (id >= 0 && !r.empty()) ludo_js_picture(id, r.x1 - r.x0, r.y1 - r.y0);
+        if (id >= 0 && !r.empty()) pictureReady(id, r);
     }
     ludo_js_scene_end();
+    // Each file once, however many objects show it (a board has a dozen pawns of one colour).
+    std::unordered_set<int> asked;
     for (const SceneObject* o : runtime.objects()) {
         if (o->destroyed || !o->image || o->image->sprite.empty()) continue;
         const int id = spriteId(o->image->sprite.folder + "/" + o->image->sprite.name);
-        if (id >= 0) ludo_js_picture_file(id);
+        if (id >= 0 && asked.insert(id).second) ludo_js_picture_file(id);
     }
 }

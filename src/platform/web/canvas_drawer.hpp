@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/host/screen_fit.hpp"
@@ -39,6 +41,8 @@ private:
         void add(const Rect& o);
     };
     int spriteId(const std::string& key);
+    // Whether the picture's copy at the place's size is decoded (and when not, asks for it).
+    bool pictureReady(int id, const Rect& place);
     // An item's place on the canvas: a picture's whole device pixels, a label's area with room for
     // its glyphs to reach past it.
     Rect placeOf(const DrawItem& item) const;
@@ -51,6 +55,10 @@ private:
     void drawRegion(const DrawList& list, const Rect& region, int backdrop);
 
     std::unordered_map<std::string, int> ids_;
+    // The copies the page said are decoded (picture id and size), so that a frame asks the page
+    // only for those it has not seen yet. A scene's start lets the page drop the copies of the
+    // scene before, and a new view asks for other sizes: both start it afresh.
+    std::unordered_set<std::uint64_t> decoded_;
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;  // scene units to device pixels
     Rect canvas_;
     Rect scene_;

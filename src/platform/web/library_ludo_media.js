@@ -418,10 +418,20 @@ mergeInto(LibraryManager.library, {
     var g = LudoPage.ctx;
     g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    if (x >= sx && y >= sy && x + w <= sx + sw && y + h <= sy + sh) {
+      // A place inside the scene (a frame's usual redraw): the scene's black under it alone.
+      g.beginPath();
+      g.rect(x, y, w, h);
+      g.clip();
+      g.fillStyle = '#000000';
+      g.fillRect(x, y, w, h);
+      g.imageSmoothingEnabled = false;
+      return;
+    }
     g.beginPath();
     g.rect(x, y, w, h);
     g.clip();
-    g.globalAlpha = 1;
     g.fillStyle = '#101418';
     g.fillRect(x, y, w, h);
     var c = backdrop >= 0 ? LudoMedia.copies[backdrop + ':' + sw + ':' + sh] : null;

@@ -378,7 +378,11 @@ private:
             return;
         }
         if (wait <= step) {
-            requestFrame(clock_ + std::max(0.0, wait));
+            // Right after a drawn frame, a step due before the scene's frame rate allows the next
+            // one runs with that next frame (the clock's steps are the same, only run a little
+            // later in real time): what it changes could show no sooner, and a page woken for a
+            // step that draws nothing costs a slow phone as much as half a drawn frame.
+            requestFrame(std::max(clock_ + std::max(0.0, wait), drawSlot()));
             return;
         }
         asleep_ = true;

@@ -90,12 +90,18 @@
   // at times never ends in this Chromium, and the game would wait for it for good.
   var packed = null;          // the packed files, once here
   var packedHere = null;      // Promise, settled when they are here or will not come
+  var scriptHere = null;      // Promise, settled when index.js has come or will not
+  var downloaded;
+  // Settled once the program's three files have come or will not: the page's own downloads
+  // are over (the service worker's first filling of its cache waits for it, web_app.js).
+  launch.downloaded = new Promise(function(resolve) { downloaded = resolve; });
   launch.download = function() {
     if (launch.program) return;
     var hint = document.createElement('link');
     hint.rel = 'preload';
     hint.as = 'script';
     hint.href = 'index.js';
+    scriptHere = new Promise(function(resolve) { hint.onload = hint.onerror = resolve; });
     document.head.appendChild(hint);
     packedHere = fetch('index.data', {credentials: 'same-origin'}).then(function(r) {
       if (!r.ok) throw new Error('index.data cannot be fetched (' + r.status + ')');
@@ -120,6 +126,8 @@
       });
     }
     launch.program.catch(function() {});  // index.js reports it
+    var settled = function(p) { return p.then(function() {}, function() {}); };
+    Promise.all([settled(launch.program), packedHere, scriptHere]).then(function() { downloaded(); });
   };
   // The packed files for index.js, taken once.
   launch.packedFiles = function() {

@@ -37,11 +37,15 @@
       var d = e.data || {};
       if (typeof d.ludoPush === 'string') app.push(d.ludoPush);
     });
-    // After the page has loaded, so that the first visit's download is not shared with the
-    // worker's; a new version found here waits for the next start.
+    // After the page's own downloads (it has loaded, and the launch frame's pictures and the
+    // program they are followed by have come), so that a first visit's download is not shared
+    // with the worker's filling of its cache; a new version found here waits for the next start.
     window.addEventListener('load', function() {
-      navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch(function(err) {
-        console.warn('offline: the service worker was refused: ' + err.message);
+      var downloaded = (window.LudoLaunch && LudoLaunch.downloaded) || Promise.resolve();
+      downloaded.then(function() {
+        navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch(function(err) {
+          console.warn('offline: the service worker was refused: ' + err.message);
+        });
       });
     });
   }

@@ -25,6 +25,15 @@ mergeInto(LibraryManager.library, {
     // stays awake while a context runs, even silent.
     QUIET_SECONDS: 3,
 
+    // Drawing from here on stays inside the rectangle, which is filled with `css` first.
+    clipFilled: function(g, x, y, w, h, css) {
+      g.beginPath();
+      g.rect(x, y, w, h);
+      g.clip();
+      g.fillStyle = css;
+      g.fillRect(x, y, w, h);
+    },
+
     idOf: function(key) {
       var id = LudoMedia.ids[key];
       if (id !== undefined) return id;
@@ -421,27 +430,14 @@ mergeInto(LibraryManager.library, {
     g.globalAlpha = 1;
     if (x >= sx && y >= sy && x + w <= sx + sw && y + h <= sy + sh) {
       // A place inside the scene (a frame's usual redraw): the scene's black under it alone.
-      g.beginPath();
-      g.rect(x, y, w, h);
-      g.clip();
-      g.fillStyle = '#000000';
-      g.fillRect(x, y, w, h);
-      g.imageSmoothingEnabled = false;
-      return;
+      LudoMedia.clipFilled(g, x, y, w, h, '#000000');
+    } else {
+      LudoMedia.clipFilled(g, x, y, w, h, '#101418');
+      var c = backdrop >= 0 ? LudoMedia.copies[backdrop + ':' + sw + ':' + sh] : null;
+      if (c && c.bitmap) LudoBackdrop.around(g, LudoMedia.keys[backdrop], c.bitmap, sx, sy, sw, sh);
+      // What the scene draws stays inside it.
+      LudoMedia.clipFilled(g, sx, sy, sw, sh, '#000000');
     }
-    g.beginPath();
-    g.rect(x, y, w, h);
-    g.clip();
-    g.fillStyle = '#101418';
-    g.fillRect(x, y, w, h);
-    var c = backdrop >= 0 ? LudoMedia.copies[backdrop + ':' + sw + ':' + sh] : null;
-    if (c && c.bitmap) LudoBackdrop.around(g, LudoMedia.keys[backdrop], c.bitmap, sx, sy, sw, sh);
-    // What the scene draws stays inside it.
-    g.beginPath();
-    g.rect(sx, sy, sw, sh);
-    g.clip();
-    g.fillStyle = '#000000';
-    g.fillRect(sx, sy, sw, sh);
     // Copies are drawn one to one: nothing to smooth.
     g.imageSmoothingEnabled = false;
   },

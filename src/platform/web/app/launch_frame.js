@@ -156,7 +156,8 @@
     });
   }
 
-  function paint(cover, backdrop) {
+  // `backdropKey`: the backdrop's picture name, which its ground colour is kept under.
+  function paint(cover, backdrop, backdropKey) {
     // Pictures slower than the wait: the program ran meanwhile and may have drawn already.
     if (!cover || !backdrop || (window.ludo && window.ludo.ready)) return;
     var size = launch.viewSize();
@@ -211,7 +212,6 @@
     });
   }
 
-  var backdropKey = null;
   function start() {
     var tag = document.currentScript;
     var cover = tag && tag.dataset.cover, backdrop = tag && tag.dataset.backdrop;
@@ -222,13 +222,12 @@
       return done();
     launch.pending = true;
     setTimeout(done, HOLD_MS);
-    backdropKey = backdrop;
     var pictures = [cover, backdrop].map(function(key) {
       return (launch.early[key] = picture('assets/' + key + '.png', key === backdrop ? key : null));
     });
     Promise.all(pictures.concat([laidOut])).then(function(got) {
       requestAnimationFrame(function() {
-        paint(got[0].bitmap, got[1].bitmap);
+        paint(got[0].bitmap, got[1].bitmap, backdrop);
         // The frame is shown once this callback is done: the program starts in the next task.
         setTimeout(done, 0);
       });

@@ -1,5 +1,6 @@
 // The push inbox in a headless run, whose clock passes over the frames in which nothing happens:
-// messages arrive on the same beat as frame by frame, and a quiet inbox costs one frame a look.
+// messages arrive on the same beat as frame by frame, and a look that finds the inbox quiet costs
+// no frame.
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -55,16 +56,17 @@ Outcome play(bool frameByFrame) {
     return r;
 }
 
-TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietInboxCostsALookAFrame) {
+TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietInboxCostsNoFrame) {
     const Outcome fast = play(false), slow = play(true);
     EXPECT_EQ(fast.arrivals,
               (std::vector<Arrival>{{1.0, "before the first look"}, {101.0, "between two waits"}}));
     EXPECT_EQ(fast.transcript, slow.transcript);
     EXPECT_EQ(slow.frames, 60u * 101 + 18);
-    // Ninety-nine looks at the inbox during the quiet wait, each in a frame of its own: nothing
-    // else is run.
+    // Ninety-nine looks at the inbox during the quiet wait. The first goes through the folder, in
+    // a frame of its own, as the first message's removal changed it; the others find it as it
+    // was, and nothing else is run.
     EXPECT_EQ(slow.quietFrames, 60u * 99 - 12);
-    EXPECT_EQ(fast.quietFrames, 99u);
+    EXPECT_EQ(fast.quietFrames, 1u);
 }
 
 }  // namespace

@@ -6,14 +6,21 @@
 #include "platform/time/frame_search.hpp"
 
 void FrameStepper::step() {
+    if (lookDue()) look(timeOf(frame_ + 1));  // what it leaves is done in this frame
     ++frame_;
     runtime_.runFrame(time());
     if (afterFrame) afterFrame();
 }
 
+bool FrameStepper::lookDue() const {
+    return nextLook && look && Scheduler::reached(nextLook(), timeOf(frame_ + 1));
+}
+
 double FrameStepper::due() const {
-    const double due = runtime_.nextDue();
-    return outsideDue ? std::min(due, outsideDue()) : due;
+    double due = runtime_.nextDue();
+    if (outsideDue) due = std::min(due, outsideDue());
+    if (nextLook) due = std::min(due, nextLook());
+    return due;
 }
 
 std::uint64_t FrameStepper::skipTarget(std::uint64_t lastFrame) {
@@ -44,7 +51,10 @@ void FrameStepper::runUntil(double target) {
             frame_ = skipTo;
             runtime_.passTimeAndMovesTo(time());
         }
-        if (frame_ < last) step();
+        if (frame_ >= last) break;
+        // A quiet look leaves the frame as it was: it may still be passed over.
+        if (lookDue() && !look(timeOf(frame_ + 1))) continue;
+        step();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/frame_stepper.hpp"
 #include "platform/io/transcript.hpp"
 #include "platform/scene/audio.hpp"
 #include "platform/scene/runtime.hpp"
@@ -43,6 +44,11 @@ public:
         host_.rt = rt.get();
         services_ = std::make_unique<Services>(*rt);
         rt->setServices(services_.get());
+        // Every frame is run, and the push inbox is looked at on the clock's beat, as a session's
+        // stepper does.
+        stepper_ = std::make_unique<FrameStepper>(*rt, 60, true);
+        stepper_->nextLook = [this] { return services_->nextLook(); };
+        stepper_->look = [this](double time) { return services_->lookAt(time); };
         rt->devLog().toStderr = false;
         rt->devLog().listener = [this](std::string_view l) {
             logs.emplace_back(l);
@@ -52,17 +58,17 @@ public:
     }
 
     ~ServicesRuntime() {
+        stepper_.reset();
         rt.reset();
         services_.reset();
     }
 
     // Runs frames at 60 a second until the clock reaches `until`.
     void runTo(double until) {
-        while (static_cast<double>(frame_ + 1) / 60 <= until + 1e-9)
-            rt->runFrame(static_cast<double>(++frame_) / 60);
+        while (stepper_->timeOf(stepper_->frame() + 1) <= until + 1e-9) stepper_->step();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt->runFrame(static_cast<double>(++frame_) / 60);
+        for (int i = 0; i < n; ++i) stepper_->step();
     }
     // The back key as the headless `back` gives it: held in one frame, released in the next.
     void back(const std::function<void()>& onRelease) {
@@ -99,7 +105,7 @@ private:
     Transcript transcript_;
     RecordingHost host_;
     std::unique_ptr<Services> services_;
-    std::uint64_t frame_ = 0;
+    std::unique_ptr<FrameStepper> stepper_;
 };
 
 }  // namespace test

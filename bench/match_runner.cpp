@@ -8,6 +8,7 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
+#include "platform/services/analytics_queue.hpp"
 #include "platform/scene/runtime.hpp"
 
 namespace {
@@ -36,6 +37,30 @@ protected:
 
 private:
     std::string line_;
+};
+// The analytics queue of one match, in memory: every event is still made and queued.
+class MemoryQueue : public QueueStorage {
+public:
+    bool read(std::string& text, std::string&) override {
+        text = text_;
+        return true;
+    }
+    bool append(std::string_view lines, std::string&) override {
+        text_ += lines;
+        return true;
+    }
+    bool replace(std::string_view text, std::string&) override {
+        text_ = text;
+        return true;
+    }
+    std::optional<std::string> setAside() override {
+        text_.clear();
+        return std::nullopt;
+    }
+    std::string name() const override { return "the bench's analytics queue"; }
+
+private:
+    std::string text_;
 };
 }  // namespace
 
@@ -74,6 +99,10 @@ MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::u
     // The saved match is made at every hand-over, as always, but kept in memory: the figures are
     // of the game's own work, not of the disk's flushes (about a millisecond each here).
     session.runtime().setSavedMatch(std::make_unique<MemorySaveSlot>());
+    // So is the analytics queue, which would otherwise grow in the data folder from match to
+    // match (nothing uploads it here) and be read whole at each match's start: the later matches
+    // of a run would be slower than the first, by the run's length.
+    session.services().analytics().setQueueStorage(std::make_unique<MemoryQueue>());
     std::string error;
     MatchResult r;
     if (!session.start(error)) return r;

@@ -6,10 +6,10 @@
 #include <array>
 #include <cctype>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -184,50 +184,59 @@ private:
     bool create(const json& node, SceneObject* parent, int depth) {
         if (depth > kMaxDepth) return fail("", "objects nested deeper than 64 levels");
         if (!node.is_object()) return fail("", "an entry of 'objects' or 'children' is not an object");
+        // Each member is found in one pass over the object's own, which also finds an unknown one.
         static constexpr std::array<std::string_view, 14> allowed = {
             "name",  "id",     "tag",     "position", "size",    "active",     "image",
             "label", "button", "opacity", "trigger",  "display", "components", "children"};
-        const json* name = member(node, "name");
+        enum Key { kName, kId, kTag, kPosition, kSize, kActive, kImage, kLabel, kButton, kOpacity,
+                   kTrigger, kDisplay, kComponents, kChildren };
+        std::array<const json*, allowed.size()> members{};
+        const std::string* unknownKey = nullptr;
+        for (auto& [k, v] : node.items()) {
+            const auto known = std::find(allowed.begin(), allowed.end(), k);
+            if (known != allowed.end())
+                members[static_cast<std::size_t>(known - allowed.begin())] = &v;
+            else if (!unknownKey)
+                unknownKey = &k;
+        }
+        const json* name = members[kName];
         if (!name || !name->is_string()) return fail("", "an object has no 'name' text");
         auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(), name->get<std::string>());
         SceneObject* o = object.get();
         objects.push_back(std::move(object));
         o->setParent(parent);
         std::string id;
-        if (const json* given = member(node, "id")) {
+        if (const json* given = members[kId]) {
             if (!given->is_string() || given->get_ref<const std::string&>().empty())
                 return fail(objectWhere(o, ""), "'id' must be a non-empty text");
             id = given->get<std::string>();
-            if (ids_.count(id)) return fail(objectWhere(o, id), "id used twice");
-            ids_[id] = o;
+            if (!ids_.try_emplace(id, o).second) return fail(objectWhere(o, id), "id used twice");
             idOfObject_[o] = id;
         }
         const Where where{o, id, {}, {}};
-        for (auto& [k, v] : node.items())
-            if (std::find(allowed.begin(), allowed.end(), k) == allowed.end())
-                return fail(where, "unknown key '" + k + "'");
+        if (unknownKey) return fail(where, "unknown key '" + *unknownKey + "'");
         float v3[3] = {0, 0, 0};
-        if (const json* tag = member(node, "tag")) {
+        if (const json* tag = members[kTag]) {
             if (!tag->is_string()) return fail(where, "'tag' must be text");
             o->tag = tag->get<std::string>();
         }
-        if (const json* position = member(node, "position")) {
+        if (const json* position = members[kPosition]) {
             if (!readVec(*position, 2, 3, v3)) return fail(where, "'position' must be [x, y] or [x, y, z]");
             o->setLocalPosition({v3[0], v3[1], v3[2]});
         }
-        if (const json* size = member(node, "size")) {
+        if (const json* size = members[kSize]) {
             float s[3] = {0, 0, 0};
             if (!readVec(*size, 2, 2, s) || s[0] < 0 || s[1] < 0)
                 return fail(where, "'size' must be [w, h], not negative");
             o->size = {s[0], s[1]};
         }
-        if (const json* active = member(node, "active")) {
+        if (const json* active = members[kActive]) {
             if (!active->is_boolean()) return fail(where, "'active' must be true or false");
             o->SetActive(active->get<bool>());
         }
-        if (const json* image = member(node, "image"); image && !makeImage(*o, *image, where)) return false;
-        if (const json* label = member(node, "label"); label && !makeLabel(*o, *label, where)) return false;
-        if (const json* given = member(node, "button")) {
+        if (const json* image = members[kImage]; image && !makeImage(*o, *image, where)) return false;
+        if (const json* label = members[kLabel]; label && !makeLabel(*o, *label, where)) return false;
+        if (const json* given = members[kButton]) {
             const json& b = *given;
             if (!b.is_object()) return fail(where, "'button' must be an object");
             for (auto& [k, v] : b.items())
@@ -241,13 +250,13 @@ private:
                 (std::string(f) == "interactable" ? button.interactable : button.enabled) = b[f].get<bool>();
             }
         }
-        if (const json* opacity = member(node, "opacity")) {
+        if (const json* opacity = members[kOpacity]) {
             const json& a = *opacity;
             if (!a.is_number() || a.get<float>() < 0 || a.get<float>() > 1)
                 return fail(where, "'opacity' must be a number from 0 to 1");
             o->addComponent<OpacityGroup>().alpha = a.get<float>();
         }
-        if (const json* trigger = member(node, "trigger")) {
+        if (const json* trigger = members[kTrigger]) {
             const json& t = *trigger;
             float s[3] = {0, 0, 0};
             if (!t.is_object() || t.size() != 1 || !t.contains("size") || !readVec(t["size"], 2, 2, s) ||
@@ -255,11 +264,11 @@ private:
                 return fail(where, "'trigger' must be {\"size\": [w, h]} with a positive size");
             o->addComponent<TriggerBox>().size = {s[0], s[1]};
         }
-        if (const json* display = member(node, "display");
+        if (const json* display = members[kDisplay];
             display && !readDisplayHints(*display, o->display, where))
             return false;
         Pending p{o, &node, {}};
-        if (const json* components = member(node, "components")) {
+        if (const json* components = members[kComponents]) {
             const json& list = *components;
             if (!list.is_array()) return fail(where, "'components' must be a list");
             for (const json& c : list) {
@@ -276,7 +285,7 @@ private:
             }
         }
         pending_.push_back(p);
-        if (const json* children = member(node, "children")) {
+        if (const json* children = members[kChildren]) {
             if (!children->is_array()) return fail(where, "'children' must be a list");
             for (const json& child : *children)
                 if (!create(child, o, depth + 1)) return false;
@@ -357,9 +366,9 @@ private:
 
     Runtime& rt_;
     const std::string& path_;
-    std::map<std::string, SceneObject*> ids_;
-    std::map<const SceneObject*, std::string> idOfObject_;
-    std::map<std::string, bool> assetCache_;
+    std::unordered_map<std::string, SceneObject*> ids_;
+    std::unordered_map<const SceneObject*, std::string> idOfObject_;
+    std::unordered_map<std::string, bool> assetCache_;
     std::vector<Pending> pending_;
 };
 
@@ -489,7 +498,7 @@ private:
     const json* fields_;
     Build::Where where_;
     std::string failed_;
-    std::set<std::string> used_;
+    std::unordered_set<std::string> used_;
 };
 
 bool Build::bindObject(Pending& p) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board_rules.hpp"
+#include "match_save.hpp"
 #include "platform/motion/geometry.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/random.hpp"
@@ -195,7 +196,8 @@ public:
     bool tapTargetLive(const PawnSlot& pawn) const;
 
 private:
-    // The last save's text: its room is reused by the next.
+    // The last save, as a record and as its text: their room is reused by the next.
+    SavedMatch saved_;
     std::string saveText_;
 
     void movePawn(const PawnSlot& pawn);

@@ -21,7 +21,7 @@ void GameScript::saveMatch() {
     // Only a match in progress: after its end nothing is offered again.
     const std::optional<Side> turn = sideOfTag(playerTurn);
     if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
-    SavedMatch m;
+    SavedMatch& m = saved_;
     m.players = MainMenuScript::howManyPlayers;
     m.againstComputer = MainMenuScript::isAIActive;
     m.aiLevel = MainMenuScript::AILevel;

@@ -265,13 +265,38 @@
       }).join(',') + ')';
       return (LudoBackdrop.grounds[id] = css);
     },
-    // A band from the scene's edge outwards, clear at the edge and the ground colour at the end.
+    // A band from the scene's edge outwards over `rect`, along one axis: clear at the edge
+    // (x0, y0) and the ground colour from (x1, y1) on. Past the fade the gradient is its end
+    // colour, and that part is filled plainly: a gradient costs several plain fills on a slow
+    // phone, and most of a band is past its fade.
     band: function(g, css, x0, y0, x1, y1, rect) {
       var grad = g.createLinearGradient(x0, y0, x1, y1);
       grad.addColorStop(0, css.replace('rgb(', 'rgba(').replace(')', ',0)'));
       grad.addColorStop(1, css);
+      var i = x0 === x1 ? 1 : 0, from = i ? y0 : x0, to = i ? y1 : x1;
+      var lo = rect[i], hi = rect[i] + rect[i + 2];
+      var fade = rect.slice(), plain = rect.slice();
+      // The fade over the whole pixels it touches, the plain colour beyond.
+      var cut = to > from ? Math.min(hi, Math.ceil(to)) : Math.max(lo, Math.floor(to));
+      if (to > from) {
+        fade[i + 2] = cut - lo;
+        plain[i] = cut;
+        plain[i + 2] = hi - cut;
+      } else {
+        fade[i] = cut;
+        fade[i + 2] = hi - cut;
+        plain[i + 2] = cut - lo;
+      }
       g.fillStyle = grad;
-      g.fillRect(rect[0], rect[1], rect[2], rect[3]);
+      if (fade[i + 2] > 0) g.fillRect(fade[0], fade[1], fade[2], fade[3]);
+      g.fillStyle = css;
+      if (plain[i + 2] > 0) g.fillRect(plain[0], plain[1], plain[2], plain[3]);
+    },
+    // The picture's columns (or rows) from `size` that a copy placed at `at`, mirrored or not,
+    // puts within the canvas's `extent`, a pixel more on each side.
+    seen: function(mirrored, at, extent, size) {
+      var from = mirrored ? at - extent : -at, to = mirrored ? at : extent - at;
+      return [Math.max(0, Math.floor(from) - 1), Math.min(size, Math.ceil(to) + 1)];
     },
     // `img` is the picture at the scene's size on the canvas `g` draws on (w x h device pixels
     // at x, y).
@@ -284,9 +309,13 @@
         for (var tx = fromX; tx <= toX; ++tx) {
           if (tx === 0 && ty === 0) continue;
           var flipX = tx % 2 !== 0, flipY = ty % 2 !== 0;
-          g.setTransform(flipX ? -1 : 1, 0, 0, flipY ? -1 : 1,
-                         x + (tx + (flipX ? 1 : 0)) * w, y + (ty + (flipY ? 1 : 0)) * h);
-          g.drawImage(img, 0, 0);
+          var ox = x + (tx + (flipX ? 1 : 0)) * w, oy = y + (ty + (flipY ? 1 : 0)) * h;
+          g.setTransform(flipX ? -1 : 1, 0, 0, flipY ? -1 : 1, ox, oy);
+          // Only the part of the copy on the screen, and a pixel around it for the smoothing:
+          // the rest would be clipped away, but not before costing its share on a slow phone.
+          var u = LudoBackdrop.seen(flipX, ox, c.width, img.width), v = LudoBackdrop.seen(flipY, oy, c.height, img.height);
+          if (u[1] > u[0] && v[1] > v[0])
+            g.drawImage(img, u[0], v[0], u[1] - u[0], v[1] - v[0], u[0], v[0], u[1] - u[0], v[1] - v[0]);
         }
       }
       g.setTransform(1, 0, 0, 1, 0, 0);

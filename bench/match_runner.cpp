@@ -8,8 +8,8 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
-#include "platform/services/analytics_queue.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/services/analytics_queue.hpp"
 
 namespace {
 // Counts transcript lines and watches for the end of the match, keeping nothing.

@@ -188,8 +188,22 @@ private:
         static constexpr std::array<std::string_view, 14> allowed = {
             "name",  "id",     "tag",     "position", "size",    "active",     "image",
             "label", "button", "opacity", "trigger",  "display", "components", "children"};
-        enum Key { kName, kId, kTag, kPosition, kSize, kActive, kImage, kLabel, kButton, kOpacity,
-                   kTrigger, kDisplay, kComponents, kChildren };
+        enum Key {
+            kName,
+            kId,
+            kTag,
+            kPosition,
+            kSize,
+            kActive,
+            kImage,
+            kLabel,
+            kButton,
+            kOpacity,
+            kTrigger,
+            kDisplay,
+            kComponents,
+            kChildren
+        };
         std::array<const json*, allowed.size()> members{};
         const std::string* unknownKey = nullptr;
         for (auto& [k, v] : node.items()) {

@@ -75,8 +75,8 @@ private:
     std::uint64_t started_ = 0;
     // The lone move last found to keep out of its keep-out areas all along the rest of its path,
     // and those areas. While it goes on among the same areas, what is left of its path is part of
-    // that stretch and keeps out too: it is not walked again at every frame that runs on the way
-    // (the computer's waits, the push client's look each second).
+    // that stretch and keeps out too: it is not walked again at every stop on the way (a frame
+    // that runs for the computer's waits, the push client's look each second).
     mutable std::uint64_t clearToEnd_ = 0;
     mutable std::vector<Rect> clearToEndAmong_;
 };

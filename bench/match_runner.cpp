@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 
 #include "game_components.hpp"
 #include "platform/headless/headless_session.hpp"
@@ -12,7 +13,9 @@
 #include "platform/services/analytics_queue.hpp"
 
 namespace {
-// Counts transcript lines and watches for the end of the match, keeping nothing.
+// Counts transcript lines and watches for the end of the match, keeping nothing. The transcript
+// writes a line at a time, so a write is looked at where it is; only a line split across writes
+// (never the transcript's) is put together first.
 class Watcher : public std::streambuf {
 public:
     std::uint64_t lines = 0;
@@ -25,18 +28,23 @@ protected:
         return c;
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        line_.append(s, static_cast<std::size_t>(n));
-        std::size_t nl;
-        while ((nl = line_.find('\n')) != std::string::npos) {
-            ++lines;
-            if (line_.find("\"name\":\"Winner\"") < nl) sawWinner = true;
-            line_.erase(0, nl + 1);
+        std::string_view text(s, static_cast<std::size_t>(n));
+        if (!partial_.empty()) {
+            partial_.append(text);
+            text = partial_;
         }
+        std::size_t nl;
+        while ((nl = text.find('\n')) != std::string_view::npos) {
+            ++lines;
+            if (text.substr(0, nl).find("\"name\":\"Winner\"") != std::string_view::npos) sawWinner = true;
+            text.remove_prefix(nl + 1);
+        }
+        partial_ = std::string(text);
         return n;
     }
 
 private:
-    std::string line_;
+    std::string partial_;  // the start of a line not yet ended
 };
 // The analytics queue of one match, in memory: every event is still made and queued.
 class MemoryQueue : public QueueStorage {

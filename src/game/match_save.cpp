@@ -105,6 +105,7 @@ public:
         if (out_.size() < kStartRoom) out_.resize(kStartRoom);
         out_.resize(out_.capacity());
         at_ = out_.data();
+        end_ = at_ + out_.size();
     }
     void put(char c) {
         if (room() < 1) grow(1);
@@ -118,7 +119,7 @@ public:
     template <class Number>
     void number(Number v) {
         if (room() < kLongestNumber) grow(kLongestNumber);
-        at_ = std::to_chars(at_, end(), v).ptr;
+        at_ = std::to_chars(at_, end_, v).ptr;
     }
     // Six decimals, as printf's "%.6f" writes them. std::to_chars rounds the same way at a
     // fraction of printf's cost, where the library has it for floating point (the browser
@@ -126,7 +127,7 @@ public:
     void time(double v) {
 #if defined(__cpp_lib_to_chars)
         if (room() < kLongestNumber) grow(kLongestNumber);
-        const auto r = std::to_chars(at_, end(), v, std::chars_format::fixed, 6);
+        const auto r = std::to_chars(at_, end_, v, std::chars_format::fixed, 6);
         if (r.ec == std::errc()) {
             at_ = r.ptr;
             return;
@@ -189,16 +190,20 @@ public:
 private:
     static constexpr std::size_t kLongestNumber = 24;
     static constexpr std::size_t kStartRoom = 2048;  // a save is about 800 bytes
-    char* end() { return out_.data() + out_.size(); }
-    std::size_t room() { return static_cast<std::size_t>(end() - at_); }
+    std::size_t room() { return static_cast<std::size_t>(end_ - at_); }
     // Marked as rare: a save fits in the room it starts with but for a long list of die values.
     [[gnu::cold]] void grow(std::size_t n) {
         const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
         out_.resize(std::max(out_.size() * 2, used + n));
         at_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
     }
     std::string& out_;
+    // Where the next character goes and the end of the room. The end is kept rather than asked
+    // of the text each time: for all the compiler knows, a character written could change the
+    // text's own size.
     char* at_;
+    char* end_;
 };
 }  // namespace
 

@@ -97,10 +97,11 @@ double MotionPath::clearFrom(double u0, const std::vector<Rect>& areas, float ma
     r = {start.x, start.y, start.x, start.y};
     if (!clearWith(start)) return u0;
     const float from = static_cast<float>(u0 * length());
-    double clear = u0;
-    for (auto i = std::upper_bound(lengths_.begin(), lengths_.end(), from); i != lengths_.end(); ++i) {
-        if (!clearWith(samples_[static_cast<std::size_t>(i - lengths_.begin())])) return clear;
-        clear = length() > 0 ? *i / length() : 1.0;
-    }
-    return 1.0;
+    const auto first = std::upper_bound(lengths_.begin(), lengths_.end(), from);
+    auto i = first;
+    while (i != lengths_.end() && clearWith(samples_[static_cast<std::size_t>(i - lengths_.begin())])) ++i;
+    if (i == lengths_.end()) return 1.0;
+    // Clear up to the sample before the one that is not: u0 itself when that is the first.
+    if (i == first) return u0;
+    return length() > 0 ? *(i - 1) / length() : 1.0;
 }

@@ -199,6 +199,9 @@ private:
     // The last save, as a record and as its text: their room is reused by the next.
     SavedMatch saved_;
     std::string saveText_;
+    // Whether this board resumed a saved match: only then may a token be resting where the save
+    // put it, which its first move ends.
+    bool resumed_ = false;
 
     void movePawn(const PawnSlot& pawn);
     void requestMotion(const PawnSlot& pawn, std::vector<Vec3> points);

@@ -51,6 +51,7 @@ void GameScript::saveMatch() {
 }
 
 void GameScript::resumeMatch(const SavedMatch& m) {
+    resumed_ = true;
     for (std::size_t i = 0; i < pawnSlots().size(); ++i) {
         const PawnSlot& p = pawnSlots()[i];
         const std::vector<SceneObject*>& path = this->*slotOf(p.side).path;

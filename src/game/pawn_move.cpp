@@ -106,7 +106,9 @@ void GameScript::movePawn(const PawnSlot& pawn) {
 }
 
 void GameScript::requestMotion(const PawnSlot& pawn, std::vector<Vec3> points) {
-    if (auto* token = (this->*pawn.token)->getComponent<PawnTokenScript>()) token->restingOnResume = false;
+    if (resumed_)
+        if (auto* token = (this->*pawn.token)->getComponent<PawnTokenScript>())
+            token->restingOnResume = false;
     TweenRequest request;
     request.target = this->*pawn.token;
     request.points = std::move(points);

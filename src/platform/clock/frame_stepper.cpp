@@ -7,6 +7,10 @@
 
 void FrameStepper::step() {
     if (lookDue()) look(timeOf(frame_ + 1));  // what it leaves is done in this frame
+    runNext();
+}
+
+void FrameStepper::runNext() {
     ++frame_;
     runtime_.runFrame(time());
     if (afterFrame) afterFrame();
@@ -36,7 +40,8 @@ std::uint64_t FrameStepper::skipTarget(std::uint64_t lastFrame) {
                 1;
     }
     if (limit <= frame_) return frame_;
-    return runtime_.canSkipFrames() ? limit : runtime_.lastFrameOfLoneMove(frame_, fps, limit);
+    // Nothing but moves, as asked above: with no move running the frames can be skipped.
+    return runtime_.tweens().idle() ? limit : runtime_.lastFrameOfLoneMove(frame_, fps, limit);
 }
 
 void FrameStepper::runUntil(double target) {
@@ -54,7 +59,7 @@ void FrameStepper::runUntil(double target) {
         if (frame_ >= last) break;
         // A quiet look leaves the frame as it was: it may still be passed over.
         if (lookDue() && !look(timeOf(frame_ + 1))) continue;
-        step();
+        runNext();
     }
 }
 

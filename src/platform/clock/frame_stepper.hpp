@@ -46,6 +46,8 @@ public:
     double nextWake() const;
 
 private:
+    // Runs the next frame, its look already made.
+    void runNext();
     // The last frame up to `lastFrame` that the clock may pass over to.
     std::uint64_t skipTarget(std::uint64_t lastFrame);
     double due() const;

@@ -85,23 +85,40 @@ Vec3 MotionPath::at(double u) const {
 }
 
 double MotionPath::clearFrom(double u0, const std::vector<Rect>& areas, float margin) const {
-    Rect r;
-    auto clearWith = [&](Vec3 p) {
-        r.include(p);
+    auto keepsOut = [&](const Rect& r) {
         const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
         for (const Rect& a : areas)
             if (grown.meets(a)) return false;
         return true;
     };
     const Vec3 start = at(u0);
-    r = {start.x, start.y, start.x, start.y};
-    if (!clearWith(start)) return u0;
+    Rect r{start.x, start.y, start.x, start.y};
+    if (!keepsOut(r)) return u0;
     const float from = static_cast<float>(u0 * length());
-    const auto first = std::upper_bound(lengths_.begin(), lengths_.end(), from);
-    auto i = first;
-    while (i != lengths_.end() && clearWith(samples_[static_cast<std::size_t>(i - lengths_.begin())])) ++i;
-    if (i == lengths_.end()) return 1.0;
+    const auto first =
+        static_cast<std::size_t>(std::upper_bound(lengths_.begin(), lengths_.end(), from) - lengths_.begin());
+    // The samples are taken a few at a time: when the rectangle with all of them keeps out, so
+    // does the one with each (a rectangle inside it). Only the few that do not are gone through
+    // one by one, for the first sample that does not.
+    constexpr std::size_t kFew = 8;
+    std::size_t i = first;
+    while (i < samples_.size()) {
+        const std::size_t end = std::min(i + kFew, samples_.size());
+        Rect withFew = r;
+        for (std::size_t k = i; k < end; ++k) withFew.include(samples_[k]);
+        if (keepsOut(withFew)) {
+            r = withFew;
+            i = end;
+            continue;
+        }
+        for (; i < end; ++i) {
+            r.include(samples_[i]);
+            if (!keepsOut(r)) break;
+        }
+        if (i < end) break;
+    }
+    if (i == samples_.size()) return 1.0;
     // Clear up to the sample before the one that is not: u0 itself when that is the first.
     if (i == first) return u0;
-    return length() > 0 ? *(i - 1) / length() : 1.0;
+    return length() > 0 ? lengths_[i - 1] / length() : 1.0;
 }

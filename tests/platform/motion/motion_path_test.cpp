@@ -73,5 +73,69 @@ TEST(MotionPath, ACurveIsExactlyThePlainFormulasSamples) {
     EXPECT_EQ(MotionPath::catmullRom(from, {}).length(), 0.0f);
 }
 
+// The clear stretch as plainly written: the rectangle of the point at u0 and each sample after
+// it in turn, grown by the margin, until it meets an area.
+double plainClearFrom(const MotionPath& path, double u0, const std::vector<Rect>& areas, float margin) {
+    const std::vector<Vec3>& samples = path.samples();
+    const std::vector<float>& lengths = path.lengths();
+    Rect r;
+    auto clearWith = [&](Vec3 p) {
+        r.include(p);
+        const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+        for (const Rect& a : areas)
+            if (grown.meets(a)) return false;
+        return true;
+    };
+    const Vec3 start = path.at(u0);
+    r = {start.x, start.y, start.x, start.y};
+    if (!clearWith(start)) return u0;
+    double clear = u0;
+    const float from = static_cast<float>(u0 * path.length());
+    for (auto i = std::upper_bound(lengths.begin(), lengths.end(), from); i != lengths.end(); ++i) {
+        if (!clearWith(samples[static_cast<std::size_t>(i - lengths.begin())])) return clear;
+        clear = path.length() > 0 ? *i / path.length() : 1.0;
+    }
+    return 1.0;
+}
+
+TEST(MotionPath, TheClearStretchIsThePlainSampleBySampleOne) {
+    const Vec3 from{123.5f, 471.25f, 0};
+    const std::vector<std::vector<Vec3>> paths = {
+        {{159.5f, 471.25f, 0}},
+        {{36, 0, 0}, {72, 0, 0}, {72, 36, 0}, {72, 72, 0}, {108.3f, 72.7f, 0}, {144.1f, 80, 0}},
+        {{159.5f, 471.25f, 0},
+         {195.5f, 471.25f, 0},
+         {195.5f, 435.25f, 0},
+         {195.5f, 399.25f, 0},
+         {231.5f, 399.25f, 0},
+         {267.5f, 399.25f, 0}},
+    };
+    int blockedInside = 0, clearToTheEnd = 0;
+    for (const auto& through : paths) {
+        const MotionPath path = MotionPath::catmullRom(from, through);
+        // One small area put at every sample in turn and beside it, so that the first sample
+        // it stops falls at every place among the samples taken together; and two areas at once.
+        for (std::size_t k = 0; k < path.samples().size(); k += 3) {
+            const Vec3 c = path.samples()[k];
+            for (float off : {0.0f, 3.5f, -7.25f}) {
+                const Rect area{c.x + off - 1, c.y - off - 1, c.x + off + 1, c.y - off + 1};
+                const Rect far{c.x + 40, c.y + 40, c.x + 45, c.y + 45};
+                for (const std::vector<Rect>& areas : {std::vector<Rect>{area}, std::vector<Rect>{far, area}})
+                    for (double u0 : {0.0, 0.13, 0.5, 0.77, 0.999}) {
+                        const double clear = path.clearFrom(u0, areas, 0.05f);
+                        ASSERT_EQ(clear, plainClearFrom(path, u0, areas, 0.05f))
+                            << "path of " << through.size() << " points, area at sample " << k << ", u0 "
+                            << u0;
+                        blockedInside += clear > u0 && clear < 1.0;
+                        clearToTheEnd += clear == 1.0;
+                    }
+            }
+        }
+    }
+    // Both ends of the answer were reached, not only the start.
+    EXPECT_GT(blockedInside, 100);
+    EXPECT_GT(clearToTheEnd, 100);
+}
+
 }  // namespace
 }  // namespace test

@@ -188,22 +188,6 @@ private:
         static constexpr std::array<std::string_view, 14> allowed = {
             "name",  "id",     "tag",     "position", "size",    "active",     "image",
             "label", "button", "opacity", "trigger",  "display", "components", "children"};
-        enum Key {
-            kName,
-            kId,
-            kTag,
-            kPosition,
-            kSize,
-            kActive,
-            kImage,
-            kLabel,
-            kButton,
-            kOpacity,
-            kTrigger,
-            kDisplay,
-            kComponents,
-            kChildren
-        };
         std::array<const json*, allowed.size()> members{};
         const std::string* unknownKey = nullptr;
         for (auto& [k, v] : node.items()) {
@@ -213,14 +197,24 @@ private:
             else if (!unknownKey)
                 unknownKey = &k;
         }
-        const json* name = members[kName];
+        // The member by its name, its place in `allowed` found when this compiles.
+        struct Slot {
+            std::size_t at;
+            consteval Slot(const char* key)
+                : at(static_cast<std::size_t>(
+                      std::find(allowed.begin(), allowed.end(), std::string_view(key)) - allowed.begin())) {
+                if (at == allowed.size()) throw "not an object's member";
+            }
+        };
+        auto own = [&members](Slot slot) { return members[slot.at]; };
+        const json* name = own("name");
         if (!name || !name->is_string()) return fail("", "an object has no 'name' text");
         auto object = std::make_unique<SceneObject>(rt_, rt_.takeObjectId(), name->get<std::string>());
         SceneObject* o = object.get();
         objects.push_back(std::move(object));
         o->setParent(parent);
         std::string id;
-        if (const json* given = members[kId]) {
+        if (const json* given = own("id")) {
             if (!given->is_string() || given->get_ref<const std::string&>().empty())
                 return fail(objectWhere(o, ""), "'id' must be a non-empty text");
             id = given->get<std::string>();
@@ -230,27 +224,27 @@ private:
         const Where where{o, id, {}, {}};
         if (unknownKey) return fail(where, "unknown key '" + *unknownKey + "'");
         float v3[3] = {0, 0, 0};
-        if (const json* tag = members[kTag]) {
+        if (const json* tag = own("tag")) {
             if (!tag->is_string()) return fail(where, "'tag' must be text");
             o->tag = tag->get<std::string>();
         }
-        if (const json* position = members[kPosition]) {
+        if (const json* position = own("position")) {
             if (!readVec(*position, 2, 3, v3)) return fail(where, "'position' must be [x, y] or [x, y, z]");
             o->setLocalPosition({v3[0], v3[1], v3[2]});
         }
-        if (const json* size = members[kSize]) {
+        if (const json* size = own("size")) {
             float s[3] = {0, 0, 0};
             if (!readVec(*size, 2, 2, s) || s[0] < 0 || s[1] < 0)
                 return fail(where, "'size' must be [w, h], not negative");
             o->size = {s[0], s[1]};
         }
-        if (const json* active = members[kActive]) {
+        if (const json* active = own("active")) {
             if (!active->is_boolean()) return fail(where, "'active' must be true or false");
             o->SetActive(active->get<bool>());
         }
-        if (const json* image = members[kImage]; image && !makeImage(*o, *image, where)) return false;
-        if (const json* label = members[kLabel]; label && !makeLabel(*o, *label, where)) return false;
-        if (const json* given = members[kButton]) {
+        if (const json* image = own("image"); image && !makeImage(*o, *image, where)) return false;
+        if (const json* label = own("label"); label && !makeLabel(*o, *label, where)) return false;
+        if (const json* given = own("button")) {
             const json& b = *given;
             if (!b.is_object()) return fail(where, "'button' must be an object");
             for (auto& [k, v] : b.items())
@@ -264,13 +258,13 @@ private:
                 (std::string(f) == "interactable" ? button.interactable : button.enabled) = b[f].get<bool>();
             }
         }
-        if (const json* opacity = members[kOpacity]) {
+        if (const json* opacity = own("opacity")) {
             const json& a = *opacity;
             if (!a.is_number() || a.get<float>() < 0 || a.get<float>() > 1)
                 return fail(where, "'opacity' must be a number from 0 to 1");
             o->addComponent<OpacityGroup>().alpha = a.get<float>();
         }
-        if (const json* trigger = members[kTrigger]) {
+        if (const json* trigger = own("trigger")) {
             const json& t = *trigger;
             float s[3] = {0, 0, 0};
             if (!t.is_object() || t.size() != 1 || !t.contains("size") || !readVec(t["size"], 2, 2, s) ||
@@ -278,11 +272,10 @@ private:
                 return fail(where, "'trigger' must be {\"size\": [w, h]} with a positive size");
             o->addComponent<TriggerBox>().size = {s[0], s[1]};
         }
-        if (const json* display = members[kDisplay];
-            display && !readDisplayHints(*display, o->display, where))
+        if (const json* display = own("display"); display && !readDisplayHints(*display, o->display, where))
             return false;
         Pending p{o, &node, {}};
-        if (const json* components = members[kComponents]) {
+        if (const json* components = own("components")) {
             const json& list = *components;
             if (!list.is_array()) return fail(where, "'components' must be a list");
             for (const json& c : list) {
@@ -299,7 +292,7 @@ private:
             }
         }
         pending_.push_back(p);
-        if (const json* children = members[kChildren]) {
+        if (const json* children = own("children")) {
             if (!children->is_array()) return fail(where, "'children' must be a list");
             for (const json& child : *children)
                 if (!create(child, o, depth + 1)) return false;

@@ -61,6 +61,10 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Named where a member not in an object's list is looked up: it is not constant, so such a
+// lookup does not compile.
+void notAnObjectMember() {}
+
 bool parseColor(const json& v, unsigned char out[4]) {
     if (!v.is_string()) return false;
     const std::string s = v.get<std::string>();
@@ -203,7 +207,7 @@ private:
             consteval Slot(const char* key)
                 : at(static_cast<std::size_t>(
                       std::find(allowed.begin(), allowed.end(), std::string_view(key)) - allowed.begin())) {
-                if (at == allowed.size()) throw "not an object's member";
+                if (at == allowed.size()) notAnObjectMember();
             }
         };
         auto own = [&members](Slot slot) { return members[slot.at]; };

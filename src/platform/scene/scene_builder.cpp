@@ -1,5 +1,6 @@
 #include "platform/scene/scene_builder.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,6 +60,23 @@ bool isPlainAssetName(const std::string& name) {
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The names of the regular files in a folder (none when it cannot be read). A scene names some
+// forty pictures and sounds: one listing of their folder is far cheaper than a look at each.
+std::unordered_set<std::string> filesIn(const std::string& folder) {
+    std::unordered_set<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        // A link, or an entry the folder's file system does not type, is looked at itself.
+        const bool regular = e->d_type == DT_REG || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+                                                     fileExists(folder + "/" + name));
+        if (regular) names.insert(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // Named where a member not in an object's list is looked up: it is not constant, so such a
@@ -166,13 +184,11 @@ public:
         return it == idOfObject_.end() ? none : it->second;
     }
     bool assetExists(const std::string& folder, const std::string& name, const char* ext) {
-        std::string key = folder + "/" + name;
-        auto it = assetCache_.find(key);
-        if (it != assetCache_.end()) return it->second;
-        std::string file = rt_.options().assetDir + "/" + folder + "/" + name + ext;
-        bool ok = isPlainAssetName(name) && fileExists(file);
-        assetCache_[key] = ok;
-        return ok;
+        if (!isPlainAssetName(name)) return false;
+        auto listed = folderFiles_.find(folder);
+        if (listed == folderFiles_.end())
+            listed = folderFiles_.emplace(folder, filesIn(rt_.options().assetDir + "/" + folder)).first;
+        return listed->second.count(name + ext) != 0;
     }
     // Names the file a missing asset would be, so a broken installation says what to restore.
     static std::string missingAsset(const std::string& what, const std::string& folder,
@@ -379,7 +395,8 @@ private:
     const std::string& path_;
     std::unordered_map<std::string, SceneObject*> ids_;
     std::unordered_map<const SceneObject*, std::string> idOfObject_;
-    std::unordered_map<std::string, bool> assetCache_;
+    // Each asset folder's files, listed when the build first looks in it.
+    std::unordered_map<std::string, std::unordered_set<std::string>> folderFiles_;
     std::vector<Pending> pending_;
 };
 

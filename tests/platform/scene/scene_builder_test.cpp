@@ -222,6 +222,16 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     EXPECT_FALSE(rt.loadSceneNow("S", error));
     EXPECT_EQ(error, refusal(rt));
     EXPECT_NE(error.find("field 'picture': no sprite named 'dice_1'"), std::string::npos) << error;
+    // Only a file is a picture: a folder of its name is not, a link to one is.
+    fs::create_directory(dir.file("sprites/dice_1.png"));
+    EXPECT_FALSE(rt.loadSceneNow("S", error));
+    EXPECT_NE(error.find("field 'picture': no sprite named 'dice_1'"), std::string::npos) << error;
+    fs::remove(dir.file("sprites/dice_1.png"));
+    fs::create_symlink(std::string(LUDO_SOURCE_ASSETS) + "/sprites/dice_1.png",
+                       dir.file("sprites/dice_1.png"));
+    ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
+    EXPECT_EQ(describe(rt), first);
+    fs::remove(dir.file("sprites/dice_1.png"));
     fs::copy_file(std::string(LUDO_SOURCE_ASSETS) + "/sprites/dice_1.png", dir.file("sprites/dice_1.png"));
     ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
     EXPECT_EQ(describe(rt), first);

@@ -373,6 +373,36 @@ TEST(MatchSave, TheFileIsWrittenInItsOneLayout) {
     }
 }
 
+// A name is written as it is only when it needs no escaping, wherever in it the character that
+// does stands: each such character at each place of names of several lengths reads back as the
+// library escapes it.
+TEST(MatchSave, ANameNeedingEscapesIsEscapedWhereverTheCharacterStands) {
+    struct Odd {
+        char c;
+        std::string readsBack;
+    };
+    const Odd odds[] = {
+        {'"', "\""}, {'\\', "\\"}, {'\x01', "\x01"}, {'\x1f', "\x1f"}, {'\xff', "\xef\xbf\xbd"}};
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (const Odd& odd : odds) {
+                SavedMatch m = anOddSave();
+                m.currentPlayer = std::string(length, ' ');
+                m.currentPlayer[at] = odd.c;
+                std::string expected = m.currentPlayer;
+                expected.replace(at, 1, odd.readsBack);
+                SavedMatch back;
+                std::string why;
+                ASSERT_TRUE(decodeMatch(encodeMatch(m), {57, 57, 57, 57}, back, why))
+                    << length << " " << at << " " << why;
+                EXPECT_EQ(back.currentPlayer, expected) << length << " " << at;
+            }
+    // The plain characters at the ends of the range are written as they are.
+    SavedMatch m = anOddSave();
+    m.currentPlayer = " ~\x7f! ~\x7f! ~\x7f!";
+    EXPECT_NE(encodeMatch(m).find("\"currentPlayer\":\" ~\x7f! ~\x7f! ~\x7f!\","), std::string::npos);
+}
+
 // A save far longer than the board's own (a run given thousands of die values, long names that
 // escape to six times their length) is written whole and reads back as it was.
 TEST(MatchSave, ALongSaveIsWrittenWhole) {

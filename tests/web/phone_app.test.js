@@ -201,6 +201,18 @@ async function barPixels(page) {
   });
 }
 
+// The mean brightness (0 to 255) of the rows above the scene.
+function brightnessAbove(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const rows = Math.floor(window.ludo.letterbox().y * window.devicePixelRatio);
+    const px = c.getContext('2d').getImageData(0, 0, c.width, rows).data;
+    let sum = 0;
+    for (let i = 0; i < px.length; i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+    return sum / (3 * px.length / 4);
+  });
+}
+
 test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop, inside the safe area', async () => {
   const context = await env.browser.newContext(h.tallPhone);
   const page = await h.openGame(context, env.base, '?seed=6');
@@ -216,6 +228,22 @@ test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop
   p = await barPixels(page);
   assert.equal(p.bars, 0, 'no bar above or below the board');
   await h.screenshot(page, 'phone-412x915-board');
+  // The exit confirmation dims the board under it, and the backdrop past the scene's edges with
+  // it (the dim is the backdrop tinted black at 65 % opacity): no bright band above or below.
+  const lit = await brightnessAbove(page);
+  await h.tapObject(page, 'ExitMethod');
+  await h.waitForState(page, (s) => s.exitOpen, 'the exit confirmation');
+  await page.waitForTimeout(300);
+  const dimmed = await brightnessAbove(page);
+  assert.ok(Math.abs(dimmed / lit - 0.35) < 0.03, `dimmed past the edges too (${lit} to ${dimmed})`);
+  await h.screenshot(page, 'phone-412x915-exit-dimmed');
+  // The interstitial the confirmation asks for, when one was loaded, is closed first.
+  if ((await h.find(page, 'AdClose')).shown) await h.tapObject(page, 'AdClose');
+  await h.waitFor(page, async () => !(await h.find(page, 'AdClose')).shown, 'the interstitial closed');
+  await h.tapObject(page, 'noMethod');
+  await h.waitForState(page, (s) => !s.exitOpen, 'the confirmation closed');
+  await page.waitForTimeout(300);
+  assert.ok(Math.abs((await brightnessAbove(page)) - lit) < 1, 'lit again once it closes');
 
   // A notch above and a gesture bar below: the scene moves inside them, the backdrop goes on.
   const cdp = await context.newCDPSession(page);

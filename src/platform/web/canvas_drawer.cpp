@@ -134,8 +134,26 @@ bool CanvasDrawer::picturesReady(const DrawList& list, const std::vector<Rect>& 
 }
 
 void CanvasDrawer::drawRegion(const DrawList& list, const Rect& region, int backdrop) {
-    ludo_js_region_begin(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0, scene_.x0,
-                         scene_.y0, scene_.x1 - scene_.x0, scene_.y1 - scene_.y0, backdrop);
+    const double x = region.x0, y = region.y0, w = region.x1 - region.x0, h = region.y1 - region.y0;
+    const double sx = scene_.x0, sy = scene_.y0, sw = scene_.x1 - scene_.x0, sh = scene_.y1 - scene_.y0;
+    if (region.x0 >= scene_.x0 && region.y0 >= scene_.y0 && region.x1 <= scene_.x1 &&
+        region.y1 <= scene_.y1) {
+        ludo_js_region_begin(x, y, w, h);
+    } else {
+        ludo_js_region_past_edges(x, y, w, h);
+        // The backdrop runs on past the scene's edges, and so does each picture laid over the
+        // whole scene with the backdrop's own picture: the board dimmed under a panel is its
+        // backdrop tinted, and a screen taller than the scene is dimmed to its edges with it.
+        if (backdrop >= 0) {
+            const DrawItem& under = list.front();
+            for (const DrawItem& item : list)
+                if (item.kind == DrawItem::Kind::Image && item.x == under.x && item.y == under.y &&
+                    item.w == under.w && item.h == under.h && item.sprite == under.sprite)
+                    ludo_js_past_edges(backdrop, item.alpha, packRgb(item.rgb), &item != &under, sx, sy, sw,
+                                       sh);
+        }
+        ludo_js_region_scene(sx, sy, sw, sh);
+    }
     for (const DrawItem& item : list) {
         const Rect r = placeOf(item);
         if (!r.meets(region)) continue;

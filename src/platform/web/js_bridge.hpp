@@ -32,12 +32,20 @@ void ludo_js_picture_file(int sprite);
 // those of the scene before are let go.
 void ludo_js_scene_begin();
 void ludo_js_scene_end();
-// One place of the canvas redrawn: cleared (the bars' colour, the scene's black inside `scene`)
-// and clipped to it and the scene until ludo_js_region_end(). With a `backdrop` picture (its
-// copy at the scene's size, else -1) the place past the scene's edges shows that picture
-// running on instead of the bars (library_web_app.js).
-void ludo_js_region_begin(double x, double y, double w, double h, double sceneX, double sceneY, double sceneW,
-                          double sceneH, int backdrop);
+// One place inside the scene redrawn (a frame's usual redraw): cleared to the scene's black and
+// clipped to it until ludo_js_region_end().
+void ludo_js_region_begin(double x, double y, double w, double h);
+// One place reaching past the scene's edges redrawn (a whole redraw): cleared to the bars'
+// colour and clipped to it. Then ludo_js_past_edges() for each picture that runs on past the
+// edges (the backdrop first), and ludo_js_region_scene() clips what follows to the scene too,
+// until ludo_js_region_end().
+void ludo_js_region_past_edges(double x, double y, double w, double h);
+// A picture covering the whole scene (its copy at the scene's size), tinted and faded as the
+// scene draws it, running on past the scene's edges (LudoBackdrop in app/launch_frame.js): the
+// backdrop, or with `over` a picture laid over it (its mirrored copies alone).
+void ludo_js_past_edges(int sprite, float alpha, int rgb, int over, double sceneX, double sceneY,
+                        double sceneW, double sceneH);
+void ludo_js_region_scene(double sceneX, double sceneY, double sceneW, double sceneH);
 void ludo_js_image(int sprite, double x, double y, double w, double h, float alpha, int rgb);
 // A label, its area in scene units, drawn through the scene's transform.
 void ludo_js_text(const char* text, float x, float y, float w, float h, float fontSize, int rgb, int align,

@@ -423,22 +423,43 @@ mergeInto(LibraryManager.library, {
 
   // LudoBackdrop: app/launch_frame.js, which the page loads before the program.
   ludo_js_region_begin__deps: ['$LudoPage', '$LudoMedia'],
-  ludo_js_region_begin: function(x, y, w, h, sx, sy, sw, sh, backdrop) {
+  ludo_js_region_begin: function(x, y, w, h) {
     var g = LudoPage.ctx;
     g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
-    if (x >= sx && y >= sy && x + w <= sx + sw && y + h <= sy + sh) {
-      // A place inside the scene (a frame's usual redraw): the scene's black under it alone.
-      LudoMedia.clipFilled(g, x, y, w, h, '#000000');
-    } else {
-      LudoMedia.clipFilled(g, x, y, w, h, '#101418');
-      var c = backdrop >= 0 ? LudoMedia.copies[backdrop + ':' + sw + ':' + sh] : null;
-      if (c && c.bitmap) LudoBackdrop.around(g, LudoMedia.keys[backdrop], c.bitmap, sx, sy, sw, sh);
-      // What the scene draws stays inside it.
-      LudoMedia.clipFilled(g, sx, sy, sw, sh, '#000000');
-    }
+    LudoMedia.clipFilled(g, x, y, w, h, '#000000');
     // Copies are drawn one to one: nothing to smooth.
+    g.imageSmoothingEnabled = false;
+  },
+
+  ludo_js_region_past_edges__deps: ['$LudoPage', '$LudoMedia'],
+  ludo_js_region_past_edges: function(x, y, w, h) {
+    var g = LudoPage.ctx;
+    g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    LudoMedia.clipFilled(g, x, y, w, h, '#101418');
+  },
+
+  ludo_js_past_edges__deps: ['$LudoPage', '$LudoMedia'],
+  ludo_js_past_edges: function(id, alpha, rgb, over, sx, sy, sw, sh) {
+    var c = LudoMedia.copies[id + ':' + sw + ':' + sh];
+    if (!c || !c.bitmap) return;
+    var g = LudoPage.ctx;
+    g.globalAlpha = alpha;
+    // A tinted copy's ground colour is kept apart from the picture's own.
+    var plain = rgb === 0xffffff;
+    LudoBackdrop.around(g, LudoMedia.keys[id] + (plain ? '' : ':' + rgb), plain ? c.bitmap : LudoMedia.tinted(c, rgb),
+                        sx, sy, sw, sh, !!over);
+    g.globalAlpha = 1;
+  },
+
+  ludo_js_region_scene__deps: ['$LudoPage', '$LudoMedia'],
+  ludo_js_region_scene: function(sx, sy, sw, sh) {
+    var g = LudoPage.ctx;
+    // What the scene draws stays inside it.
+    LudoMedia.clipFilled(g, sx, sy, sw, sh, '#000000');
     g.imageSmoothingEnabled = false;
   },
 

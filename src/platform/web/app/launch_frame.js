@@ -167,7 +167,7 @@
       return;
     var got = launch.canvas(), c = got.canvas, g = got.ctx;
     launch.fitCanvas(c, size);
-    // As the game's whole redraw paints it (ludo_js_region_begin): the backdrop past the
+    // As the game's whole redraw paints it (ludo_js_past_edges): the backdrop past the
     // scene's edges, then the scene, here the splash alone, which covers it. The redraw first
     // fills the screen with the ground colour and the scene with black; both pictures are
     // opaque and between them cover every pixel, so those fills (a fifth of this painting's
@@ -240,8 +240,11 @@
   // past the scene's edges to the screen's: mirrored at each edge, so that it runs on without
   // a seam, and fading into the backdrop's own ground colour a little way out, so that what
   // stands near an edge (a row of pawns) is not shown upside down. Drawn by a whole redraw
-  // (ludo_js_region_begin in library_ludo_media.js) from the picture's copy at the scene's size,
-  // one to one, before the scene's own drawing, which stays clipped to the scene.
+  // (ludo_js_past_edges in library_ludo_media.js) from the picture's copy at the scene's size,
+  // one to one, before the scene's own drawing, which stays clipped to the scene. A picture laid
+  // over the whole scene with the backdrop's picture (a dim: the backdrop tinted) runs on over
+  // it from its tinted copy, mirrored the same way but without fading: its fade, laid over the
+  // backdrop's, would darken twice where the two meet.
   var LudoBackdrop = {
     fade: 48,       // scene units from the edge to the plain ground colour
     grounds: {},    // picture name -> its ground colour (css)
@@ -299,8 +302,8 @@
       return [Math.max(0, Math.floor(from) - 1), Math.min(size, Math.ceil(to) + 1)];
     },
     // `img` is the picture at the scene's size on the canvas `g` draws on (w x h device pixels
-    // at x, y).
-    around: function(g, id, img, x, y, w, h) {
+    // at x, y); `over`: a picture laid over the backdrop, its copies alone.
+    around: function(g, id, img, x, y, w, h, over) {
       var c = g.canvas;
       var fromX = -Math.ceil(x / w), toX = Math.ceil((c.width - x - w) / w);
       var fromY = -Math.ceil(y / h), toY = Math.ceil((c.height - y - h) / h);
@@ -319,6 +322,7 @@
         }
       }
       g.setTransform(1, 0, 0, 1, 0, 0);
+      if (over) return;
       var css = LudoBackdrop.ground(id, img), f = LudoBackdrop.fade * w / SCENE_W;
       var right = x + w, bottom = y + h;
       if (y > 0) LudoBackdrop.band(g, css, 0, y, 0, y - f, [0, 0, c.width, y]);

@@ -34,6 +34,17 @@ mergeInto(LibraryManager.library, {
       g.fillRect(x, y, w, h);
     },
 
+    // A place of the page's canvas redrawn from here on: its drawing state kept (until
+    // ludo_js_region_end), in device pixels, clipped to the place filled with `css`.
+    regionStarted: function(x, y, w, h, css) {
+      var g = LudoPage.ctx;
+      g.save();
+      g.setTransform(1, 0, 0, 1, 0, 0);
+      g.globalAlpha = 1;
+      LudoMedia.clipFilled(g, x, y, w, h, css);
+      return g;
+    },
+
     idOf: function(key) {
       var id = LudoMedia.ids[key];
       if (id !== undefined) return id;
@@ -424,22 +435,14 @@ mergeInto(LibraryManager.library, {
   // LudoBackdrop: app/launch_frame.js, which the page loads before the program.
   ludo_js_region_begin__deps: ['$LudoPage', '$LudoMedia'],
   ludo_js_region_begin: function(x, y, w, h) {
-    var g = LudoPage.ctx;
-    g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    LudoMedia.clipFilled(g, x, y, w, h, '#000000');
+    var g = LudoMedia.regionStarted(x, y, w, h, '#000000');
     // Copies are drawn one to one: nothing to smooth.
     g.imageSmoothingEnabled = false;
   },
 
-  ludo_js_region_past_edges__deps: ['$LudoPage', '$LudoMedia'],
+  ludo_js_region_past_edges__deps: ['$LudoMedia'],
   ludo_js_region_past_edges: function(x, y, w, h) {
-    var g = LudoPage.ctx;
-    g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    LudoMedia.clipFilled(g, x, y, w, h, '#101418');
+    LudoMedia.regionStarted(x, y, w, h, '#101418');
   },
 
   ludo_js_past_edges__deps: ['$LudoPage', '$LudoMedia'],

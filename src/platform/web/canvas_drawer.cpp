@@ -136,8 +136,7 @@ bool CanvasDrawer::picturesReady(const DrawList& list, const std::vector<Rect>& 
 void CanvasDrawer::drawRegion(const DrawList& list, const Rect& region, int backdrop) {
     const double x = region.x0, y = region.y0, w = region.x1 - region.x0, h = region.y1 - region.y0;
     const double sx = scene_.x0, sy = scene_.y0, sw = scene_.x1 - scene_.x0, sh = scene_.y1 - scene_.y0;
-    if (region.x0 >= scene_.x0 && region.y0 >= scene_.y0 && region.x1 <= scene_.x1 &&
-        region.y1 <= scene_.y1) {
+    if (region.within(scene_)) {
         ludo_js_region_begin(x, y, w, h);
     } else {
         ludo_js_region_past_edges(x, y, w, h);

@@ -38,6 +38,7 @@ private:
         bool empty() const { return x1 <= x0 || y1 <= y0; }
         double area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
         bool meets(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        bool within(const Rect& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
         void add(const Rect& o);
     };
     int spriteId(const std::string& key);

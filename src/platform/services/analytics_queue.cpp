@@ -32,6 +32,18 @@ std::string why() { return std::strerror(errno); }
 
 bool isIdChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-'; }
 
+// An old line's object alone: without the space JSON allows around it (a file edited by hand, or
+// with Windows line ends) and the byte-order mark the JSON reader skips, so that its braces are
+// its first and last bytes, where an id is put and found.
+std::string_view objectOf(std::string_view line) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (line.substr(0, mark.size()) == mark) line.remove_prefix(mark.size());
+    constexpr std::string_view space = " \t\r";
+    std::size_t first = line.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    return line.substr(first, line.find_last_not_of(space) - first + 1);
+}
+
 // An id no other run of the game on any device is likely to make: 64 random bits of this run,
 // then the event's number in the run.
 std::string runPrefix() {
@@ -169,9 +181,12 @@ void AnalyticsQueue::load() {
         // reader stops at a NUL byte, so a line holding one is damaged whatever comes before.
         if (id.empty() && line.find('\0') == std::string::npos && AnalyticsClient::decode(line, old) &&
             !old.hasId) {
-            id = newId();
-            line = withId(id, line);
-            mend = true;
+            std::string_view object = objectOf(line);
+            if (object.size() >= 2 && object.front() == '{' && object.back() == '}') {
+                id = newId();
+                line = withId(id, std::string(object));
+                mend = true;
+            }
         }
         if (id.empty()) {
             ++damaged;

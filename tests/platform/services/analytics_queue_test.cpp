@@ -144,6 +144,19 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsSetAsideWithOneLineAndItsWholeEventsAre
     EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"After"}));
 }
 
+TEST_F(AnalyticsQueueTest, AnOldLineWithSpaceOrAMarkAroundItsObjectIsKeptAndReadBackAsAnEvent) {
+    // What JSON allows around an object, from a file edited by hand or on another system.
+    for (const std::string padded : {"  {\"name\":\"Old\"}", "{\"name\":\"Old\"} \t ", "{\"name\":\"Old\"}\r",
+                                     "\xEF\xBB\xBF{\"name\":\"Old\"}"}) {
+        SCOPED_TRACE(padded);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << padded << "\n";
+        logged.clear();
+        EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"Old"}));
+        EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"Old"})) << "the next run reads it back";
+        EXPECT_TRUE(logged.empty()) << logged.front();
+    }
+}
+
 TEST_F(AnalyticsQueueTest, ALineCutShortAtTheEndIsDroppedQuietlyAndTheNextEventHasItsOwnLine) {
     {
         auto queue = open();

@@ -1,6 +1,6 @@
 #pragma once
-// Test support: an in-process headless run of the game with its transcript parsed, and a
-// temporary data folder per test.
+// Test support for the game's tests: an in-process headless run of the game with its transcript
+// parsed, and the built `ludo` program run as a player would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,20 +15,9 @@
 #include "platform/io/save_slot.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
-
-// A fresh folder under the system's temporary folder, removed at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Runs the real game in-process, as `ludo --headless` does, with the assets of the source tree.
 // Loud runtime errors fail the test.

@@ -8,7 +8,7 @@
 #include "platform/scene/binder.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/io/dev_log.hpp"
 #include "platform/io/settings_store.hpp"
 #include "support/files.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 namespace {

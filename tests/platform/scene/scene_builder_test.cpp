@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/scene/runtime_fixture.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/io/dev_log.hpp"
 #include "platform/services/analytics_queue.hpp"
 #include "support/files.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

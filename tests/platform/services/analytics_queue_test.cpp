@@ -16,7 +16,7 @@
 #include "platform/io/dev_log.hpp"
 #include "platform/services/analytics_client.hpp"
 #include "support/files.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 

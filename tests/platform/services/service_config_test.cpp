@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/io/dev_log.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 namespace {

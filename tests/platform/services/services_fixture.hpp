@@ -15,7 +15,7 @@
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/services.hpp"
-#include "support/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace test {
 

@@ -13,7 +13,10 @@ shift || true
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUDO_FUZZ=ON -DLUDO_TESTS=OFF -DLUDO_WINDOW=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+echo "fuzz: building the targets with clang in $build (its log: $build/build.log)"
+# The build's output is kept in its log and shown when the build fails.
+cmake --build "$build" -j"$(nproc)" >"$build/build.log" 2>&1 ||
+  { cat "$build/build.log" >&2; echo "fuzz: the build failed" >&2; exit 1; }
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done

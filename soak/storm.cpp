@@ -162,6 +162,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         r.counts.frames += c.frames;
         r.counts.matchesEnded += c.matchesEnded;
         r.counts.boardsStarted += c.boardsStarted;
+        if (plan.afterSession) plan.afterSession(session.time());
     }
     return r;
 }

@@ -6,6 +6,7 @@
 // winners panel and the advertisements (a fresh process every ten virtual minutes, for the
 // splash). Every invariant of match_checks.hpp is checked after every frame.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "match_checks.hpp"
@@ -15,6 +16,8 @@ struct StormPlan {
     double virtualSeconds = 3600;
     double sessionSeconds = 600;  // a fresh process this often
     bool checkMatchEnd = true;    // see MatchChecks::checkMatchEnd
+    // Called after each process with the virtual seconds it ran, for a long run's progress.
+    std::function<void(double seconds)> afterSession;
 };
 
 struct StormOutcome {

@@ -90,8 +90,9 @@ struct BenchData {
 };
 }  // namespace
 
-MatchResult playMatch(const std::string& assetDir, const MatchKind& kind, std::uint64_t seed,
-                      double limitSeconds) {
+// Never inlined: scripts/bench.sh counts the instructions of a match as those run inside it.
+[[gnu::noinline]] MatchResult playMatch(const std::string& assetDir, const MatchKind& kind,
+                                        std::uint64_t seed, double limitSeconds) {
     static const BenchData data;
     const std::string dataDir = data.dir.string();
     Watcher watcher;

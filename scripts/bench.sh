@@ -6,12 +6,14 @@
 # laid out by a profile (scripts/build_optimised.sh). --quick runs every benchmark once, briefly (the tests do, so that
 # none of them rots); its figures mean nothing.
 # Headless: whole seeded --autoplay matches on one core (taskset -c 0), against the same matches
-# stepped frame by frame, and the instruction count of one match under callgrind. Window (under
+# stepped frame by frame, and the instruction count of one match under callgrind (the match alone,
+# from its fresh session to its end: the process's start, mostly the dynamic loader binding
+# libcurl and its libraries, is not the match's and is left out). Window (under
 # Xvfb, when it and xdotool are installed): the game against bench/sdl_baseline, through SDL's
 # software renderer (SDL_FRAMEBUFFER_ACCELERATION=0) and through OpenGL. Web (bench/web): the
 # web build (built into build-bench-web/ unless --web-dir names one) in Chromium as a mid-range
-# phone against a bare canvas page, and Lighthouse; a full run writes these figures into
-# BENCHMARKS.md.
+# phone against a bare canvas page, and Lighthouse. A full run writes its tables into BENCHMARKS.md,
+# between their marks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 quick=0
@@ -84,18 +86,21 @@ done
 
 # Valgrind cannot run what AddressSanitizer instruments (the test command's build).
 if command -v valgrind >/dev/null && ! ldd "$bench_match" | grep -q libasan; then
+  # Counted only inside playMatch (bench/match_runner.cpp), so the figure is the match's own.
   count() {
     local n
-    n=$({ valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bench_match" --matches 1 --seed 1 "$@" 2>&1 || true; } \
+    n=$({ valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
+            --toggle-collect='playMatch*' "$bench_match" --matches 1 --seed 1 "$@" 2>&1 || true; } \
         | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
-    if [ -z "$n" ]; then echo "bench: callgrind gave no count" >&2; exit 1; fi
+    if [ -z "$n" ] || [ "$n" = 0 ]; then echo "bench: callgrind counted nothing in playMatch" >&2; exit 1; fi
     echo "$n"
   }
   fast=$(count)
   slow=$(count --frame-by-frame)
-  row "Instructions of one 4-player computer match (seed 1, callgrind)" \
+  row "Instructions of one 4-player computer match, the match alone (seed 1, callgrind)" \
       "$(awk -v n="$fast" 'BEGIN { printf "%.1f M", n / 1e6 }')" \
-      "$(awk -v n="$slow" 'BEGIN { printf "%.1f M frame by frame", n / 1e6 }')" "$(ratio "$fast" "$slow")" "-"
+      "$(awk -v n="$slow" 'BEGIN { printf "%.1f M frame by frame", n / 1e6 }')" "$(ratio "$fast" "$slow")" \
+      "≤ 40 M: $(judge "$fast" 40000000)"
 fi
 
 # --- window -----------------------------------------------------------------------------------
@@ -129,6 +134,7 @@ else
 fi
 
 # --- web -------------------------------------------------------------------------------------
+native_rows=${#rows[@]}
 if [ -z "$web" ] && [ "$quick" = 0 ]; then
   web="$root/build-bench-web"
   "$root/scripts/web.sh" --build "$web"
@@ -142,11 +148,29 @@ else
   echo "bench: no web build named (--web-dir): the web figures are left out" >&2
 fi
 
+# The table of the first $1 rows.
+table() {
+  echo "Taken $(date -u '+%Y-%m-%d %H:%M') UTC at commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')" \
+       "on $(nproc) processors, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)," \
+       "$(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) of memory;" \
+       "load average $(cut -d' ' -f1-3 /proc/loadavg)."
+  echo
+  echo "| Figure | Ludo | Baseline | Ratio | Target |"
+  echo "| --- | --- | --- | --- | --- |"
+  printf '%s\n' "${rows[@]:0:$1}"
+}
 echo
-echo "Machine: $(nproc) processors, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)," \
-     "$(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) of memory;" \
-     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo
-echo "| Figure | Ludo | Baseline | Ratio | Target |"
-echo "| --- | --- | --- | --- | --- |"
-printf '%s\n' "${rows[@]}"
+table "${#rows[@]}"
+# A full run puts the headless and window figures into BENCHMARKS.md between their marks (the web
+# figures' section is written by bench/web/web_bench.js above).
+if [ "$quick" = 0 ]; then
+  table "$native_rows" | /usr/bin/python3 -c '
+import sys
+path, begin, end = sys.argv[1], "<!-- figures: written by scripts/bench.sh -->", "<!-- end of figures -->"
+text, table = open(path, encoding="utf-8").read(), sys.stdin.read().rstrip("\n")
+a, b = text.find(begin), text.find(end)
+if a < 0 or b < a:
+    sys.exit("bench: BENCHMARKS.md has no figures marks; the table is above")
+open(path, "w", encoding="utf-8").write(text[:a] + begin + "\n" + table + "\n" + text[b:])
+' "$root/BENCHMARKS.md"
+fi

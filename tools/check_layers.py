@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the runtime's folders include only the folders below them (ARCHITECTURE.md has the
-layers), that nothing in src/platform includes the game, and that SDL and emscripten stay in
-their backends' folders. Prints every include that breaks a rule; exits 1 when there is one."""
+layers), that nothing in src/platform includes the game, nor any test of the runtime
+(tests/platform/, which links the runtime alone), and that SDL and emscripten stay in their
+backends' folders. Prints every include that breaks a rule; exits 1 when there is one."""
 import os
 import re
 import sys
@@ -23,6 +24,26 @@ def reachable(folder):
             seen.add(f)
             stack.extend(BELOW[f])
     return seen
+
+
+GAME_FOLDERS = ("game", "menu", "audio", "services")
+
+
+def runtime_test_faults(root, include):
+    """The runtime's tests include neither the game nor the game's test support."""
+    faults = []
+    tests = os.path.join(root, "tests", "platform")
+    for folder, _, names in sorted(os.walk(tests)):
+        for name in sorted(names):
+            if not name.endswith((".hpp", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            text = open(path, encoding="utf-8").read()
+            for target in include.findall(text):
+                where = f"{os.path.relpath(path, root)}: includes {target}"
+                if target.split("/")[0] in GAME_FOLDERS or target in ("game_components.hpp", "support/session.hpp"):
+                    faults.append(f"{where}: the runtime's tests link the runtime alone (the game's tests are in tests/game/)")
+    return faults
 
 
 def main(root):
@@ -48,12 +69,13 @@ def main(root):
                     other = target.split("/")[1]
                     if other not in allowed:
                         faults.append(f"{where}, which is not below {folder}")
-                elif "/" in target and target.split("/")[0] in ("game", "menu", "audio", "services"):
+                elif "/" in target and target.split("/")[0] in GAME_FOLDERS:
                     faults.append(f"{where}: the runtime never includes the game")
                 elif target.startswith(("SDL", "SDL2/")) and folder != "sdl":
                     faults.append(f"{where}: SDL belongs to sdl/")
                 elif target.startswith("emscripten") and folder != "web":
                     faults.append(f"{where}: emscripten belongs to web/")
+    faults += runtime_test_faults(root, include)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -1,9 +1,8 @@
-// The pawn move: one procedure behind the sixteen move handlers. It updates the record at once
+// The pawn move: the one handler of the sixteen pawns' highlight borders. It updates the record at once
 // and sets the token moving; the motion's end starts the next hand-over.
 #include <string>
 
 #include "audio/sound_manager_script.hpp"
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
 #include "pawn_token.hpp"
@@ -15,29 +14,17 @@ namespace {
 constexpr float kPawnSpeed = 125;  // scene units per second
 }
 
-void GameScript::redPlayerI_UI() { movePawn(pawnSlots()[0]); }
-void GameScript::redPlayerII_UI() { movePawn(pawnSlots()[1]); }
-void GameScript::redPlayerIII_UI() { movePawn(pawnSlots()[2]); }
-void GameScript::redPlayerIV_UI() { movePawn(pawnSlots()[3]); }
-void GameScript::greenPlayerI_UI() { movePawn(pawnSlots()[4]); }
-void GameScript::greenPlayerII_UI() { movePawn(pawnSlots()[5]); }
-void GameScript::greenPlayerIII_UI() { movePawn(pawnSlots()[6]); }
-void GameScript::greenPlayerIV_UI() { movePawn(pawnSlots()[7]); }
-void GameScript::bluePlayerI_UI() { movePawn(pawnSlots()[8]); }
-void GameScript::bluePlayerII_UI() { movePawn(pawnSlots()[9]); }
-void GameScript::bluePlayerIII_UI() { movePawn(pawnSlots()[10]); }
-void GameScript::bluePlayerIV_UI() { movePawn(pawnSlots()[11]); }
-void GameScript::yellowPlayerI_UI() { movePawn(pawnSlots()[12]); }
-void GameScript::yellowPlayerII_UI() { movePawn(pawnSlots()[13]); }
-void GameScript::yellowPlayerIII_UI() { movePawn(pawnSlots()[14]); }
-void GameScript::yellowPlayerIV_UI() { movePawn(pawnSlots()[15]); }
-
-void GameScript::movePawn(const PawnSlot& pawn) {
-    const SideSlot& side = slotOf(pawn.side);
+void GameScript::movePawn(int index) {
+    if (index < 0 || index >= static_cast<int>(pawns.size())) {
+        runtime().loudError("no pawn " + std::to_string(index));
+        return;
+    }
+    PawnEntry& pawn = pawns[static_cast<std::size_t>(index)];
+    SideEntry& side = sideOf(pawn.side);
     const char* tag = side.tag;
-    const PawnSlot* mates = pawnsOf(pawn.side);
-    const std::vector<SceneObject*>& path = this->*side.path;
-    int& s = this->*pawn.steps;
+    const std::span<PawnEntry, 4> mates = pawnsOf(pawn.side);
+    const std::vector<SceneObject*>& path = side.movementBlocks;
+    int& s = pawn.steps;
     const int n = static_cast<int>(path.size());
     const int d = selectDiceNumAnimation;
     const int players = MainMenuScript::howManyPlayers;
@@ -51,24 +38,24 @@ void GameScript::movePawn(const PawnSlot& pawn) {
         points.reserve(static_cast<std::size_t>(d));
         for (int i = 0; i < d; ++i) {
             points.push_back(path[s + i]->position());
-            *pawn.currentSquare = path[s + i]->name;
+            pawn.square = path[s + i]->name;
         }
         return points;
     };
 
     playCue(SoundManagerScript::playerAudioSource);
-    for (int i = 0; i < 4; ++i) {
-        (this->*mates[i].border)->SetActive(false);
-        setTapTarget(mates[i], false);
+    for (PawnEntry& mate : mates) {
+        mate.border->SetActive(false);
+        setTapTarget(mate, false);
     }
-    for (int i = 0; i < 4; ++i) (this->*mates[i].button)->interactable = false;
+    for (PawnEntry& mate : mates) mate.button->interactable = false;
 
     const bool ownTurn = playerTurn == tag;
     if (ownTurn && n - s > d) {
         if (s < 1) {
             if (!(s == 0 && d == 6)) return;
             // Entry move: out of the base onto square 0; the 6 keeps the turn.
-            *pawn.currentSquare = path[0]->name;
+            pawn.square = path[0]->name;
             s = 1;
             playerTurn = tag;
             currentPlayerName = pawn.pawnName;
@@ -90,27 +77,26 @@ void GameScript::movePawn(const PawnSlot& pawn) {
         s += d;
         playerTurn = tag;
         requestMotion(pawn, std::move(points));
-        this->*side.inHouse += 1;
+        side.totalInHouse += 1;
         runtime().Log("Cool !!");
-        (this->*pawn.button)->enabled = false;
+        pawn.button->enabled = false;
     } else {
         // Blocked: the roll overshoots the home square (or it is not this side's turn).
         runtime().Log("You need " + std::to_string(n - s) + " to enter into the house.");
         int matesSteps = 0;
-        for (int i = 0; i < 4; ++i)
-            if (&mates[i] != &pawn) matesSteps += this->*mates[i].steps;
+        for (const PawnEntry& mate : mates)
+            if (&mate != &pawn) matesSteps += mate.steps;
         if (matesSteps != 0 || d == 6) return;
         passTurn();
         InitializeDice();
     }
 }
 
-void GameScript::requestMotion(const PawnSlot& pawn, std::vector<Vec3> points) {
+void GameScript::requestMotion(const PawnEntry& pawn, std::vector<Vec3> points) {
     if (resumed_)
-        if (auto* token = (this->*pawn.token)->getComponent<PawnTokenScript>())
-            token->restingOnResume = false;
+        if (auto* token = pawn.token->getComponent<PawnTokenScript>()) token->restingOnResume = false;
     TweenRequest request;
-    request.target = this->*pawn.token;
+    request.target = pawn.token;
     request.points = std::move(points);
     request.speed = kPawnSpeed;
     request.duration = 2.0;

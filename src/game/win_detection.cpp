@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "audio/sound_manager_script.hpp"
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
@@ -15,9 +14,9 @@ void GameScript::winDetection() {
     const int players = MainMenuScript::howManyPlayers;
     std::array<bool, 4> finished{};
     bool anyFinished = false;
-    for (const SideSlot& s : sideSlots()) {
-        finished[static_cast<int>(s.side)] = this->*s.inHouse > 3;
-        anyFinished = anyFinished || this->*s.inHouse > 3;
+    for (const SideEntry& s : sides) {
+        finished[static_cast<int>(s.side)] = s.totalInHouse > 3;
+        anyFinished = anyFinished || s.totalInHouse > 3;
     }
     // With no side finished there is nothing to record (most hand-overs of a match).
     if (!anyFinished) return;
@@ -32,7 +31,7 @@ void GameScript::winDetection() {
         // Each finished side ends the match by itself, with its cue whether or not shown.
         for (Side side : outcome.record) {
             playCue(SoundManagerScript::winAudioSource);
-            (this->*slotOf(side).finishedScreen)->SetActive(true);
+            sideOf(side).screen->SetActive(true);
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
             playerTurn = "NONE";
@@ -41,8 +40,8 @@ void GameScript::winDetection() {
         return;
     }
     for (Side side : outcome.record)
-        if (!(this->*slotOf(side).finishedScreen)->activeSelf()) playCue(SoundManagerScript::winAudioSource);
-    for (Side side : outcome.record) (this->*slotOf(side).finishedScreen)->SetActive(true);
+        if (!sideOf(side).screen->activeSelf()) playCue(SoundManagerScript::winAudioSource);
+    for (Side side : outcome.record) sideOf(side).screen->SetActive(true);
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");
     if (!outcome.logLine.empty()) runtime().Log(outcome.logLine);

@@ -20,7 +20,7 @@ void handOverAfterMove(BoardMatch& m, const PawnSlot& mover, int steps, const ch
 // A pawn of `side` put on the same board square as `mover`'s square at `moverSteps`.
 void putOnSameSquare(BoardMatch& m, const PawnSlot& p, const PawnSlot& mover, int moverSteps) {
     SceneObject& target = m.square(mover.side, moverSteps - 1);
-    const auto& path = m.board().*slotOf(p.side).path;
+    const auto& path = m.board().sideOf(p.side).movementBlocks;
     for (std::size_t k = 0; k < path.size(); ++k) {
         if (path[k] == &target) {
             m.place(p, static_cast<int>(k) + 1);
@@ -71,9 +71,9 @@ TEST(Capture, SendsOpponentsOnTheMoversSquareHomeAndKeepsTheTurn) {
                 EXPECT_NE(m.steps(p), 0) << p.pawnName;
             } else {
                 EXPECT_EQ(m.steps(p), 0) << p.pawnName;
-                EXPECT_EQ(m.token(p).position(), g.*p.basePos) << p.pawnName;
+                EXPECT_EQ(m.token(p).position(), g.pawns[p.index].basePos) << p.pawnName;
                 // The record keeps the square it was captured on.
-                EXPECT_EQ(*p.currentSquare, m.square(c.mover, c.moverSteps - 1).name) << p.pawnName;
+                EXPECT_EQ(m.pawn(p).square, m.square(c.mover, c.moverSteps - 1).name) << p.pawnName;
             }
         }
     }
@@ -83,7 +83,7 @@ TEST(Capture, NothingBeforeTheFirstMove) {
     BoardMatch m({.players = 4});
     GameScript& g = m.board();
     g.currentPlayer = "kept";
-    for (const PawnSlot& p : pawnSlots()) *p.currentSquare = "none";
+    for (PawnEntry& p : g.pawns) p.square = "none";
     m.handOver();
     EXPECT_EQ(g.currentPlayerName, "none");
     EXPECT_EQ(g.currentPlayer, "kept");
@@ -107,33 +107,33 @@ TEST(Capture, APawnInItsBaseIsNeverCapturedAgain) {
     g.playerTurn = "RED";
     g.lastRolledPlayer = "RED";
     g.selectDiceNumAnimation = 3;
-    g.redPlayerI_UI();
+    g.movePawn(0);
     ASSERT_TRUE(m.runUntil([&] { return m.cueTimes("dismissal").size() == 1; }, 5));
     EXPECT_EQ(m.steps(blue), 0);
-    EXPECT_EQ(*blue.currentSquare, square);
+    EXPECT_EQ(m.pawn(blue).square, square);
     EXPECT_EQ(g.playerTurn, "RED");
 
     // Another red pawn finishes: the capturer, still on the square, is looked at again.
     const PawnSlot& red2 = m.pawn(Side::Red, 1);
     m.place(red2, 55);
     g.selectDiceNumAnimation = 2;
-    g.redPlayerII_UI();
+    g.movePawn(1);
     ASSERT_TRUE(m.runUntil([&] { return m.idle(); }, 5));
-    EXPECT_EQ(g.totalRedInHouse, 1);
+    EXPECT_EQ(g.sideOf(Side::Red).totalInHouse, 1);
     EXPECT_EQ(g.currentPlayerName, "RED PLAYER I");
     EXPECT_EQ(m.cueTimes("dismissal").size(), 1u);
 
     // Green walks onto the square the blue pawn was taken on; red has moved on.
     m.place(red, 20);
     int greenTo = 0;
-    for (std::size_t k = 0; k < (g.*slotOf(Side::Green).path).size(); ++k)
-        if ((g.*slotOf(Side::Green).path)[k]->name == square) greenTo = static_cast<int>(k) + 1;
+    for (std::size_t k = 0; k < g.sideOf(Side::Green).movementBlocks.size(); ++k)
+        if (g.sideOf(Side::Green).movementBlocks[k]->name == square) greenTo = static_cast<int>(k) + 1;
     ASSERT_GT(greenTo, 2);
     m.place(green, greenTo - 2);
     g.playerTurn = "GREEN";
     g.lastRolledPlayer = "GREEN";
     g.selectDiceNumAnimation = 2;
-    g.greenPlayerIII_UI();
+    g.movePawn(6);
     EXPECT_EQ(g.playerTurn, "YELLOW");
     ASSERT_TRUE(m.runUntil([&] { return m.idle(); }, 5));
     EXPECT_EQ(g.currentPlayer, square);

@@ -63,7 +63,7 @@ TEST(Eligibility, AnUnusableRollPassesTheTurn) {
         EXPECT_EQ(g.playerTurn, c.next);
         m.wait(0.2 + m.frame());
         EXPECT_TRUE(g.DiceRollButton->interactable) << "the next side, a person, may roll";
-        EXPECT_EQ((g.*slotOf(*sideOfTag(c.next)).frame)->activeSelf(), true);
+        EXPECT_EQ(g.sideOf(*sideOfTag(c.next)).frame->activeSelf(), true);
         EXPECT_EQ(m.cueTimes("dice").size(), 1u);
         EXPECT_TRUE(m.cueTimes("player").empty());
     }
@@ -119,7 +119,7 @@ TEST(Eligibility, ATouchOnASharedSquareReachesTheHighlightedPawnUnderAnother) {
 TEST(Eligibility, ALoneCandidateMovesByItselfAndCannotBeMovedTwice) {
     BoardMatch m({.players = 4, .dice = {3}});
     GameScript& g = m.board();
-    const PawnSlot& p = m.pawn(Side::Red, 1);
+    const PawnEntry& p = m.pawn(Side::Red, 1);
     m.place(p, 7);
     m.handOver();
     ASSERT_TRUE(m.tap("DiceRoll"));
@@ -166,7 +166,7 @@ TEST(Eligibility, ComputerTurnsTakeNoTaps) {
     g.InitializeDice();
     m.wait(0.2 + 0.5 + 1.0);
     EXPECT_EQ(m.highlighted().size(), 4u);
-    for (const PawnSlot& pw : pawnSlots()) EXPECT_FALSE(g.tapTargetLive(pw)) << pw.pawnName;
+    for (const PawnEntry& pw : g.pawns) EXPECT_FALSE(g.tapTargetLive(pw)) << pw.pawnName;
     EXPECT_FALSE(m.tap("GREEN PLAYER II"));
     m.wait(0.5 + m.frame());
     EXPECT_EQ(m.cueTimes("player").size(), 1u);

@@ -12,7 +12,7 @@ namespace {
 
 void finish(BoardMatch& m, Side side) {
     for (int i = 0; i < 4; ++i) m.place(m.pawn(side, i), 57);
-    m.board().*slotOf(side).inHouse = 4;
+    m.board().sideOf(side).totalInHouse = 4;
     m.board().playerTurn = tagOf(side);
     m.handOver();
 }
@@ -134,8 +134,8 @@ TEST(EndOfGame, ReplayAnswers) {
         GameScript& fresh = m.board();
         EXPECT_NE(&fresh, &g);
         for (const PawnSlot& p : pawnSlots()) {
-            EXPECT_EQ(fresh.*p.steps, 0) << p.pawnName;
-            EXPECT_EQ(*p.currentSquare, "none") << p.pawnName;
+            EXPECT_EQ(fresh.pawns[p.index].steps, 0) << p.pawnName;
+            EXPECT_EQ(fresh.pawns[p.index].square, "none") << p.pawnName;
         }
         EXPECT_TRUE(fresh.winnersList.empty());
         EXPECT_EQ(fresh.playerTurn, "RED");

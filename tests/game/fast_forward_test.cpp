@@ -14,7 +14,7 @@ namespace {
 // Red's four pawns home, and the hand-over that records it.
 void finishRed(BoardMatch& m) {
     for (int i = 0; i < 4; ++i) m.place(m.pawn(Side::Red, i), 57);
-    m.board().totalRedInHouse = 4;
+    m.board().sideOf(Side::Red).totalInHouse = 4;
     m.board().playerTurn = "RED";
     m.handOver();
 }
@@ -62,7 +62,7 @@ TEST(FastForward, FourTimesAsFastUntilThePanelShowsAndNoFasterAfterLeaving) {
 
     // Blue home too: the match is decided, the clock runs fast through the last 1.5 s.
     for (int i = 0; i < 4; ++i) m.place(m.pawn(Side::Blue, i), 57);
-    m.board().totalBlueInHouse = 4;
+    m.board().sideOf(Side::Blue).totalInHouse = 4;
     m.board().playerTurn = "BLUE";
     m.handOver();
     EXPECT_EQ(m.board().playerTurn, "NONE");

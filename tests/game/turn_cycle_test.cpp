@@ -57,7 +57,7 @@ TEST(TurnCycle, TimingsOfATurn) {
     EXPECT_EQ(g.playerTurn, "GREEN");
     EXPECT_FALSE(g.DiceRollButton->interactable);
     EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.AIImageRollRef);
-    EXPECT_EQ(g.diceRoll->position(), g.greenDiceRollPos->position());
+    EXPECT_EQ(g.diceRoll->position(), g.sideOf(Side::Green).diceRollPos->position());
 
     // Green, the computer, rolls 3 by itself and cannot use it: the turn comes back to red.
     const double greenRoll = frameAtOrAfter(handOver2 + 0.5);
@@ -125,7 +125,7 @@ TEST(TurnCycle, BetweenPeopleEverySideRollsWithTheButton) {
         EXPECT_EQ(g.playerTurn, side);
         EXPECT_TRUE(g.DiceRollButton->interactable) << side;
         EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.RollImageRollRef) << side;
-        EXPECT_EQ(g.diceRoll->position(), (g.*slotOf(*sideOfTag(side)).diceCorner)->position());
+        EXPECT_EQ(g.diceRoll->position(), g.sideOf(*sideOfTag(side)).diceRollPos->position());
         ASSERT_TRUE(m.tap("DiceRoll"));
         m.wait(1.2 + m.frame());
     }

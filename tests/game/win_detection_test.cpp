@@ -13,12 +13,12 @@ void finish(BoardMatch& m, Side side) {
         m.place(m.pawn(side, i), 57);
         m.pawnButton(m.pawn(side, i)).enabled = false;
     }
-    m.board().*slotOf(side).inHouse = 4;
+    m.board().sideOf(side).totalInHouse = 4;
 }
 
 std::vector<std::string> tags(std::initializer_list<const char*> t) { return {t.begin(), t.end()}; }
 
-SceneObject& screenOf(BoardMatch& m, Side side) { return *(m.board().*slotOf(side).finishedScreen); }
+SceneObject& screenOf(BoardMatch& m, Side side) { return *m.board().sideOf(side).screen; }
 
 // Four players, red finished earlier: each time the turn comes to red it is passed to blue, the
 // line is logged again, and no new win cue plays.
@@ -39,7 +39,7 @@ TEST(WinDetection, AFinishedSideIsPassedOverEachTime) {
     auto logs = m.logs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Red Player WON"), 2);
     EXPECT_EQ(g.winnersList, tags({"RED"}));
-    EXPECT_EQ(g.diceRoll->position(), g.blueDiceRollPos->position());
+    EXPECT_EQ(g.diceRoll->position(), g.sideOf(Side::Blue).diceRollPos->position());
 }
 
 TEST(WinDetection, TwoFinishedSidesHandTheTurnToTheNextUnfinishedOne) {
@@ -87,7 +87,7 @@ TEST(WinDetection, TheThirdFinishedSideEndsAFourPlayerMatch) {
 TEST(WinDetection, ThreePlayersEndAtTheSecondFinishedSide) {
     BoardMatch m({.players = 3});
     GameScript& g = m.board();
-    g.totalGreenInHouse = 4;
+    g.sideOf(Side::Green).totalInHouse = 4;
     finish(m, Side::Blue);
     g.playerTurn = "RED";  // not blue's turn: nothing yet
     m.handOver();
@@ -111,7 +111,7 @@ TEST(WinDetection, ThreePlayersEndAtTheSecondFinishedSide) {
 TEST(WinDetection, TwoPlayersEndAtTheFirstFinishedSide) {
     BoardMatch m({.players = 2});
     GameScript& g = m.board();
-    g.totalBlueInHouse = 4;
+    g.sideOf(Side::Blue).totalInHouse = 4;
     finish(m, Side::Green);
     g.playerTurn = "GREEN";
     m.handOver();

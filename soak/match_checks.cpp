@@ -96,7 +96,7 @@ void MatchChecks::newBoard(GameScript& g) {
     for (const SideSlot& s : sideSlots())
         if (g.sideOf(s.side).totalInHouse != 0) fail(std::string(s.tag) + " starts with pawns in house");
     if (!g.winnersList.empty()) fail("a match starts with winners");
-    if (g.playerTurn != "RED") fail("a match starts with " + g.playerTurn);
+    if (g.playerTurn != Side::Red) fail(std::string("a match starts with ") + turnTag(g.playerTurn));
 }
 
 void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
@@ -163,8 +163,9 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
         if (g.sideOf(s.side).totalInHouse != finished)
             fail(std::string(s.tag) + " has " + std::to_string(g.sideOf(s.side).totalInHouse) +
                  " in house but " + std::to_string(finished) + " finished pawns");
-        if (finished == 4 && std::find(finishOrder_.begin(), finishOrder_.end(), s.tag) == finishOrder_.end())
-            finishOrder_.push_back(s.tag);
+        if (finished == 4 &&
+            std::find(finishOrder_.begin(), finishOrder_.end(), s.side) == finishOrder_.end())
+            finishOrder_.push_back(s.side);
     }
     counts_.captures += static_cast<std::uint64_t>(sentHome);
     if (cuesCounted && sentHome != capturesThisFrame_)
@@ -173,15 +174,16 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
 
     // The roll is with one side at a time.
     if (g.aiRolling && g.DiceRollButton->interactable) fail("the roll button and a computer roll at once");
-    const std::optional<Side> turn = sideOfTag(g.playerTurn);
-    if (g.playerTurn == "NONE") {
+    const std::optional<Side> turn = g.playerTurn;
+    const std::string turnName = turnTag(turn);
+    if (!turn) {
         ended_ = true;
-    } else if (!turn || !isInPlay(*turn, players)) {
-        fail("the turn is with '" + g.playerTurn + "'");
+    } else if (!isInPlay(*turn, players)) {
+        fail("the turn is with '" + turnName + "'");
     } else if (ended_) {
-        fail("the turn went back to " + g.playerTurn + " after the match ended");
+        fail("the turn went back to " + turnName + " after the match ended");
     } else if (computer && *turn != Side::Red && g.DiceRollButton->interactable) {
-        fail("the roll button offered on the computer's turn (" + g.playerTurn + ")");
+        fail("the roll button offered on the computer's turn (" + turnName + ")");
     }
     const bool shown = g.RollImageObjectRef->activeSelf();
     if (shown && !promptShown_) {
@@ -194,21 +196,22 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
     promptShown_ = shown;
     if (shown && turn && isInPlay(*turn, players)) {
         if (g.diceRoll->position() != g.sideOf(*turn).diceRollPos->position())
-            fail("the die is not at " + g.playerTurn + "'s corner");
+            fail("the die is not at " + turnName + "'s corner");
         for (const SideSlot& s : sideSlots())
             if (g.sideOf(s.side).frame->activeSelf() != (s.side == *turn))
                 fail(std::string("the turn frame of ") + s.tag);
     }
 
     // Winners.
-    const std::vector<std::string>& winners = g.winnersList;
+    const std::vector<Side>& winners = g.winnersList;
     for (std::size_t i = 0; i < winners.size(); ++i) {
-        const std::optional<Side> w = sideOfTag(winners[i]);
-        if (!w || !isInPlay(*w, players))
-            fail("winner '" + winners[i] + "' is not a side in play");
-        else if (g.sideOf(*w).totalInHouse != 4)
-            fail("winner " + winners[i] + " has not 4 in house");
-        if (std::count(winners.begin(), winners.end(), winners[i]) > 1) fail(winners[i] + " is listed twice");
+        const Side w = winners[i];
+        const std::string tag = tagOf(w);
+        if (!isInPlay(w, players))
+            fail("winner '" + tag + "' is not a side in play");
+        else if (g.sideOf(w).totalInHouse != 4)
+            fail("winner " + tag + " has not 4 in house");
+        if (std::count(winners.begin(), winners.end(), w) > 1) fail(tag + " is listed twice");
         if (i >= finishOrder_.size() || finishOrder_[i] != winners[i]) fail("winners out of finishing order");
     }
     const bool panel = g.gameCompletedScreen && g.gameCompletedScreen->activeInHierarchy();
@@ -230,12 +233,11 @@ void MatchChecks::checkHandOver(GameScript& g) {
     int unfinished = 0;
     for (Side s : sidesInPlay(players)) unfinished += g.sideOf(s).totalInHouse < 4;
     if (g.winnersList != finishOrder_) fail("a hand-over with a finished side not yet listed");
-    if (g.playerTurn == "NONE") {
+    if (!g.playerTurn) {
         if (unfinished != 1) fail("the match ended with " + std::to_string(unfinished) + " sides unfinished");
     } else {
         if (unfinished < 2) fail("the match went on with one side unfinished");
-        const std::optional<Side> turn = sideOfTag(g.playerTurn);
-        if (turn && g.sideOf(*turn).totalInHouse == 4)
-            fail("the roll offered to " + g.playerTurn + ", finished");
+        if (g.sideOf(*g.playerTurn).totalInHouse == 4)
+            fail(std::string("the roll offered to ") + tagOf(*g.playerTurn) + ", finished");
     }
 }

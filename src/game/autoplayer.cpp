@@ -22,7 +22,7 @@ GameScript* searchBoard(Runtime& runtime) {
 }
 
 bool isPersonsTurn(const GameScript& board) {
-    const std::optional<Side> side = sideOfTag(board.playerTurn);
+    const std::optional<Side> side = board.playerTurn;
     if (!side || !isInPlay(*side, MainMenuScript::howManyPlayers)) return false;
     return !board.aiRolling && (!MainMenuScript::isAIActive || *side == Side::Red);
 }

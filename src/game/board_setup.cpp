@@ -114,7 +114,7 @@ void GameScript::Start() {
 
     const int players = MainMenuScript::howManyPlayers;
     if (players < 2 || players > 4) return;
-    playerTurn = "RED";
+    playerTurn = Side::Red;
     for (Side side : sidesInPlay(players)) sideOf(side).diceRef->SetActive(true);
     for (SideEntry& s : sides) s.frame->SetActive(s.side == Side::Red);
     for (PawnEntry& p : pawns)

@@ -6,7 +6,7 @@
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::writeState(nlohmann::ordered_json& state) const {
-    state["playerTurn"] = playerTurn;
+    state["playerTurn"] = turnTag(playerTurn);
     state["dice"] = selectDiceNumAnimation;
     nlohmann::ordered_json steps = nlohmann::ordered_json::object();
     nlohmann::ordered_json inHouse = nlohmann::ordered_json::object();
@@ -18,7 +18,9 @@ void GameScript::writeState(nlohmann::ordered_json& state) const {
     }
     state["steps"] = steps;
     state["inHouse"] = inHouse;
-    state["winners"] = winnersList;
+    nlohmann::ordered_json winners = nlohmann::ordered_json::array();
+    for (Side s : winnersList) winners.push_back(tagOf(s));
+    state["winners"] = winners;
     nlohmann::ordered_json highlighted = nlohmann::ordered_json::array();
     for (const PawnEntry& p : pawns)
         if (p.border->activeInHierarchy()) highlighted.push_back(p.pawnName);

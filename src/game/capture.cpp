@@ -7,20 +7,12 @@
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::captureStep() {
-    const PawnSlot* mover = pawnNamed(currentPlayerName);
-    if (mover) currentPlayer = pawns[mover->index].square;
-    if (currentPlayerName == "none") return;
-    // The side whose "<TAG> PLAYER" the name holds: a pawn's own side (no pawn name holds
-    // another side's).
-    std::optional<Side> moverSide;
-    if (mover)
-        moverSide = mover->side;
-    else
-        for (Side s : kAllSides)
-            if (currentPlayerName.find(std::string(tagOf(s)) + " PLAYER") != std::string::npos) moverSide = s;
-    if (!moverSide || currentPlayer == "Star") return;
+    if (!currentPlayerName) return;
+    const PawnEntry& mover = pawns[static_cast<std::size_t>(*currentPlayerName)];
+    currentPlayer = mover.square;
+    if (currentPlayer == "Star") return;
 
-    const Side side = *moverSide;
+    const Side side = mover.side;
     forEachComparedSide(side, MainMenuScript::howManyPlayers, [&](Side opponent) {
         for (PawnEntry& p : pawnsOf(opponent)) {
             // A captured pawn keeps the name of the square it was taken on while it waits in its
@@ -29,7 +21,7 @@ void GameScript::captureStep() {
             playCue(SoundManagerScript::dismissalAudioSource);
             p.token->setPosition(p.basePos);
             p.steps = 0;
-            playerTurn = tagOf(side);
+            playerTurn = side;
         }
     });
 }

@@ -16,7 +16,7 @@ Routine GameScript::PlayersNotInitialized() {
         co_await Wait(1.0);
         if (!wasOpen) break;
     }
-    const std::optional<Side> side = sideOfTag(playerTurn);
+    const std::optional<Side> side = playerTurn;
     if (!side) co_return;
     const std::span<PawnEntry, 4> own = pawnsOf(*side);
     const int c = static_cast<int>(sideOf(*side).movementBlocks.size());
@@ -40,13 +40,12 @@ Routine GameScript::PlayersNotInitialized() {
     for (int i = 0; i < 4; ++i) anyShown = anyShown || own[i].border->activeSelf();
     if (!anyShown) {
         for (int i = 0; i < 4; ++i) own[i].button->interactable = false;
-        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers))
-            playerTurn = tagOf(*next);
+        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers)) playerTurn = *next;
         InitializeDice();
         co_return;
     }
 
-    if (lastRolledPlayer != tagOf(*side)) {
+    if (lastRolledPlayer != side) {
         // The highlights stay for a tap; nothing moves by itself.
         if (!aiRolling)
             for (int i = 0; i < 4; ++i)
@@ -76,7 +75,7 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
     // above for the side to which the roll was offered).
     std::vector<SceneObject*> playerList = std::move(list);
     co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
-    const std::optional<Side> side = sideOfTag(lastRolledPlayer);
+    const std::optional<Side> side = lastRolledPlayer;
     if (!side) co_return;
     const std::span<PawnEntry, 4> own = pawnsOf(*side);
     enableDisableCollider(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,13 +65,17 @@ public:
         return std::span<const PawnEntry, 4>(pawns.data() + pawnIndex(side, 0), 4);
     }
 
-    std::string playerTurn = "RED";
+    // The side whose turn it is; nobody's once the match has ended.
+    std::optional<Side> playerTurn = Side::Red;
     SceneObject* diceRoll = nullptr;
     Button* DiceRollButton = nullptr;
-    std::string lastRolledPlayer = "none";
+    // The side the last roll was offered to; nobody's before the first.
+    std::optional<Side> lastRolledPlayer;
     bool aiRolling = false;
+    // The name of the square the last mover stands on ("none" before the first capture step).
     std::string currentPlayer = "none";
-    std::string currentPlayerName = "none";
+    // The pawn (its index) of the latest entry move or walk; none before the first.
+    std::optional<int> currentPlayerName;
 
     int selectDiceNumAnimation = 0;
 
@@ -86,7 +91,7 @@ public:
     std::vector<Sprite> DiceImagesList, diceAnimImagesRefList;
 
     bool exitOpen = false;
-    std::vector<std::string> winnersList;
+    std::vector<Side> winnersList;  // in finishing order
     // How often each face 1 to 6 has been rolled in this match.
     std::array<int, 6> rolled{};
 

@@ -21,10 +21,10 @@ void GameScript::InitializeDiceDelay() {
     offerFastForward();
 
     if (MainMenuScript::isAIActive)
-        RollImageObjectRef->image->sprite = playerTurn == "RED" ? RollImageRollRef : AIImageRollRef;
+        RollImageObjectRef->image->sprite = playerTurn == Side::Red ? RollImageRollRef : AIImageRollRef;
 
     const int players = MainMenuScript::howManyPlayers;
-    const std::optional<Side> turn = sideOfTag(playerTurn);
+    const std::optional<Side> turn = playerTurn;
     if (turn && isInPlay(*turn, players)) {
         diceRoll->setPosition(sideOf(*turn).diceRollPos->position());
         for (SideEntry& s : sides) s.frame->SetActive(s.side == *turn);
@@ -38,7 +38,7 @@ void GameScript::InitializeDiceDelay() {
 void GameScript::setDiceInteractableStatus() {
     aiRolling = false;
     lastRolledPlayer = playerTurn;
-    const std::optional<Side> turn = sideOfTag(playerTurn);
+    const std::optional<Side> turn = playerTurn;
     if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
     if (*turn == Side::Red) {
         DiceRollButton->interactable = true;

@@ -18,17 +18,19 @@ std::array<int, 4> GameScript::pathLengths() const {
 
 void GameScript::saveMatch() {
     // Only a match in progress: after its end nothing is offered again.
-    const std::optional<Side> turn = sideOfTag(playerTurn);
+    const std::optional<Side> turn = playerTurn;
     if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
     SavedMatch& m = saved_;
     m.players = MainMenuScript::howManyPlayers;
     m.againstComputer = MainMenuScript::isAIActive;
     m.aiLevel = MainMenuScript::AILevel;
     m.pathLengths = pathLengths();
-    m.playerTurn = playerTurn;
-    m.lastRolledPlayer = lastRolledPlayer;
+    // Sides and the mover as the save names them: by colour tag and pawn name, "none" for none.
+    m.playerTurn = tagOf(*turn);
+    m.lastRolledPlayer = lastRolledPlayer ? tagOf(*lastRolledPlayer) : "none";
     m.currentPlayer = currentPlayer;
-    m.currentPlayerName = currentPlayerName;
+    m.currentPlayerName =
+        currentPlayerName ? pawns[static_cast<std::size_t>(*currentPlayerName)].pawnName : "none";
     m.dice = selectDiceNumAnimation;
     for (const PawnEntry& p : pawns) {
         m.steps[static_cast<std::size_t>(p.index)] = p.steps;
@@ -38,7 +40,8 @@ void GameScript::saveMatch() {
         m.inHouse[static_cast<int>(s.side)] = s.totalInHouse;
         m.finishedShown[static_cast<int>(s.side)] = s.screen->activeSelf();
     }
-    m.winners = winnersList;
+    m.winners.clear();
+    for (Side s : winnersList) m.winners.push_back(tagOf(s));
     m.rolled = rolled;
     m.die = randomNo->engine().saveState();
     m.scriptedDice.assign(randomNo->scripted()->begin(), randomNo->scripted()->end());
@@ -63,12 +66,17 @@ void GameScript::resumeMatch(const SavedMatch& m) {
         s.totalInHouse = m.inHouse[static_cast<int>(s.side)];
         s.screen->SetActive(m.finishedShown[static_cast<int>(s.side)]);
     }
-    playerTurn = m.playerTurn;
-    lastRolledPlayer = m.lastRolledPlayer;
+    // The save's texts were checked when it was read: a side in play, a side or "none", a pawn
+    // name or "none".
+    playerTurn = sideOfTag(m.playerTurn);
+    lastRolledPlayer = sideOfTag(m.lastRolledPlayer);
     currentPlayer = m.currentPlayer;
-    currentPlayerName = m.currentPlayerName;
+    const PawnSlot* mover = pawnNamed(m.currentPlayerName);
+    currentPlayerName = mover ? std::optional<int>(mover->index) : std::nullopt;
     selectDiceNumAnimation = m.dice;
-    winnersList = m.winners;
+    winnersList.clear();
+    for (const std::string& tag : m.winners)
+        if (std::optional<Side> s = sideOfTag(tag)) winnersList.push_back(*s);
     rolled = m.rolled;
 
     randomNo->engine().restoreState(m.die);
@@ -79,7 +87,7 @@ void GameScript::resumeMatch(const SavedMatch& m) {
     // As the hand-over found the board: the die in the corner of the side to roll, nobody's
     // roll until the hand-over offers it.
     DiceRollButton->interactable = false;
-    const Side turn = *sideOfTag(playerTurn);
+    const Side turn = *playerTurn;
     diceRoll->setPosition(sideOf(turn).diceRollPos->position());
     for (SideEntry& s : sides) s.frame->SetActive(s.side == turn);
     // The die shows the last roll until the hand-over offers the next.

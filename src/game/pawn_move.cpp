@@ -21,7 +21,6 @@ void GameScript::movePawn(int index) {
     }
     PawnEntry& pawn = pawns[static_cast<std::size_t>(index)];
     SideEntry& side = sideOf(pawn.side);
-    const char* tag = side.tag;
     const std::span<PawnEntry, 4> mates = pawnsOf(pawn.side);
     const std::vector<SceneObject*>& path = side.movementBlocks;
     int& s = pawn.steps;
@@ -29,7 +28,7 @@ void GameScript::movePawn(int index) {
     const int d = selectDiceNumAnimation;
     const int players = MainMenuScript::howManyPlayers;
     auto passTurn = [&] {
-        if (std::optional<Side> next = nextSide(pawn.side, players)) playerTurn = tagOf(*next);
+        if (std::optional<Side> next = nextSide(pawn.side, players)) playerTurn = *next;
     };
     // The squares s .. s + d - 1, each written into the record in turn, so that it ends with the
     // square the token stops on.
@@ -50,15 +49,15 @@ void GameScript::movePawn(int index) {
     }
     for (PawnEntry& mate : mates) mate.button->interactable = false;
 
-    const bool ownTurn = playerTurn == tag;
+    const bool ownTurn = playerTurn == pawn.side;
     if (ownTurn && n - s > d) {
         if (s < 1) {
             if (!(s == 0 && d == 6)) return;
             // Entry move: out of the base onto square 0; the 6 keeps the turn.
             pawn.square = path[0]->name;
             s = 1;
-            playerTurn = tag;
-            currentPlayerName = pawn.pawnName;
+            playerTurn = pawn.side;
+            currentPlayerName = pawn.index;
             requestMotion(pawn, {path[0]->position()});
             return;
         }
@@ -66,16 +65,16 @@ void GameScript::movePawn(int index) {
         std::vector<Vec3> points = walkPoints();
         s += d;
         if (d == 6)
-            playerTurn = tag;
+            playerTurn = pawn.side;
         else
             passTurn();
-        currentPlayerName = pawn.pawnName;
+        currentPlayerName = pawn.index;
         requestMotion(pawn, std::move(points));
     } else if (ownTurn && n - s == d) {
         // Finishing move: onto the home square; the turn stays whatever the roll.
         std::vector<Vec3> points = walkPoints();
         s += d;
-        playerTurn = tag;
+        playerTurn = pawn.side;
         requestMotion(pawn, std::move(points));
         side.totalInHouse += 1;
         runtime().Log("Cool !!");

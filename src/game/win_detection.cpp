@@ -24,8 +24,8 @@ void GameScript::winDetection() {
     if (outcome.record.empty()) return;
 
     auto addToWinners = [this](Side side) {
-        if (std::find(winnersList.begin(), winnersList.end(), tagOf(side)) == winnersList.end())
-            winnersList.push_back(tagOf(side));
+        if (std::find(winnersList.begin(), winnersList.end(), side) == winnersList.end())
+            winnersList.push_back(side);
     };
     if (players == 2) {
         // Each finished side ends the match by itself, with its cue whether or not shown.
@@ -34,7 +34,7 @@ void GameScript::winDetection() {
             sideOf(side).screen->SetActive(true);
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
-            playerTurn = "NONE";
+            playerTurn.reset();
             discardMatch(runtime());
         }
         return;
@@ -46,9 +46,9 @@ void GameScript::winDetection() {
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");
     if (!outcome.logLine.empty()) runtime().Log(outcome.logLine);
     if (outcome.matchEnds) {
-        playerTurn = "NONE";
+        playerTurn.reset();
         // A finished match is not offered to continue.
         discardMatch(runtime());
     } else if (outcome.nextTurn)
-        playerTurn = tagOf(*outcome.nextTurn);
+        playerTurn = *outcome.nextTurn;
 }

@@ -40,7 +40,7 @@ TEST(BoardSetup, ShowsTheSidesInPlay) {
             EXPECT_EQ(g.sideOf(s.side).frame->activeSelf(), s.side == Side::Red) << s.tag;
             EXPECT_FALSE(g.sideOf(s.side).screen->activeSelf()) << s.tag;
         }
-        EXPECT_EQ(g.playerTurn, "RED");
+        EXPECT_EQ(g.playerTurn, Side::Red);
         EXPECT_TRUE(g.DiceRollButton->interactable);
         EXPECT_TRUE(g.RollImageObjectRef->activeSelf());
         EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.RollImageRollRef);
@@ -74,7 +74,7 @@ TEST(BoardSetup, PlacesTheDieAtRedsCornerWithFourPlayersOnly) {
 TEST(BoardSetup, WithoutAnInitialisedAnalyticsClientTheStartReportsNothing) {
     BoardMatch m({.players = 3});  // straight into the board: the menu never initialised it
     EXPECT_TRUE(m.session().eventNames().empty());
-    EXPECT_EQ(m.board().playerTurn, "RED");
+    EXPECT_EQ(m.board().playerTurn, Side::Red);
     EXPECT_FALSE(m.token(m.pawn(Side::Green, 0)).activeSelf());
 }
 
@@ -84,7 +84,7 @@ TEST(BoardSetup, AnOutOfRangePlayerCountGetsOnlyTheCommonSteps) {
     for (const PawnSlot& p : pawnSlots()) EXPECT_TRUE(m.token(p).activeSelf()) << p.pawnName;
     for (const SideSlot& s : sideSlots())
         EXPECT_EQ(g.sideOf(s.side).diceRef->activeSelf(), s.side == Side::Red);
-    EXPECT_EQ(g.playerTurn, "RED");
+    EXPECT_EQ(g.playerTurn, Side::Red);
 }
 
 TEST(BoardSetup, CollidersAreLookedUpAndNeverChanged) {

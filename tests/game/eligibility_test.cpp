@@ -58,9 +58,9 @@ TEST(Eligibility, AnUnusableRollPassesTheTurn) {
         m.queueDice({c.d});
         ASSERT_TRUE(m.tap("DiceRoll"));
         const double rolled = m.now();
-        ASSERT_TRUE(m.runUntil([&] { return g.playerTurn != "RED"; }, 3));
+        ASSERT_TRUE(m.runUntil([&] { return g.playerTurn != Side::Red; }, 3));
         EXPECT_NEAR(m.now() - rolled, 1.0, m.frame());
-        EXPECT_EQ(g.playerTurn, c.next);
+        EXPECT_EQ(g.playerTurn, sideOfTag(c.next));
         m.wait(0.2 + m.frame());
         EXPECT_TRUE(g.DiceRollButton->interactable) << "the next side, a person, may roll";
         EXPECT_EQ(g.sideOf(*sideOfTag(c.next)).frame->activeSelf(), true);
@@ -136,7 +136,7 @@ TEST(Eligibility, ALoneCandidateMovesByItselfAndCannotBeMovedTwice) {
     m.wait(5);
     EXPECT_EQ(m.steps(p), 10);
     EXPECT_EQ(m.cueTimes("player").size(), 1u);
-    EXPECT_EQ(g.playerTurn, "BLUE");
+    EXPECT_EQ(g.playerTurn, Side::Blue);
 }
 
 // The first roll of a match follows no hand-over, so nothing moves by itself: its highlights, the
@@ -146,7 +146,7 @@ TEST(Eligibility, TheFirstRollOfAMatchWaitsForATap) {
     GameScript& g = m.board();
     ASSERT_TRUE(m.tap("DiceRoll"));
     m.wait(1.0);
-    EXPECT_EQ(g.lastRolledPlayer, "none");
+    EXPECT_EQ(g.lastRolledPlayer, std::nullopt);
     EXPECT_EQ(m.highlighted().size(), 4u);
     EXPECT_TRUE(m.pawnButton(m.pawn(Side::Red, 0)).interactable);
     m.wait(3);
@@ -161,7 +161,7 @@ TEST(Eligibility, TheFirstRollOfAMatchWaitsForATap) {
 TEST(Eligibility, ComputerTurnsTakeNoTaps) {
     BoardMatch m({.players = 2, .computer = true, .dice = {6}});
     GameScript& g = m.board();
-    g.playerTurn = "GREEN";
+    g.playerTurn = Side::Green;
     m.place(m.pawn(Side::Green, 0), 12);
     g.InitializeDice();
     m.wait(0.2 + 0.5 + 1.0);
@@ -178,7 +178,7 @@ TEST(Eligibility, TheComputerAtHardAlwaysBringsAPawnOut) {
         BoardMatch m({.players = 4, .computer = true, .dice = {6}, .seed = seed});
         GameScript& g = m.board();
         MainMenuScript::AILevel = 10;
-        g.playerTurn = "YELLOW";
+        g.playerTurn = Side::Yellow;
         m.place(m.pawn(Side::Yellow, 2), 20);
         g.InitializeDice();
         m.wait(0.2 + 0.5 + 1.0 + 0.5 + m.frame());

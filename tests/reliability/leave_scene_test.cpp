@@ -229,7 +229,7 @@ protected:
             return seen;
         };
         while (!completed() && s->runtime().now() < 3 * 3600) s->wait(1.0 / 60);
-        EXPECT_TRUE(boardOf(*s)->playerTurn == "NONE");
+        EXPECT_TRUE(boardOf(*s)->playerTurn == std::nullopt);
         SceneObject& probeObject = s->runtime().createObject("probe");
         Probe& probe = probeObject.addComponent<Probe>();
         probe.log = &log;
@@ -297,7 +297,7 @@ TEST_F(AtTheEnd, ReplayStartsAFreshBoardAndNothingOfTheOldOneRuns) {
     GameScript* fresh = boardOf(*s);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(s->runtime().sceneName(), "Ludo");
-    EXPECT_EQ(fresh->playerTurn, "RED");
+    EXPECT_EQ(fresh->playerTurn, Side::Red);
     EXPECT_TRUE(fresh->winnersList.empty());
     EXPECT_EQ(fresh->sideOf(Side::Red).totalInHouse + fresh->sideOf(Side::Green).totalInHouse, 0);
     // Until the fresh board's first roll, nothing of the old match is heard of again.

@@ -1,5 +1,5 @@
-// The pawn move: the one handler of the sixteen pawns' highlight borders. It updates the record at once
-// and sets the token moving; the motion's end starts the next hand-over.
+// The pawn move: the one handler of every pawn's highlight border, told which pawn. It updates the
+// record at once and sets the token moving; the motion's end starts the next hand-over.
 #include <string>
 
 #include "audio/sound_manager_script.hpp"

@@ -59,7 +59,7 @@ struct WinOutcome {
     std::vector<Side> record;
     // Developer log line written after recording; empty for none.
     std::string logLine;
-    // Whether the match ends here (the end-of-game routine starts, the turn becomes "NONE").
+    // Whether the match ends here (the end-of-game routine starts, the turn becomes nobody's).
     bool matchEnds = false;
     // The new turn when it changes without the match ending.
     std::optional<Side> nextTurn;

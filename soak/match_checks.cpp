@@ -21,7 +21,9 @@ GameScript* findBoard(Runtime& runtime) {
     return nullptr;
 }
 
-int pathLength(const GameScript& g, Side side) { return static_cast<int>((g.*slotOf(side).path).size()); }
+int pathLength(const GameScript& g, Side side) {
+    return static_cast<int>(g.sideOf(side).movementBlocks.size());
+}
 }  // namespace
 
 void MatchChecks::onLine(std::string_view line) {
@@ -74,7 +76,7 @@ void MatchChecks::newBoard(GameScript& g) {
     for (int c : g.rolled) rolledSeen_ += c;
     if (std::exchange(continuing_, false)) {
         // A saved match carries on from its hand-over, where its record left it.
-        for (std::size_t i = 0; i < pawnSlots().size(); ++i) steps_[i] = g.*pawnSlots()[i].steps;
+        for (std::size_t i = 0; i < g.pawns.size(); ++i) steps_[i] = g.pawns[i].steps;
         finishOrder_ = g.winnersList;
         promptShown_ = false;
         rollOffered_ = false;
@@ -84,18 +86,17 @@ void MatchChecks::newBoard(GameScript& g) {
     promptShown_ = g.RollImageObjectRef->activeSelf();
     rollOffered_ = true;
     // Every match starts from a fresh record, a replay too.
-    for (std::size_t i = 0; i < pawnSlots().size(); ++i) {
-        const PawnSlot& p = pawnSlots()[i];
-        steps_[i] = g.*p.steps;
+    for (std::size_t i = 0; i < g.pawns.size(); ++i) {
+        const PawnEntry& p = g.pawns[i];
+        steps_[i] = p.steps;
         if (steps_[i] != 0)
             fail(std::string(p.pawnName) + " starts with " + std::to_string(steps_[i]) + " steps");
-        if (*p.currentSquare != "none")
-            fail(std::string(p.pawnName) + " starts recorded on " + *p.currentSquare);
+        if (p.square != "none") fail(std::string(p.pawnName) + " starts recorded on " + p.square);
     }
     for (const SideSlot& s : sideSlots())
-        if (g.*s.inHouse != 0) fail(std::string(s.tag) + " starts with pawns in house");
+        if (g.sideOf(s.side).totalInHouse != 0) fail(std::string(s.tag) + " starts with pawns in house");
     if (!g.winnersList.empty()) fail("a match starts with winners");
-    if (g.playerTurn != "RED") fail("a match starts with " + g.playerTurn);
+    if (g.playerTurn != Side::Red) fail(std::string("a match starts with ") + turnTag(g.playerTurn));
 }
 
 void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
@@ -135,16 +136,13 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
     for (const SideSlot& s : sideSlots()) {
         const int length = pathLength(g, s.side);
         int finished = 0;
-        const PawnSlot* pawns = pawnsOf(s.side);
-        for (int k = 0; k < 4; ++k) {
-            const PawnSlot& p = pawns[k];
-            const std::size_t i = static_cast<std::size_t>(&p - pawnSlots().data());
-            const int steps = g.*p.steps, before = steps_[i];
+        for (const PawnEntry& p : g.pawnsOf(s.side)) {
+            const std::size_t i = static_cast<std::size_t>(p.index);
+            const int steps = p.steps, before = steps_[i];
             const std::string name = p.pawnName;
             if (steps < 0 || steps > length) fail(name + " has " + std::to_string(steps) + " steps");
             finished += steps == length;
-            if ((g.*p.button)->enabled != (steps != length))
-                fail(name + "'s button disagrees with its steps");
+            if (p.button->enabled != (steps != length)) fail(name + "'s button disagrees with its steps");
             if (!isInPlay(s.side, players) && steps != 0) fail(name + " moved, its side not in play");
             if (steps != before && ended_) fail(name + " moved after the match ended");
             if (steps > before) {
@@ -162,11 +160,12 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
             }
             steps_[i] = steps;
         }
-        if (g.*s.inHouse != finished)
-            fail(std::string(s.tag) + " has " + std::to_string(g.*s.inHouse) + " in house but " +
-                 std::to_string(finished) + " finished pawns");
-        if (finished == 4 && std::find(finishOrder_.begin(), finishOrder_.end(), s.tag) == finishOrder_.end())
-            finishOrder_.push_back(s.tag);
+        if (g.sideOf(s.side).totalInHouse != finished)
+            fail(std::string(s.tag) + " has " + std::to_string(g.sideOf(s.side).totalInHouse) +
+                 " in house but " + std::to_string(finished) + " finished pawns");
+        if (finished == 4 &&
+            std::find(finishOrder_.begin(), finishOrder_.end(), s.side) == finishOrder_.end())
+            finishOrder_.push_back(s.side);
     }
     counts_.captures += static_cast<std::uint64_t>(sentHome);
     if (cuesCounted && sentHome != capturesThisFrame_)
@@ -175,15 +174,16 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
 
     // The roll is with one side at a time.
     if (g.aiRolling && g.DiceRollButton->interactable) fail("the roll button and a computer roll at once");
-    const std::optional<Side> turn = sideOfTag(g.playerTurn);
-    if (g.playerTurn == "NONE") {
+    const std::optional<Side> turn = g.playerTurn;
+    const std::string turnName = turnTag(turn);
+    if (!turn) {
         ended_ = true;
-    } else if (!turn || !isInPlay(*turn, players)) {
-        fail("the turn is with '" + g.playerTurn + "'");
+    } else if (!isInPlay(*turn, players)) {
+        fail("the turn is with '" + turnName + "'");
     } else if (ended_) {
-        fail("the turn went back to " + g.playerTurn + " after the match ended");
+        fail("the turn went back to " + turnName + " after the match ended");
     } else if (computer && *turn != Side::Red && g.DiceRollButton->interactable) {
-        fail("the roll button offered on the computer's turn (" + g.playerTurn + ")");
+        fail("the roll button offered on the computer's turn (" + turnName + ")");
     }
     const bool shown = g.RollImageObjectRef->activeSelf();
     if (shown && !promptShown_) {
@@ -195,22 +195,23 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
     }
     promptShown_ = shown;
     if (shown && turn && isInPlay(*turn, players)) {
-        if (g.diceRoll->position() != (g.*slotOf(*turn).diceCorner)->position())
-            fail("the die is not at " + g.playerTurn + "'s corner");
+        if (g.diceRoll->position() != g.sideOf(*turn).diceRollPos->position())
+            fail("the die is not at " + turnName + "'s corner");
         for (const SideSlot& s : sideSlots())
-            if ((g.*s.frame)->activeSelf() != (s.side == *turn))
+            if (g.sideOf(s.side).frame->activeSelf() != (s.side == *turn))
                 fail(std::string("the turn frame of ") + s.tag);
     }
 
     // Winners.
-    const std::vector<std::string>& winners = g.winnersList;
+    const std::vector<Side>& winners = g.winnersList;
     for (std::size_t i = 0; i < winners.size(); ++i) {
-        const std::optional<Side> w = sideOfTag(winners[i]);
-        if (!w || !isInPlay(*w, players))
-            fail("winner '" + winners[i] + "' is not a side in play");
-        else if (g.*slotOf(*w).inHouse != 4)
-            fail("winner " + winners[i] + " has not 4 in house");
-        if (std::count(winners.begin(), winners.end(), winners[i]) > 1) fail(winners[i] + " is listed twice");
+        const Side w = winners[i];
+        const std::string tag = tagOf(w);
+        if (!isInPlay(w, players))
+            fail("winner '" + tag + "' is not a side in play");
+        else if (g.sideOf(w).totalInHouse != 4)
+            fail("winner " + tag + " has not 4 in house");
+        if (std::count(winners.begin(), winners.end(), w) > 1) fail(tag + " is listed twice");
         if (i >= finishOrder_.size() || finishOrder_[i] != winners[i]) fail("winners out of finishing order");
     }
     const bool panel = g.gameCompletedScreen && g.gameCompletedScreen->activeInHierarchy();
@@ -230,13 +231,13 @@ void MatchChecks::checkHandOver(GameScript& g) {
     if (!checkMatchEnd) return;
     const int players = MainMenuScript::howManyPlayers;
     int unfinished = 0;
-    for (Side s : sidesInPlay(players)) unfinished += g.*slotOf(s).inHouse < 4;
+    for (Side s : sidesInPlay(players)) unfinished += g.sideOf(s).totalInHouse < 4;
     if (g.winnersList != finishOrder_) fail("a hand-over with a finished side not yet listed");
-    if (g.playerTurn == "NONE") {
+    if (!g.playerTurn) {
         if (unfinished != 1) fail("the match ended with " + std::to_string(unfinished) + " sides unfinished");
     } else {
         if (unfinished < 2) fail("the match went on with one side unfinished");
-        const std::optional<Side> turn = sideOfTag(g.playerTurn);
-        if (turn && g.*slotOf(*turn).inHouse == 4) fail("the roll offered to " + g.playerTurn + ", finished");
+        if (g.sideOf(*g.playerTurn).totalInHouse == 4)
+            fail(std::string("the roll offered to ") + tagOf(*g.playerTurn) + ", finished");
     }
 }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/board_rules.hpp"
+
 class GameScript;
 class Runtime;
 
@@ -78,5 +80,5 @@ private:
     bool rolledSinceHandOver_ = false;
     int lastDie_ = 0;
     bool ended_ = false;  // "NONE" seen
-    std::vector<std::string> finishOrder_;
+    std::vector<Side> finishOrder_;
 };

@@ -45,6 +45,11 @@ def pawn_stem(side, numeral):
     return "%sPlayer%s" % (WORD[side], numeral)
 
 
+def pawn_index(side, k):
+    """The pawn's place in the board's pawn table: red I to IV, green, blue, yellow."""
+    return RECORD_ORDER.index(side) * 4 + k
+
+
 def pawn_name(side, numeral):
     return "%s PLAYER %s" % (side, numeral)
 
@@ -141,7 +146,8 @@ def token(side, k):
             # ring, and a glow around it that pulses.
             "name": pawn_name(side, numeral), "id": stem + "_Border", "active": False,
             "size": HIGHLIGHT_SIZE, "image": image("highlight", blocks=True),
-            "button": {"target": "game", "handler": stem + "_UI", "interactable": False},
+            "button": {"target": "game", "handler": "movePawn", "argument": pawn_index(side, k),
+                       "interactable": False},
             "children": [{"name": "Glow", "size": GLOW_SIZE, "image": image("highlight_glow"),
                           "display": {"pulse": True}}],
         }],
@@ -164,25 +170,19 @@ def die():
 
 
 def game_fields(paths):
-    f = {}
+    # The sides and the pawns as lists of records, in record order and pawn order.
+    f = {"sides": [], "pawns": []}
     for side in RECORD_ORDER:
-        f["frame" + CAP[side]] = "frame" + CAP[side]
-    for side in RECORD_ORDER:
-        f["dice%sRef" % CAP[side]] = "dice%sRef" % CAP[side]
+        f["sides"].append({"name": WORD[side], "frame": "frame" + CAP[side],
+                           "diceRef": "dice%sRef" % CAP[side], "screen": "%sScreen" % WORD[side],
+                           "diceRollPos": "%sDiceRollPos" % WORD[side],
+                           "movementBlocks": paths[side]})
     for side in RECORD_ORDER:
         for n in NUMERALS:
             stem = pawn_stem(side, n)
-            f[stem] = stem
-            f[stem + "_Border"] = stem + "_Border"
-            f["%sPlayer%s_Button" % (CAP[side], n)] = stem
-    for side in RECORD_ORDER:
-        f["%sScreen" % WORD[side]] = "%sScreen" % WORD[side]
+            f["pawns"].append({"name": stem, "token": stem, "border": stem + "_Border", "button": stem})
     f["diceRoll"] = "diceRoll"
     f["DiceRollButton"] = "DiceRoll"
-    for side in RECORD_ORDER:
-        f["%sDiceRollPos" % WORD[side]] = "%sDiceRollPos" % WORD[side]
-    for side in RECORD_ORDER:
-        f["%sMovementBlocks" % WORD[side]] = paths[side]
     f["confirmScreen"] = "confirmScreen"
     f["gameCompletedScreen"] = "gameCompletedScreen"
     f["AIImageRollRef"] = "roll_prompt_computer"

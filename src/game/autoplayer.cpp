@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
@@ -23,7 +22,7 @@ GameScript* searchBoard(Runtime& runtime) {
 }
 
 bool isPersonsTurn(const GameScript& board) {
-    const std::optional<Side> side = sideOfTag(board.playerTurn);
+    const std::optional<Side> side = board.playerTurn;
     if (!side || !isInPlay(*side, MainMenuScript::howManyPlayers)) return false;
     return !board.aiRolling && (!MainMenuScript::isAIActive || *side == Side::Red);
 }
@@ -60,10 +59,10 @@ void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) 
         runtime.tapByName(board.DiceRollButton->gameObject().name);
         return;
     }
-    std::vector<const PawnSlot*> live;
-    for (const PawnSlot& p : pawnSlots())
+    std::vector<const PawnEntry*> live;
+    for (const PawnEntry& p : board.pawns)
         if (board.tapTargetLive(p)) live.push_back(&p);
-    const PawnSlot* chosen = live[runtime.random().Range(0, static_cast<int>(live.size()))];
+    const PawnEntry* chosen = live[runtime.random().Range(0, static_cast<int>(live.size()))];
     runtime.tapByName(chosen->pawnName);
 }
 
@@ -84,7 +83,7 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
         board_ = searchBoard(runtime);
         boardFoundAt_ = runtime.objectsVersion() + 1;
         for (std::size_t i = 0; i < pawnTaps_.size(); ++i) {
-            pawnTaps_[i] = board_ ? (board_->*pawnSlots()[i].border)->button : nullptr;
+            pawnTaps_[i] = board_ ? board_->pawns[i].border->button : nullptr;
             pawnTapsInteractable_[i] = pawnTaps_[i] ? &pawnTaps_[i]->interactable : &never_;
         }
     }

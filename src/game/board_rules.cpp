@@ -90,6 +90,8 @@ const char* tagOf(Side side) {
     return "";
 }
 
+const char* turnTag(std::optional<Side> turn) { return turn ? tagOf(*turn) : "NONE"; }
+
 std::optional<Side> sideOfTag(std::string_view tag) {
     for (Side s : kAllSides)
         if (tag == tagOf(s)) return s;
@@ -156,12 +158,11 @@ std::vector<Side> comparedSides(Side mover, int players) {
     return out;
 }
 
-WinOutcome decideWinners(const std::array<bool, 4>& finished, std::string_view playerTurn, int players) {
+WinOutcome decideWinners(const std::array<bool, 4>& finished, std::optional<Side> turn, int players) {
     WinOutcome out;
     std::vector<Side> done;
     for (Side s : sidesInPlay(players))
         if (finished[index(s)]) done.push_back(s);
-    const std::optional<Side> turn = sideOfTag(playerTurn);
     const bool turnIsFinished = turn && std::find(done.begin(), done.end(), *turn) != done.end();
 
     if (players == 2) {

@@ -16,6 +16,8 @@ constexpr std::array<Side, 4> kAllSides = {Side::Red, Side::Green, Side::Blue, S
 const char* tagOf(Side side);
 // The side a colour tag names; nothing for "NONE", "none" or any other text.
 std::optional<Side> sideOfTag(std::string_view tag);
+// The tag of a turn as the state record writes it: "NONE" once the match has ended.
+const char* turnTag(std::optional<Side> turn);
 
 // The sides in play for a number of players, in turn order: 2 players red, green; 3 players red,
 // blue, yellow; 4 players red, blue, green, yellow. Empty for any other number.
@@ -57,11 +59,11 @@ struct WinOutcome {
     std::vector<Side> record;
     // Developer log line written after recording; empty for none.
     std::string logLine;
-    // Whether the match ends here (the end-of-game routine starts, the turn becomes "NONE").
+    // Whether the match ends here (the end-of-game routine starts, the turn becomes nobody's).
     bool matchEnds = false;
     // The new turn when it changes without the match ending.
     std::optional<Side> nextTurn;
 };
 // `finished` is indexed by Side. With two players each finished side ends the match on its own
 // (see the board's win detection for how those are applied one by one).
-WinOutcome decideWinners(const std::array<bool, 4>& finished, std::string_view playerTurn, int players);
+WinOutcome decideWinners(const std::array<bool, 4>& finished, std::optional<Side> playerTurn, int players);

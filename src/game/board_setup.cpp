@@ -5,39 +5,40 @@
 
 #include "audio/sound_manager_script.hpp"
 #include "board_services.hpp"
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
+#include "pawn_token.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
+GameScript::GameScript() {
+    for (const PawnSlot& p : pawnSlots()) static_cast<PawnSlot&>(pawns[p.index]) = p;
+    for (const SideSlot& s : sideSlots()) static_cast<SideSlot&>(sides[static_cast<int>(s.side)]) = s;
+}
+
 void GameScript::bind(Binder& b) {
-    b.object("frameRed", frameRed);
-    b.object("frameGreen", frameGreen);
-    b.object("frameBlue", frameBlue);
-    b.object("frameYellow", frameYellow);
-    b.object("diceRedRef", diceRedRef);
-    b.object("diceGreenRef", diceGreenRef);
-    b.object("diceBlueRef", diceBlueRef);
-    b.object("diceYellowRef", diceYellowRef);
-    for (const PawnSlot& p : pawnSlots()) {
-        b.object(p.fieldStem, this->*p.token);
-        b.object(p.borderField, this->*p.border);
-        b.button(p.buttonField, this->*p.button);
-    }
-    b.object("blueScreen", blueScreen);
-    b.object("greenScreen", greenScreen);
-    b.object("redScreen", redScreen);
-    b.object("yellowScreen", yellowScreen);
+    std::vector<const char*> names;
+    for (const SideEntry& s : sides) names.push_back(s.name);
+    b.list("sides", names, [this](Binder& e, std::size_t i) {
+        SideEntry& s = sides[i];
+        e.object("frame", s.frame);
+        e.object("diceRef", s.diceRef);
+        e.object("screen", s.screen);
+        e.object("diceRollPos", s.diceRollPos);
+        e.objects("movementBlocks", s.movementBlocks);
+    });
+    names.clear();
+    for (const PawnEntry& p : pawns) names.push_back(p.name);
+    b.list("pawns", names, [this](Binder& e, std::size_t i) {
+        PawnEntry& p = pawns[i];
+        e.object("token", p.token);
+        e.object("border", p.border);
+        e.button("button", p.button);
+    });
     b.object("diceRoll", diceRoll);
     b.button("DiceRollButton", DiceRollButton);
-    b.object("redDiceRollPos", redDiceRollPos);
-    b.object("greenDiceRollPos", greenDiceRollPos);
-    b.object("blueDiceRollPos", blueDiceRollPos);
-    b.object("yellowDiceRollPos", yellowDiceRollPos);
-    for (const SideSlot& s : sideSlots()) b.objects(s.pathField, this->*s.path);
     b.object("confirmScreen", confirmScreen);
     b.object("gameCompletedScreen", gameCompletedScreen);
     b.sprite("AIImageRollRef", AIImageRollRef);
@@ -61,22 +62,7 @@ const OperationTable& GameScript::operations() const {
         LUDO_OP(GameScript, DiceRoll),
         LUDO_OP(GameScript, rollDice),
         LUDO_OP(GameScript, PlayersNotInitialized),
-        LUDO_OP(GameScript, redPlayerI_UI),
-        LUDO_OP(GameScript, redPlayerII_UI),
-        LUDO_OP(GameScript, redPlayerIII_UI),
-        LUDO_OP(GameScript, redPlayerIV_UI),
-        LUDO_OP(GameScript, greenPlayerI_UI),
-        LUDO_OP(GameScript, greenPlayerII_UI),
-        LUDO_OP(GameScript, greenPlayerIII_UI),
-        LUDO_OP(GameScript, greenPlayerIV_UI),
-        LUDO_OP(GameScript, bluePlayerI_UI),
-        LUDO_OP(GameScript, bluePlayerII_UI),
-        LUDO_OP(GameScript, bluePlayerIII_UI),
-        LUDO_OP(GameScript, bluePlayerIV_UI),
-        LUDO_OP(GameScript, yellowPlayerI_UI),
-        LUDO_OP(GameScript, yellowPlayerII_UI),
-        LUDO_OP(GameScript, yellowPlayerIII_UI),
-        LUDO_OP(GameScript, yellowPlayerIV_UI),
+        LUDO_OP_WITH(GameScript, movePawn),
         LUDO_OP(GameScript, GameCompletedRoutine),
         LUDO_OP(GameScript, yesGameCompleted),
         LUDO_OP(GameScript, noGameCompleted),
@@ -111,30 +97,34 @@ void GameScript::Start() {
     RollImageObjectRef->image->sprite = RollImageRollRef;
     DiceImageObjRef->SetActive(false);
 
-    // The tokens stand in their bases as the scene is built, shown or not.
-    for (const PawnSlot& p : pawnSlots()) this->*p.basePos = (this->*p.token)->position();
-    for (const PawnSlot& p : pawnSlots()) {
-        (this->*p.border)->SetActive(false);
+    // The tokens stand in their bases as the scene is built, shown or not. Each token keeps its
+    // pawn's current square in this board's table.
+    for (PawnEntry& p : pawns) {
+        p.basePos = p.token->position();
+        if (auto* token = p.token->getComponent<PawnTokenScript>()) token->square = &p.square;
+    }
+    for (PawnEntry& p : pawns) {
+        p.border->SetActive(false);
         setTapTarget(p, false);
     }
-    for (const SideSlot& s : sideSlots()) (this->*s.finishedScreen)->SetActive(false);
+    for (SideEntry& s : sides) s.screen->SetActive(false);
 
-    for (const SideSlot& s : sideSlots()) (this->*s.diceMarker)->SetActive(s.side == Side::Red);
+    for (SideEntry& s : sides) s.diceRef->SetActive(s.side == Side::Red);
     setColliders();
 
     const int players = MainMenuScript::howManyPlayers;
     if (players < 2 || players > 4) return;
-    playerTurn = "RED";
-    for (Side side : sidesInPlay(players)) (this->*slotOf(side).diceMarker)->SetActive(true);
-    for (const SideSlot& s : sideSlots()) (this->*s.frame)->SetActive(s.side == Side::Red);
-    for (const PawnSlot& p : pawnSlots())
-        if (!isInPlay(p.side, players)) (this->*p.token)->SetActive(false);
-    if (players == 4) diceRoll->setPosition(redDiceRollPos->position());
+    playerTurn = Side::Red;
+    for (Side side : sidesInPlay(players)) sideOf(side).diceRef->SetActive(true);
+    for (SideEntry& s : sides) s.frame->SetActive(s.side == Side::Red);
+    for (PawnEntry& p : pawns)
+        if (!isInPlay(p.side, players)) p.token->SetActive(false);
+    if (players == 4) diceRoll->setPosition(sideOf(Side::Red).diceRollPos->position());
     if (resume) resumeMatch(*resume);
 }
 
 void GameScript::setColliders() {
-    for (const PawnSlot& p : pawnSlots()) this->*p.triggerBox = (this->*p.token)->trigger;
+    for (PawnEntry& p : pawns) p.box = p.token->trigger;
 }
 
 // Kept for the pawn chooser, which calls it before choosing: the trigger boxes stay as they are.

@@ -1,46 +1,27 @@
 #pragma once
 #include <array>
 #include <string>
-#include <vector>
 
 #include "board_rules.hpp"
-#include "game_script.hpp"
 
-class Button;
-class SceneObject;
-class TriggerBox;
+// The names of the board's sixteen pawns and four sides, fixed for every match. Each match keeps
+// its own pawn and side tables (GameScript::pawns, GameScript::sides), whose entries carry these
+// names.
 
-// One pawn's members of the board record and of the other classes, bound by name once so that
-// every procedure over pawns is written once.
+// A pawn's names.
 struct PawnSlot {
-    const char* pawnName;     // "RED PLAYER I"
-    const char* fieldStem;    // "redPlayerI": the token's field; the other fields add to it
-    const char* borderField;  // "redPlayerI_Border"
-    const char* buttonField;  // "RedPlayerI_Button"
+    const char* name;      // "redPlayerI": its record in the scene file, and its token's id
+    const char* pawnName;  // "RED PLAYER I": its highlight border, as taps and the log name it
     Side side;
     int numeral;  // 0 for I ... 3 for IV
-    SceneObject* GameScript::*token;
-    SceneObject* GameScript::*border;
-    Button* GameScript::*button;
-    Vec3 GameScript::*basePos;
-    int GameScript::*steps;
-    TriggerBox* GameScript::*triggerBox;
-    std::string* currentSquare;  // the pawn class's current-square record
-    void (GameScript::*moveHandler)();
-    const char* moveHandlerName;  // "redPlayerI_UI"
+    int index;    // 0 .. 15 in pawn order
 };
 
-// One side's members of the board record.
+// A side's names.
 struct SideSlot {
     Side side;
-    const char* tag;  // "RED"
-    int GameScript::*inHouse;
-    SceneObject* GameScript::*frame;
-    SceneObject* GameScript::*diceMarker;
-    SceneObject* GameScript::*finishedScreen;
-    SceneObject* GameScript::*diceCorner;
-    std::vector<SceneObject*> GameScript::*path;
-    const char* pathField;  // "redMovementBlocks"
+    const char* tag;   // "RED"
+    const char* name;  // "red": its record in the scene file
 };
 
 // The sixteen pawns in pawn order: red I to IV, green I to IV, blue I to IV, yellow I to IV.
@@ -49,7 +30,7 @@ const std::array<PawnSlot, 16>& pawnSlots();
 const std::array<SideSlot, 4>& sideSlots();
 
 inline const SideSlot& slotOf(Side side) { return sideSlots()[static_cast<int>(side)]; }
-// The side's four pawns, I to IV.
-const PawnSlot* pawnsOf(Side side);
+// The index of a side's pawn (numeral 0 .. 3) in pawn order.
+constexpr int pawnIndex(Side side, int numeral) { return static_cast<int>(side) * 4 + numeral; }
 // The pawn of a pawn name ("RED PLAYER I"); null for any other text.
 const PawnSlot* pawnNamed(const std::string& name);

@@ -1,29 +1,29 @@
 // The board's fields of the headless run's state record.
 #include <nlohmann/json.hpp>
 
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::writeState(nlohmann::ordered_json& state) const {
-    state["playerTurn"] = playerTurn;
+    state["playerTurn"] = turnTag(playerTurn);
     state["dice"] = selectDiceNumAnimation;
     nlohmann::ordered_json steps = nlohmann::ordered_json::object();
     nlohmann::ordered_json inHouse = nlohmann::ordered_json::object();
-    for (const SideSlot& s : sideSlots()) {
+    for (const SideEntry& s : sides) {
         nlohmann::ordered_json four = nlohmann::ordered_json::array();
-        const PawnSlot* pawns = pawnsOf(s.side);
-        for (int i = 0; i < 4; ++i) four.push_back(this->*pawns[i].steps);
+        for (const PawnEntry& p : pawnsOf(s.side)) four.push_back(p.steps);
         steps[s.tag] = four;
-        inHouse[s.tag] = this->*s.inHouse;
+        inHouse[s.tag] = s.totalInHouse;
     }
     state["steps"] = steps;
     state["inHouse"] = inHouse;
-    state["winners"] = winnersList;
+    nlohmann::ordered_json winners = nlohmann::ordered_json::array();
+    for (Side s : winnersList) winners.push_back(tagOf(s));
+    state["winners"] = winners;
     nlohmann::ordered_json highlighted = nlohmann::ordered_json::array();
-    for (const PawnSlot& p : pawnSlots())
-        if ((this->*p.border)->activeInHierarchy()) highlighted.push_back(p.pawnName);
+    for (const PawnEntry& p : pawns)
+        if (p.border->activeInHierarchy()) highlighted.push_back(p.pawnName);
     state["highlighted"] = highlighted;
     state["rollable"] = DiceRollButton->interactable;
     state["exitOpen"] = exitOpen;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
@@ -17,52 +16,51 @@ Routine GameScript::PlayersNotInitialized() {
         co_await Wait(1.0);
         if (!wasOpen) break;
     }
-    const std::optional<Side> side = sideOfTag(playerTurn);
+    const std::optional<Side> side = playerTurn;
     if (!side) co_return;
-    const PawnSlot* pawns = pawnsOf(*side);
-    const int c = static_cast<int>((this->*slotOf(*side).path).size());
+    const std::span<PawnEntry, 4> own = pawnsOf(*side);
+    const int c = static_cast<int>(sideOf(*side).movementBlocks.size());
     const int d = selectDiceNumAnimation;
 
     for (int i = 0; i < 4; ++i) {
-        const bool may = mayMoveOnPath(this->*pawns[i].steps, c, d);
-        (this->*pawns[i].border)->SetActive(may);
-        (this->*pawns[i].button)->interactable = may;
-        setTapTarget(pawns[i], false);
+        const bool may = mayMoveOnPath(own[i].steps, c, d);
+        own[i].border->SetActive(may);
+        own[i].button->interactable = may;
+        setTapTarget(own[i], false);
     }
     if (d == 6) {
         for (int i = 0; i < 4; ++i) {
-            if (this->*pawns[i].steps != 0) continue;
-            (this->*pawns[i].border)->SetActive(true);
-            (this->*pawns[i].button)->interactable = true;
+            if (own[i].steps != 0) continue;
+            own[i].border->SetActive(true);
+            own[i].button->interactable = true;
         }
     }
 
     bool anyShown = false;
-    for (int i = 0; i < 4; ++i) anyShown = anyShown || (this->*pawns[i].border)->activeSelf();
+    for (int i = 0; i < 4; ++i) anyShown = anyShown || own[i].border->activeSelf();
     if (!anyShown) {
-        for (int i = 0; i < 4; ++i) (this->*pawns[i].button)->interactable = false;
-        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers))
-            playerTurn = tagOf(*next);
+        for (int i = 0; i < 4; ++i) own[i].button->interactable = false;
+        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers)) playerTurn = *next;
         InitializeDice();
         co_return;
     }
 
-    if (lastRolledPlayer != tagOf(*side)) {
+    if (lastRolledPlayer != side) {
         // The highlights stay for a tap; nothing moves by itself.
         if (!aiRolling)
             for (int i = 0; i < 4; ++i)
-                if ((this->*pawns[i].button)->interactable) setTapTarget(pawns[i], true);
+                if (own[i].button->interactable) setTapTarget(own[i], true);
         co_return;
     }
     std::vector<SceneObject*> list;
     list.reserve(4);
-    std::array<const PawnSlot*, 4> listed{};
+    std::array<const PawnEntry*, 4> listed{};
     std::size_t listedCount = 0;
     for (int i = 0; i < 4; ++i) {
-        if (!(this->*pawns[i].button)->interactable) continue;
-        list.push_back(this->*pawns[i].token);
-        listed[listedCount++] = &pawns[i];
-        (this->*pawns[i].button)->interactable = false;
+        if (!own[i].button->interactable) continue;
+        list.push_back(own[i].token);
+        listed[listedCount++] = &own[i];
+        own[i].button->interactable = false;
     }
     if (list.size() == 1 || aiRolling) {
         startRoutine(movePlayer(std::move(list)));
@@ -77,21 +75,21 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
     // above for the side to which the roll was offered).
     std::vector<SceneObject*> playerList = std::move(list);
     co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
-    const std::optional<Side> side = sideOfTag(lastRolledPlayer);
+    const std::optional<Side> side = lastRolledPlayer;
     if (!side) co_return;
-    const PawnSlot* pawns = pawnsOf(*side);
+    const std::span<PawnEntry, 4> own = pawnsOf(*side);
     enableDisableCollider(false);
 
     std::array<bool, 4> inBase{};
     std::vector<int> candidates;
     candidates.reserve(4);
     for (int i = 0; i < 4; ++i) {
-        inBase[static_cast<std::size_t>(i)] = this->*pawns[i].steps == 0;
-        if (std::find(playerList.begin(), playerList.end(), this->*pawns[i].token) != playerList.end())
+        inBase[static_cast<std::size_t>(i)] = own[i].steps == 0;
+        if (std::find(playerList.begin(), playerList.end(), own[i].token) != playerList.end())
             candidates.push_back(i);
     }
     if (candidates.empty()) co_return;
     const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates, MainMenuScript::AILevel,
                                         runtime().random());
-    (this->*pawns[pick].moveHandler)();
+    movePawn(own[pick].index);
 }

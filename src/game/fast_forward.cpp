@@ -24,7 +24,7 @@ void GameScript::FastForward() {
 // button shows once red is home and the match goes on.
 void GameScript::offerFastForward() {
     if (!MainMenuScript::isAIActive || fastForwardButton->activeSelf()) return;
-    if (totalRedInHouse > 3 && playerTurn != "NONE") fastForwardButton->SetActive(true);
+    if (sideOf(Side::Red).totalInHouse > 3 && playerTurn) fastForwardButton->SetActive(true);
 }
 
 void GameScript::endFastForward() {

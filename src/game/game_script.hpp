@@ -1,10 +1,13 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "board_rules.hpp"
+#include "board_slots.hpp"
 #include "match_save.hpp"
 #include "platform/motion/geometry.hpp"
 #include "platform/scene/component.hpp"
@@ -13,78 +16,68 @@
 class Button;
 class Image;
 class TriggerBox;
-struct PawnSlot;
-struct SideSlot;
 struct SavedMatch;
 
+// A pawn's entry in its board's pawn table: its names, what the scene file gives it (its record
+// names the token, the highlight border and the pawn button) and where it stands in the match.
+struct PawnEntry : PawnSlot {
+    SceneObject* token = nullptr;
+    SceneObject* border = nullptr;  // the highlight border, the pawn's tap target
+    Button* button = nullptr;       // on the token: marks a pawn that may be chosen
+    TriggerBox* box = nullptr;      // the token's trigger box
+    Vec3 basePos;                   // where the token stands in its base
+    int steps = 0;                  // 0 in the base, 1 .. path length on the path
+    // The name of the square the pawn last moved onto ("none" before its first move); a captured
+    // pawn keeps it while it waits in its base.
+    std::string square = "none";
+};
+
+// A side's entry in its board's side table.
+struct SideEntry : SideSlot {
+    int totalInHouse = 0;                      // its pawns home
+    SceneObject* frame = nullptr;              // the turn frame round its base
+    SceneObject* diceRef = nullptr;            // its die marker, shown for a side in play
+    SceneObject* screen = nullptr;             // the finished overlay over its base
+    SceneObject* diceRollPos = nullptr;        // the corner the die goes to in its turn
+    std::vector<SceneObject*> movementBlocks;  // its colour path, base exit to home square
+};
+
 // The board controller: one per board scene, holding the whole state of a match and the
-// references to everything the match drives. Per-pawn and per-side fields keep their names one
-// by one; every procedure over them is written once, over the tables of board_slots.hpp. The
-// steps of the turn cycle live in a file each: board_setup, hand_over, dice_roll, eligibility,
-// pawn_move, capture, win_detection and end_of_game.
+// references to everything the match drives. The pawns and sides are tables, and every
+// procedure over them is written once. The steps of the turn cycle live in a file each:
+// board_setup, hand_over, dice_roll, eligibility, pawn_move, capture, win_detection and
+// end_of_game.
 class GameScript : public Component {
 public:
-    // --- the board record, in declaration order
-    int totalBlueInHouse = 0, totalRedInHouse = 0, totalGreenInHouse = 0, totalYellowInHouse = 0;
+    GameScript();
 
-    SceneObject *frameRed = nullptr, *frameGreen = nullptr, *frameBlue = nullptr, *frameYellow = nullptr;
-    SceneObject *diceRedRef = nullptr, *diceGreenRef = nullptr, *diceBlueRef = nullptr,
-                *diceYellowRef = nullptr;
+    // --- the board record
+    std::array<PawnEntry, 16> pawns;  // in pawn order (see pawnSlots())
+    std::array<SideEntry, 4> sides;   // in record order, indexed by Side
 
-    SceneObject *redPlayerI_Border = nullptr, *redPlayerII_Border = nullptr, *redPlayerIII_Border = nullptr,
-                *redPlayerIV_Border = nullptr;
-    SceneObject *greenPlayerI_Border = nullptr, *greenPlayerII_Border = nullptr,
-                *greenPlayerIII_Border = nullptr, *greenPlayerIV_Border = nullptr;
-    SceneObject *bluePlayerI_Border = nullptr, *bluePlayerII_Border = nullptr,
-                *bluePlayerIII_Border = nullptr, *bluePlayerIV_Border = nullptr;
-    SceneObject *yellowPlayerI_Border = nullptr, *yellowPlayerII_Border = nullptr,
-                *yellowPlayerIII_Border = nullptr, *yellowPlayerIV_Border = nullptr;
+    SideEntry& sideOf(Side side) { return sides[static_cast<int>(side)]; }
+    const SideEntry& sideOf(Side side) const { return sides[static_cast<int>(side)]; }
+    // The side's four pawns, I to IV.
+    std::span<PawnEntry, 4> pawnsOf(Side side) {
+        return std::span<PawnEntry, 4>(pawns.data() + pawnIndex(side, 0), 4);
+    }
+    std::span<const PawnEntry, 4> pawnsOf(Side side) const {
+        return std::span<const PawnEntry, 4>(pawns.data() + pawnIndex(side, 0), 4);
+    }
 
-    Vec3 redPlayerI_Pos, redPlayerII_Pos, redPlayerIII_Pos, redPlayerIV_Pos;
-    Vec3 greenPlayerI_Pos, greenPlayerII_Pos, greenPlayerIII_Pos, greenPlayerIV_Pos;
-    Vec3 bluePlayerI_Pos, bluePlayerII_Pos, bluePlayerIII_Pos, bluePlayerIV_Pos;
-    Vec3 yellowPlayerI_Pos, yellowPlayerII_Pos, yellowPlayerIII_Pos, yellowPlayerIV_Pos;
-
-    Button *RedPlayerI_Button = nullptr, *RedPlayerII_Button = nullptr, *RedPlayerIII_Button = nullptr,
-           *RedPlayerIV_Button = nullptr;
-    Button *GreenPlayerI_Button = nullptr, *GreenPlayerII_Button = nullptr, *GreenPlayerIII_Button = nullptr,
-           *GreenPlayerIV_Button = nullptr;
-    Button *BluePlayerI_Button = nullptr, *BluePlayerII_Button = nullptr, *BluePlayerIII_Button = nullptr,
-           *BluePlayerIV_Button = nullptr;
-    Button *YellowPlayerI_Button = nullptr, *YellowPlayerII_Button = nullptr,
-           *YellowPlayerIII_Button = nullptr, *YellowPlayerIV_Button = nullptr;
-
-    SceneObject *blueScreen = nullptr, *greenScreen = nullptr, *redScreen = nullptr, *yellowScreen = nullptr;
-
-    std::string playerTurn = "RED";
+    // The side whose turn it is; nobody's once the match has ended.
+    std::optional<Side> playerTurn = Side::Red;
     SceneObject* diceRoll = nullptr;
     Button* DiceRollButton = nullptr;
-    SceneObject *redDiceRollPos = nullptr, *greenDiceRollPos = nullptr, *blueDiceRollPos = nullptr,
-                *yellowDiceRollPos = nullptr;
-    std::string lastRolledPlayer = "none";
+    // The side the last roll was offered to; nobody's before the first.
+    std::optional<Side> lastRolledPlayer;
     bool aiRolling = false;
+    // The name of the square the last mover stands on ("none" before the first capture step).
     std::string currentPlayer = "none";
-    std::string currentPlayerName = "none";
-
-    SceneObject *redPlayerI = nullptr, *redPlayerII = nullptr, *redPlayerIII = nullptr,
-                *redPlayerIV = nullptr;
-    SceneObject *greenPlayerI = nullptr, *greenPlayerII = nullptr, *greenPlayerIII = nullptr,
-                *greenPlayerIV = nullptr;
-    SceneObject *bluePlayerI = nullptr, *bluePlayerII = nullptr, *bluePlayerIII = nullptr,
-                *bluePlayerIV = nullptr;
-    SceneObject *yellowPlayerI = nullptr, *yellowPlayerII = nullptr, *yellowPlayerIII = nullptr,
-                *yellowPlayerIV = nullptr;
-
-    int redPlayerI_Steps = 0, redPlayerII_Steps = 0, redPlayerIII_Steps = 0, redPlayerIV_Steps = 0;
-    int greenPlayerI_Steps = 0, greenPlayerII_Steps = 0, greenPlayerIII_Steps = 0, greenPlayerIV_Steps = 0;
-    int bluePlayerI_Steps = 0, bluePlayerII_Steps = 0, bluePlayerIII_Steps = 0, bluePlayerIV_Steps = 0;
-    int yellowPlayerI_Steps = 0, yellowPlayerII_Steps = 0, yellowPlayerIII_Steps = 0,
-        yellowPlayerIV_Steps = 0;
+    // The pawn (its index) of the latest entry move or walk; none before the first.
+    std::optional<int> currentPlayerName;
 
     int selectDiceNumAnimation = 0;
-
-    std::vector<SceneObject*> redMovementBlocks, greenMovementBlocks, yellowMovementBlocks,
-        blueMovementBlocks;
 
     std::unique_ptr<RandomGenerator> randomNo;
 
@@ -98,18 +91,9 @@ public:
     std::vector<Sprite> DiceImagesList, diceAnimImagesRefList;
 
     bool exitOpen = false;
-    std::vector<std::string> winnersList;
+    std::vector<Side> winnersList;  // in finishing order
     // How often each face 1 to 6 has been rolled in this match.
     std::array<int, 6> rolled{};
-
-    TriggerBox *redPlayerIB = nullptr, *redPlayerIIB = nullptr, *redPlayerIIIB = nullptr,
-               *redPlayerIVB = nullptr;
-    TriggerBox *greenPlayerIB = nullptr, *greenPlayerIIB = nullptr, *greenPlayerIIIB = nullptr,
-               *greenPlayerIVB = nullptr;
-    TriggerBox *bluePlayerIB = nullptr, *bluePlayerIIB = nullptr, *bluePlayerIIIB = nullptr,
-               *bluePlayerIVB = nullptr;
-    TriggerBox *yellowPlayerIB = nullptr, *yellowPlayerIIB = nullptr, *yellowPlayerIIIB = nullptr,
-               *yellowPlayerIVB = nullptr;
 
     // The fast-forward button, and its pictures at normal speed and while it runs.
     SceneObject* fastForwardButton = nullptr;
@@ -134,23 +118,9 @@ public:
     Routine PlayersNotInitialized();
     Routine movePlayer(std::vector<SceneObject*> list);
 
-    // --- the pawn move handlers (pawn_move.cpp): one shared procedure, sixteen names
-    void redPlayerI_UI();
-    void redPlayerII_UI();
-    void redPlayerIII_UI();
-    void redPlayerIV_UI();
-    void greenPlayerI_UI();
-    void greenPlayerII_UI();
-    void greenPlayerIII_UI();
-    void greenPlayerIV_UI();
-    void bluePlayerI_UI();
-    void bluePlayerII_UI();
-    void bluePlayerIII_UI();
-    void bluePlayerIV_UI();
-    void yellowPlayerI_UI();
-    void yellowPlayerII_UI();
-    void yellowPlayerIII_UI();
-    void yellowPlayerIV_UI();
+    // --- the pawn move (pawn_move.cpp): the handler of every pawn's highlight border, given
+    // the pawn's index in the pawn table.
+    void movePawn(int pawn);
 
     // --- hand-over steps 2 and 3 (win_detection.cpp, capture.cpp)
     void winDetection();
@@ -193,7 +163,7 @@ public:
     // Whether a tap on the pawn's highlight border reaches its move handler: only while the game
     // waits for a person to choose between highlighted pawns, never while the choice routine is
     // about to move a pawn by itself (so one roll can never move a pawn twice).
-    bool tapTargetLive(const PawnSlot& pawn) const;
+    bool tapTargetLive(const PawnEntry& pawn) const;
 
 private:
     // The last save, as a record and as its text: their room is reused by the next.
@@ -203,8 +173,7 @@ private:
     // put it, which its first move ends.
     bool resumed_ = false;
 
-    void movePawn(const PawnSlot& pawn);
-    void requestMotion(const PawnSlot& pawn, std::vector<Vec3> points);
-    void clearSideSelection(const SideSlot& side);
-    void setTapTarget(const PawnSlot& pawn, bool live);
+    void requestMotion(const PawnEntry& pawn, std::vector<Vec3> points);
+    void clearSideSelection(Side side);
+    void setTapTarget(const PawnEntry& pawn, bool live);
 };

@@ -1,6 +1,5 @@
 // The hand-over between two rolls: settles finished sides and captures, then offers the roll to
 // the side whose turn it is.
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
@@ -22,15 +21,15 @@ void GameScript::InitializeDiceDelay() {
     offerFastForward();
 
     if (MainMenuScript::isAIActive)
-        RollImageObjectRef->image->sprite = playerTurn == "RED" ? RollImageRollRef : AIImageRollRef;
+        RollImageObjectRef->image->sprite = playerTurn == Side::Red ? RollImageRollRef : AIImageRollRef;
 
     const int players = MainMenuScript::howManyPlayers;
-    const std::optional<Side> turn = sideOfTag(playerTurn);
+    const std::optional<Side> turn = playerTurn;
     if (turn && isInPlay(*turn, players)) {
-        diceRoll->setPosition((this->*slotOf(*turn).diceCorner)->position());
-        for (const SideSlot& s : sideSlots()) (this->*s.frame)->SetActive(s.side == *turn);
+        diceRoll->setPosition(sideOf(*turn).diceRollPos->position());
+        for (SideEntry& s : sides) s.frame->SetActive(s.side == *turn);
     }
-    for (Side side : sidesInPlay(players)) clearSideSelection(slotOf(side));
+    for (Side side : sidesInPlay(players)) clearSideSelection(side);
 
     selectDiceNumAnimation = 0;
     setDiceInteractableStatus();
@@ -39,7 +38,7 @@ void GameScript::InitializeDiceDelay() {
 void GameScript::setDiceInteractableStatus() {
     aiRolling = false;
     lastRolledPlayer = playerTurn;
-    const std::optional<Side> turn = sideOfTag(playerTurn);
+    const std::optional<Side> turn = playerTurn;
     if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
     if (*turn == Side::Red) {
         DiceRollButton->interactable = true;
@@ -50,20 +49,18 @@ void GameScript::setDiceInteractableStatus() {
     }
 }
 
-void GameScript::clearSideSelection(const SideSlot& side) {
-    const PawnSlot* pawns = pawnsOf(side.side);
-    for (int i = 0; i < 4; ++i) (this->*pawns[i].button)->interactable = false;
-    for (int i = 0; i < 4; ++i) {
-        (this->*pawns[i].border)->SetActive(false);
-        setTapTarget(pawns[i], false);
+void GameScript::clearSideSelection(Side side) {
+    for (PawnEntry& p : pawnsOf(side)) p.button->interactable = false;
+    for (PawnEntry& p : pawnsOf(side)) {
+        p.border->SetActive(false);
+        setTapTarget(p, false);
     }
 }
 
-void GameScript::setTapTarget(const PawnSlot& pawn, bool live) {
-    if (Button* tap = (this->*pawn.border)->button) tap->interactable = live;
+void GameScript::setTapTarget(const PawnEntry& pawn, bool live) {
+    if (Button* tap = pawn.border->button) tap->interactable = live;
 }
 
-bool GameScript::tapTargetLive(const PawnSlot& pawn) const {
-    const SceneObject* border = this->*pawn.border;
-    return border->button && border->button->pressable();
+bool GameScript::tapTargetLive(const PawnEntry& pawn) const {
+    return pawn.border->button && pawn.border->button->pressable();
 }

@@ -1,7 +1,6 @@
 // The match kept across the phone killing the game: saved at every hand-over, resumed at the
 // board's start when the menu's continue button handed it a save.
 #include "audio/sound_manager_script.hpp"
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
@@ -12,35 +11,37 @@
 
 std::array<int, 4> GameScript::pathLengths() const {
     std::array<int, 4> lengths{};
-    for (const SideSlot& s : sideSlots())
-        lengths[static_cast<int>(s.side)] = static_cast<int>((this->*s.path).size());
+    for (const SideEntry& s : sides)
+        lengths[static_cast<int>(s.side)] = static_cast<int>(s.movementBlocks.size());
     return lengths;
 }
 
 void GameScript::saveMatch() {
     // Only a match in progress: after its end nothing is offered again.
-    const std::optional<Side> turn = sideOfTag(playerTurn);
+    const std::optional<Side> turn = playerTurn;
     if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
     SavedMatch& m = saved_;
     m.players = MainMenuScript::howManyPlayers;
     m.againstComputer = MainMenuScript::isAIActive;
     m.aiLevel = MainMenuScript::AILevel;
     m.pathLengths = pathLengths();
-    m.playerTurn = playerTurn;
-    m.lastRolledPlayer = lastRolledPlayer;
+    // Sides and the mover as the save names them: by colour tag and pawn name, "none" for none.
+    m.playerTurn = tagOf(*turn);
+    m.lastRolledPlayer = lastRolledPlayer ? tagOf(*lastRolledPlayer) : "none";
     m.currentPlayer = currentPlayer;
-    m.currentPlayerName = currentPlayerName;
+    m.currentPlayerName =
+        currentPlayerName ? pawns[static_cast<std::size_t>(*currentPlayerName)].pawnName : "none";
     m.dice = selectDiceNumAnimation;
-    for (std::size_t i = 0; i < pawnSlots().size(); ++i) {
-        const PawnSlot& p = pawnSlots()[i];
-        m.steps[i] = this->*p.steps;
-        m.squares[i] = *p.currentSquare;
+    for (const PawnEntry& p : pawns) {
+        m.steps[static_cast<std::size_t>(p.index)] = p.steps;
+        m.squares[static_cast<std::size_t>(p.index)] = p.square;
     }
-    for (const SideSlot& s : sideSlots()) {
-        m.inHouse[static_cast<int>(s.side)] = this->*s.inHouse;
-        m.finishedShown[static_cast<int>(s.side)] = (this->*s.finishedScreen)->activeSelf();
+    for (const SideEntry& s : sides) {
+        m.inHouse[static_cast<int>(s.side)] = s.totalInHouse;
+        m.finishedShown[static_cast<int>(s.side)] = s.screen->activeSelf();
     }
-    m.winners = winnersList;
+    m.winners.clear();
+    for (Side s : winnersList) m.winners.push_back(tagOf(s));
     m.rolled = rolled;
     m.die = randomNo->engine().saveState();
     m.scriptedDice.assign(randomNo->scripted()->begin(), randomNo->scripted()->end());
@@ -52,26 +53,30 @@ void GameScript::saveMatch() {
 
 void GameScript::resumeMatch(const SavedMatch& m) {
     resumed_ = true;
-    for (std::size_t i = 0; i < pawnSlots().size(); ++i) {
-        const PawnSlot& p = pawnSlots()[i];
-        const std::vector<SceneObject*>& path = this->*slotOf(p.side).path;
-        const int s = m.steps[i];
-        this->*p.steps = s;
-        (this->*p.token)->setPosition(s == 0 ? this->*p.basePos : path[s - 1]->position());
-        if (auto* token = (this->*p.token)->getComponent<PawnTokenScript>()) token->restingOnResume = s != 0;
+    for (PawnEntry& p : pawns) {
+        const std::vector<SceneObject*>& path = sideOf(p.side).movementBlocks;
+        const int s = m.steps[static_cast<std::size_t>(p.index)];
+        p.steps = s;
+        p.token->setPosition(s == 0 ? p.basePos : path[static_cast<std::size_t>(s - 1)]->position());
+        if (auto* token = p.token->getComponent<PawnTokenScript>()) token->restingOnResume = s != 0;
         // A finished pawn's button stays disabled, as its finishing move left it.
-        (this->*p.button)->enabled = s != static_cast<int>(path.size());
+        p.button->enabled = s != static_cast<int>(path.size());
     }
-    for (const SideSlot& s : sideSlots()) {
-        this->*s.inHouse = m.inHouse[static_cast<int>(s.side)];
-        (this->*s.finishedScreen)->SetActive(m.finishedShown[static_cast<int>(s.side)]);
+    for (SideEntry& s : sides) {
+        s.totalInHouse = m.inHouse[static_cast<int>(s.side)];
+        s.screen->SetActive(m.finishedShown[static_cast<int>(s.side)]);
     }
-    playerTurn = m.playerTurn;
-    lastRolledPlayer = m.lastRolledPlayer;
+    // The save's texts were checked when it was read: a side in play, a side or "none", a pawn
+    // name or "none".
+    playerTurn = sideOfTag(m.playerTurn);
+    lastRolledPlayer = sideOfTag(m.lastRolledPlayer);
     currentPlayer = m.currentPlayer;
-    currentPlayerName = m.currentPlayerName;
+    const PawnSlot* mover = pawnNamed(m.currentPlayerName);
+    currentPlayerName = mover ? std::optional<int>(mover->index) : std::nullopt;
     selectDiceNumAnimation = m.dice;
-    winnersList = m.winners;
+    winnersList.clear();
+    for (const std::string& tag : m.winners)
+        if (std::optional<Side> s = sideOfTag(tag)) winnersList.push_back(*s);
     rolled = m.rolled;
 
     randomNo->engine().restoreState(m.die);
@@ -82,9 +87,9 @@ void GameScript::resumeMatch(const SavedMatch& m) {
     // As the hand-over found the board: the die in the corner of the side to roll, nobody's
     // roll until the hand-over offers it.
     DiceRollButton->interactable = false;
-    const Side turn = *sideOfTag(playerTurn);
-    diceRoll->setPosition((this->*slotOf(turn).diceCorner)->position());
-    for (const SideSlot& s : sideSlots()) (this->*s.frame)->SetActive(s.side == turn);
+    const Side turn = *playerTurn;
+    diceRoll->setPosition(sideOf(turn).diceRollPos->position());
+    for (SideEntry& s : sides) s.frame->SetActive(s.side == turn);
     // The die shows the last roll until the hand-over offers the next.
     if (m.dice >= 1 && static_cast<std::size_t>(m.dice) <= DiceImagesList.size()) {
         RollImageObjectRef->SetActive(false);
@@ -95,9 +100,9 @@ void GameScript::resumeMatch(const SavedMatch& m) {
 }
 
 Routine GameScript::resumeAtHandOver(std::array<std::string, 16> squares) {
-    // The tokens reset their current-square records when they start, after the board: the
+    // The tokens reset their pawns' current squares when they start, after the board: the
     // saved ones are put back once every object of the scene has started.
     co_await Wait(0);
-    for (std::size_t i = 0; i < pawnSlots().size(); ++i) *pawnSlots()[i].currentSquare = squares[i];
+    for (PawnEntry& p : pawns) p.square = squares[static_cast<std::size_t>(p.index)];
     InitializeDice();
 }

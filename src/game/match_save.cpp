@@ -387,7 +387,7 @@ std::optional<std::array<int, 4>> boardPathLengths(Runtime& runtime) {
     ss << in.rdbuf();
     const nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) return std::nullopt;
-    // The board controller's fields name each side's path, square by square.
+    // The board controller's side records name each side's path, square by square.
     std::optional<std::array<int, 4>> found;
     auto visit = [&](auto& self, const nlohmann::json& objects) -> void {
         if (!objects.is_array()) return;
@@ -400,9 +400,13 @@ std::optional<std::array<int, 4>> boardPathLengths(Runtime& runtime) {
                     if (fields == c.end() || !fields->is_object()) continue;
                     std::array<int, 4> lengths{};
                     bool all = true;
+                    auto sides = fields->find("sides");
+                    all = sides != fields->end() && sides->is_array() && sides->size() == sideSlots().size();
                     for (const SideSlot& s : sideSlots()) {
-                        auto path = fields->find(s.pathField);
-                        all = all && path != fields->end() && path->is_array();
+                        if (!all) break;
+                        const nlohmann::json& side = (*sides)[static_cast<std::size_t>(s.side)];
+                        auto path = side.is_object() ? side.find("movementBlocks") : side.end();
+                        all = side.is_object() && path != side.end() && path->is_array();
                         if (all) lengths[static_cast<int>(s.side)] = static_cast<int>(path->size());
                     }
                     if (all) found = lengths;

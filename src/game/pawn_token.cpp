@@ -1,10 +1,13 @@
 #include "pawn_token.hpp"
 
 #include "audio/sound_manager_script.hpp"
+#include "board_slots.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
-void PawnTokenScript::Start() { record_ = "none"; }
+void PawnTokenScript::Start() {
+    if (square) *square = "none";
+}
 
 bool PawnTokenScript::hearsContactWith(const SceneObject& other) const {
     return other.tag == "blocks" && other.name == "Safe House";
@@ -29,21 +32,10 @@ void PawnTokenScript::movePawnaLittle() {
 }
 
 void registerPawnTokenComponents(Runtime& runtime) {
-    ComponentRegistry& r = runtime.registry();
-    r.add<RedPlayerI_Script>("RedPlayerI_Script");
-    r.add<RedPlayerII_Script>("RedPlayerII_Script");
-    r.add<RedPlayerIII_Script>("RedPlayerIII_Script");
-    r.add<RedPlayerIV_Script>("RedPlayerIV_Script");
-    r.add<GreenPlayerI_Script>("GreenPlayerI_Script");
-    r.add<GreenPlayerII_Script>("GreenPlayerII_Script");
-    r.add<GreenPlayerIII_Script>("GreenPlayerIII_Script");
-    r.add<GreenPlayerIV_Script>("GreenPlayerIV_Script");
-    r.add<BluePlayerI_Script>("BluePlayerI_Script");
-    r.add<BluePlayerII_Script>("BluePlayerII_Script");
-    r.add<BluePlayerIII_Script>("BluePlayerIII_Script");
-    r.add<BluePlayerIV_Script>("BluePlayerIV_Script");
-    r.add<YellowPlayerI_Script>("YellowPlayerI_Script");
-    r.add<YellowPlayerII_Script>("YellowPlayerII_Script");
-    r.add<YellowPlayerIII_Script>("YellowPlayerIII_Script");
-    r.add<YellowPlayerIV_Script>("YellowPlayerIV_Script");
+    // "RedPlayerI_Script" for the pawn named "redPlayerI".
+    for (const PawnSlot& p : pawnSlots()) {
+        std::string name = p.name;
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        runtime.registry().add<PawnTokenScript>(name + "_Script", p.index);
+    }
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "audio/sound_manager_script.hpp"
-#include "board_slots.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
 #include "menu/main_menu_script.hpp"
@@ -15,9 +14,9 @@ void GameScript::winDetection() {
     const int players = MainMenuScript::howManyPlayers;
     std::array<bool, 4> finished{};
     bool anyFinished = false;
-    for (const SideSlot& s : sideSlots()) {
-        finished[static_cast<int>(s.side)] = this->*s.inHouse > 3;
-        anyFinished = anyFinished || this->*s.inHouse > 3;
+    for (const SideEntry& s : sides) {
+        finished[static_cast<int>(s.side)] = s.totalInHouse > 3;
+        anyFinished = anyFinished || s.totalInHouse > 3;
     }
     // With no side finished there is nothing to record (most hand-overs of a match).
     if (!anyFinished) return;
@@ -25,31 +24,31 @@ void GameScript::winDetection() {
     if (outcome.record.empty()) return;
 
     auto addToWinners = [this](Side side) {
-        if (std::find(winnersList.begin(), winnersList.end(), tagOf(side)) == winnersList.end())
-            winnersList.push_back(tagOf(side));
+        if (std::find(winnersList.begin(), winnersList.end(), side) == winnersList.end())
+            winnersList.push_back(side);
     };
     if (players == 2) {
         // Each finished side ends the match by itself, with its cue whether or not shown.
         for (Side side : outcome.record) {
             playCue(SoundManagerScript::winAudioSource);
-            (this->*slotOf(side).finishedScreen)->SetActive(true);
+            sideOf(side).screen->SetActive(true);
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
-            playerTurn = "NONE";
+            playerTurn.reset();
             discardMatch(runtime());
         }
         return;
     }
     for (Side side : outcome.record)
-        if (!(this->*slotOf(side).finishedScreen)->activeSelf()) playCue(SoundManagerScript::winAudioSource);
-    for (Side side : outcome.record) (this->*slotOf(side).finishedScreen)->SetActive(true);
+        if (!sideOf(side).screen->activeSelf()) playCue(SoundManagerScript::winAudioSource);
+    for (Side side : outcome.record) sideOf(side).screen->SetActive(true);
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");
     if (!outcome.logLine.empty()) runtime().Log(outcome.logLine);
     if (outcome.matchEnds) {
-        playerTurn = "NONE";
+        playerTurn.reset();
         // A finished match is not offered to continue.
         discardMatch(runtime());
     } else if (outcome.nextTurn)
-        playerTurn = tagOf(*outcome.nextTurn);
+        playerTurn = *outcome.nextTurn;
 }

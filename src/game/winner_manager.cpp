@@ -48,19 +48,12 @@ void WinnerManager::showSidesInPlay() {
     }
 }
 
-void WinnerManager::setWinners(const std::vector<std::string>& winnerList) {
+void WinnerManager::setWinners(const std::vector<Side>& winnerList) {
     showSidesInPlay();
-    for (SceneObject* entry : {redWinner, greenWinner, blueWinner, yellowWinner}) setOpacity(entry, 0.4f);
-    for (const std::string& tag : winnerList) {
-        if (tag == "RED")
-            setOpacity(redWinner, 1.0f);
-        else if (tag == "BLUE")
-            setOpacity(blueWinner, 1.0f);
-        else if (tag == "GREEN")
-            setOpacity(greenWinner, 1.0f);
-        else if (tag == "YELLOW")
-            setOpacity(yellowWinner, 1.0f);
-    }
+    // In record order, indexed by Side.
+    const std::array<SceneObject*, 4> entries{redWinner, greenWinner, blueWinner, yellowWinner};
+    for (SceneObject* entry : entries) setOpacity(entry, 0.4f);
+    for (Side side : winnerList) setOpacity(entries[static_cast<std::size_t>(side)], 1.0f);
     winnerTextRef->text = winnerList.size() < 2 ? "WINNER" : "WINNERS";
     reportBoardEvent("Winner", {{"winnerList", static_cast<std::int32_t>(winnerList.size())}});
 }

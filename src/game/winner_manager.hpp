@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board_rules.hpp"
 #include "platform/scene/component.hpp"
 
 class Label;
@@ -17,8 +18,8 @@ public:
     Label* winnerTextRef = nullptr;
 
     void bind(Binder& b) override;
-    // Fills the panel from the finishing order (colour tags; others are skipped).
-    void setWinners(const std::vector<std::string>& winnerList);
+    // Fills the panel from the finishing order.
+    void setWinners(const std::vector<Side>& winnerList);
 
 private:
     // Shows the entries of the sides in play only, closed up: a side that took no part is

@@ -61,17 +61,17 @@ void BoardMatch::queueDice(std::initializer_list<int> values) {
 }
 
 SceneObject& BoardMatch::square(Side side, int index) {
-    return *(board().*slotOf(side).path)[static_cast<std::size_t>(index)];
+    return *board().sideOf(side).movementBlocks[static_cast<std::size_t>(index)];
 }
 
 void BoardMatch::place(const PawnSlot& p, int s) {
     steps(p) = s;
     if (s == 0) {
-        token(p).setPosition(board().*p.basePos);
+        token(p).setPosition(board().pawns[p.index].basePos);
     } else {
         SceneObject& sq = square(p.side, s - 1);
         token(p).setPosition(sq.position());
-        *p.currentSquare = sq.name;
+        pawn(p).square = sq.name;
     }
 }
 

@@ -48,11 +48,12 @@ public:
     // Puts a pawn on its path (steps 1..57) or in its base (0) at once, with its record.
     void place(const PawnSlot& pawn, int steps);
     SceneObject& square(Side side, int index);
-    const PawnSlot& pawn(Side side, int numeral) { return pawnsOf(side)[numeral]; }
-    int& steps(const PawnSlot& p) { return board().*p.steps; }
-    SceneObject& token(const PawnSlot& p) { return *(board().*p.token); }
-    SceneObject& border(const PawnSlot& p) { return *(board().*p.border); }
-    Button& pawnButton(const PawnSlot& p) { return *(board().*p.button); }
+    PawnEntry& pawn(Side side, int numeral) { return board().pawns[pawnIndex(side, numeral)]; }
+    PawnEntry& pawn(const PawnSlot& p) { return board().pawns[p.index]; }
+    int& steps(const PawnSlot& p) { return board().pawns[p.index].steps; }
+    SceneObject& token(const PawnSlot& p) { return *board().pawns[p.index].token; }
+    SceneObject& border(const PawnSlot& p) { return *board().pawns[p.index].border; }
+    Button& pawnButton(const PawnSlot& p) { return *board().pawns[p.index].button; }
     // The pawn names whose highlight border shows.
     std::vector<std::string> highlighted();
     // No token moving and no hand-over or routine pending: the match waits for input.

@@ -247,7 +247,7 @@ TEST(BoardRules, WinDetectionTable) {
         {1, fin({S::Red}), "RED", {}, "", {}, false},
     };
     for (const Case& c : cases) {
-        const WinOutcome o = decideWinners(c.finished, c.turn, c.players);
+        const WinOutcome o = decideWinners(c.finished, sideOfTag(c.turn), c.players);
         std::string what = std::to_string(c.players) + " players, turn " + c.turn + ", finished";
         for (Side s : kAllSides)
             if (c.finished[static_cast<std::size_t>(s)]) what += std::string(" ") + tagOf(s);

@@ -33,14 +33,14 @@ TEST(BoardSetup, ShowsTheSidesInPlay) {
             EXPECT_EQ(m.token(p).activeSelf(), inCase(p.side)) << p.pawnName;
             EXPECT_FALSE(m.border(p).activeSelf()) << p.pawnName;
             // Saved for hidden pawns too.
-            EXPECT_EQ(g.*p.basePos, m.token(p).position()) << p.pawnName;
+            EXPECT_EQ(g.pawns[p.index].basePos, m.token(p).position()) << p.pawnName;
         }
         for (const SideSlot& s : sideSlots()) {
-            EXPECT_EQ((g.*s.diceMarker)->activeSelf(), inCase(s.side)) << s.tag;
-            EXPECT_EQ((g.*s.frame)->activeSelf(), s.side == Side::Red) << s.tag;
-            EXPECT_FALSE((g.*s.finishedScreen)->activeSelf()) << s.tag;
+            EXPECT_EQ(g.sideOf(s.side).diceRef->activeSelf(), inCase(s.side)) << s.tag;
+            EXPECT_EQ(g.sideOf(s.side).frame->activeSelf(), s.side == Side::Red) << s.tag;
+            EXPECT_FALSE(g.sideOf(s.side).screen->activeSelf()) << s.tag;
         }
-        EXPECT_EQ(g.playerTurn, "RED");
+        EXPECT_EQ(g.playerTurn, Side::Red);
         EXPECT_TRUE(g.DiceRollButton->interactable);
         EXPECT_TRUE(g.RollImageObjectRef->activeSelf());
         EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.RollImageRollRef);
@@ -66,7 +66,7 @@ TEST(BoardSetup, PlacesTheDieAtRedsCornerWithFourPlayersOnly) {
         GameScript& g = m.board();
         g.diceRoll->setPosition({1, 2, 0});
         g.Start();
-        Vec3 expected = players == 4 ? g.redDiceRollPos->position() : Vec3{1, 2, 0};
+        Vec3 expected = players == 4 ? g.sideOf(Side::Red).diceRollPos->position() : Vec3{1, 2, 0};
         EXPECT_EQ(g.diceRoll->position(), expected) << players << " players";
     }
 }
@@ -74,7 +74,7 @@ TEST(BoardSetup, PlacesTheDieAtRedsCornerWithFourPlayersOnly) {
 TEST(BoardSetup, WithoutAnInitialisedAnalyticsClientTheStartReportsNothing) {
     BoardMatch m({.players = 3});  // straight into the board: the menu never initialised it
     EXPECT_TRUE(m.session().eventNames().empty());
-    EXPECT_EQ(m.board().playerTurn, "RED");
+    EXPECT_EQ(m.board().playerTurn, Side::Red);
     EXPECT_FALSE(m.token(m.pawn(Side::Green, 0)).activeSelf());
 }
 
@@ -82,31 +82,35 @@ TEST(BoardSetup, AnOutOfRangePlayerCountGetsOnlyTheCommonSteps) {
     BoardMatch m({.players = 0});
     GameScript& g = m.board();
     for (const PawnSlot& p : pawnSlots()) EXPECT_TRUE(m.token(p).activeSelf()) << p.pawnName;
-    for (const SideSlot& s : sideSlots()) EXPECT_EQ((g.*s.diceMarker)->activeSelf(), s.side == Side::Red);
-    EXPECT_EQ(g.playerTurn, "RED");
+    for (const SideSlot& s : sideSlots())
+        EXPECT_EQ(g.sideOf(s.side).diceRef->activeSelf(), s.side == Side::Red);
+    EXPECT_EQ(g.playerTurn, Side::Red);
 }
 
 TEST(BoardSetup, CollidersAreLookedUpAndNeverChanged) {
     BoardMatch m;
     GameScript& g = m.board();
     for (const PawnSlot& p : pawnSlots()) {
-        ASSERT_NE(g.*p.triggerBox, nullptr);
-        EXPECT_EQ(g.*p.triggerBox, m.token(p).trigger) << p.pawnName;
+        ASSERT_NE(g.pawns[p.index].box, nullptr);
+        EXPECT_EQ(g.pawns[p.index].box, m.token(p).trigger) << p.pawnName;
     }
-    Size2 before = g.redPlayerIB->size;
+    Size2 before = g.pawns[0].box->size;
     g.enableDisableCollider(false);
     g.enableDisableCollider(true);
-    EXPECT_EQ(g.redPlayerIB->size.w, before.w);
+    EXPECT_EQ(g.pawns[0].box->size.w, before.w);
     EXPECT_TRUE(m.token(m.pawn(Side::Red, 0)).trigger->gameObject().activeSelf());
 }
 
-// Records are class-level and outlive a match; every board start sets those in play to "none".
-TEST(BoardSetup, CurrentSquareRecordsReadNoneAtEveryStart) {
-    for (const PawnSlot& p : pawnSlots()) *p.currentSquare = "Square 09";
-    BoardMatch m({.players = 4});
-    for (const PawnSlot& p : pawnSlots()) EXPECT_EQ(*p.currentSquare, "none") << p.pawnName;
-    EXPECT_EQ(RedPlayerI_Script::redPlayerI_ColName, "none");
-    EXPECT_EQ(YellowPlayerIV_Script::yellowPlayerIV_ColName, "none");
+// The squares belong to the board: a board started after another, in the same session, reads
+// "none" for every pawn, also for those not in play, whose tokens never start.
+TEST(BoardSetup, CurrentSquaresReadNoneAtEveryStart) {
+    BoardMatch m({.players = 2});
+    for (PawnEntry& p : m.board().pawns) p.square = "Square 09";
+    GameScript* old = &m.board();
+    m.runtime().LoadScene("Ludo");
+    m.wait(m.frame());
+    ASSERT_NE(&m.board(), old);
+    for (const PawnEntry& p : m.board().pawns) EXPECT_EQ(p.square, "none") << p.pawnName;
 }
 
 // The board scene as generated: four colour paths of 57 squares sharing the loop, square names
@@ -117,7 +121,7 @@ TEST(BoardScene, ColourPathsAndSquareNames) {
     std::map<std::string, const SceneObject*> byName;
     std::set<const SceneObject*> all;
     for (const SideSlot& s : sideSlots()) {
-        const auto& path = g.*s.path;
+        const auto& path = g.sideOf(s.side).movementBlocks;
         ASSERT_EQ(path.size(), 57u) << s.tag;
         for (const SceneObject* sq : path) {
             EXPECT_EQ(sq->tag, "blocks");
@@ -132,7 +136,7 @@ TEST(BoardScene, ColourPathsAndSquareNames) {
         for (std::size_t k = 51; k < 57; ++k) {
             for (const SideSlot& o : sideSlots()) {
                 if (o.side == s.side) continue;
-                for (const SceneObject* sq : g.*o.path) EXPECT_NE(sq, path[k]);
+                for (const SceneObject* sq : g.sideOf(o.side).movementBlocks) EXPECT_NE(sq, path[k]);
             }
         }
     }
@@ -141,10 +145,10 @@ TEST(BoardScene, ColourPathsAndSquareNames) {
     for (const SceneObject* sq : all) stars += sq->name == "Star";
     EXPECT_EQ(stars, 8);
     // Sides enter the loop 13 squares apart in the turn order red, blue, green, yellow.
-    const auto& red = g.redMovementBlocks;
-    EXPECT_EQ(g.blueMovementBlocks[0], red[13]);
-    EXPECT_EQ(g.greenMovementBlocks[0], red[26]);
-    EXPECT_EQ(g.yellowMovementBlocks[0], red[39]);
+    const auto& red = g.sideOf(Side::Red).movementBlocks;
+    EXPECT_EQ(g.sideOf(Side::Blue).movementBlocks[0], red[13]);
+    EXPECT_EQ(g.sideOf(Side::Green).movementBlocks[0], red[26]);
+    EXPECT_EQ(g.sideOf(Side::Yellow).movementBlocks[0], red[39]);
     EXPECT_EQ(red[0]->name, "Star");
     EXPECT_EQ(red[8]->name, "Star");
     int safeHouses = 0;
@@ -155,7 +159,8 @@ TEST(BoardScene, ColourPathsAndSquareNames) {
         EXPECT_EQ(all.count(o), 0u);
         bool overAHomeColumnStart = false;
         for (const SideSlot& s : sideSlots())
-            overAHomeColumnStart = overAHomeColumnStart || (g.*s.path)[51]->position() == o->position();
+            overAHomeColumnStart =
+                overAHomeColumnStart || g.sideOf(s.side).movementBlocks[51]->position() == o->position();
         EXPECT_TRUE(overAHomeColumnStart);
     }
     EXPECT_EQ(safeHouses, 4);

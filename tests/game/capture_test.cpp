@@ -10,9 +10,9 @@ namespace {
 
 // The hand-over after a move of `mover` that ended on its square at `steps`, with the turn
 // already passed on to `turnAfterMove` as the move left it.
-void handOverAfterMove(BoardMatch& m, const PawnSlot& mover, int steps, const char* turnAfterMove) {
+void handOverAfterMove(BoardMatch& m, const PawnSlot& mover, int steps, Side turnAfterMove) {
     m.place(mover, steps);
-    m.board().currentPlayerName = mover.pawnName;
+    m.board().currentPlayerName = mover.index;
     m.board().playerTurn = turnAfterMove;
     m.handOver();
 }
@@ -20,7 +20,7 @@ void handOverAfterMove(BoardMatch& m, const PawnSlot& mover, int steps, const ch
 // A pawn of `side` put on the same board square as `mover`'s square at `moverSteps`.
 void putOnSameSquare(BoardMatch& m, const PawnSlot& p, const PawnSlot& mover, int moverSteps) {
     SceneObject& target = m.square(mover.side, moverSteps - 1);
-    const auto& path = m.board().*slotOf(p.side).path;
+    const auto& path = m.board().sideOf(p.side).movementBlocks;
     for (std::size_t k = 0; k < path.size(); ++k) {
         if (path[k] == &target) {
             m.place(p, static_cast<int>(k) + 1);
@@ -37,21 +37,21 @@ TEST(Capture, SendsOpponentsOnTheMoversSquareHomeAndKeepsTheTurn) {
         int moverSteps;
         std::vector<std::pair<Side, int>> others;  // pawns put on the mover's square
         int captured;
-        const char* turn;  // after the hand-over; the move passed it on to the next side
+        Side turn;  // after the hand-over; the move passed it on to the next side
     };
     const Case cases[] = {
-        {4, Side::Red, 12, {{Side::Blue, 0}}, 1, "RED"},
+        {4, Side::Red, 12, {{Side::Blue, 0}}, 1, Side::Red},
         // One green and one yellow on the square: both home, two cues.
-        {4, Side::Red, 12, {{Side::Green, 1}, {Side::Yellow, 2}}, 2, "RED"},
-        {4, Side::Yellow, 20, {{Side::Red, 3}, {Side::Red, 1}}, 2, "YELLOW"},
-        {2, Side::Green, 30, {{Side::Red, 0}}, 1, "GREEN"},
+        {4, Side::Red, 12, {{Side::Green, 1}, {Side::Yellow, 2}}, 2, Side::Red},
+        {4, Side::Yellow, 20, {{Side::Red, 3}, {Side::Red, 1}}, 2, Side::Yellow},
+        {2, Side::Green, 30, {{Side::Red, 0}}, 1, Side::Green},
         // Own pawns share a square freely; the turn passes on as usual.
-        {4, Side::Red, 12, {{Side::Red, 1}}, 0, "BLUE"},
+        {4, Side::Red, 12, {{Side::Red, 1}}, 0, Side::Blue},
         // A "Star" (red's start square + 8) protects everyone.
-        {4, Side::Red, 9, {{Side::Blue, 0}, {Side::Green, 0}}, 0, "BLUE"},
+        {4, Side::Red, 9, {{Side::Blue, 0}, {Side::Green, 0}}, 0, Side::Blue},
         // Three players: green is never compared (its record may say anything).
-        {3, Side::Red, 12, {{Side::Green, 0}}, 0, "BLUE"},
-        {3, Side::Blue, 12, {{Side::Yellow, 0}}, 1, "BLUE"},
+        {3, Side::Red, 12, {{Side::Green, 0}}, 0, Side::Blue},
+        {3, Side::Blue, 12, {{Side::Yellow, 0}}, 1, Side::Blue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + " players, " + tagOf(c.mover) + " at " +
@@ -60,8 +60,7 @@ TEST(Capture, SendsOpponentsOnTheMoversSquareHomeAndKeepsTheTurn) {
         GameScript& g = m.board();
         const PawnSlot& mover = m.pawn(c.mover, 0);
         for (auto [side, numeral] : c.others) putOnSameSquare(m, m.pawn(side, numeral), mover, c.moverSteps);
-        const char* next = tagOf(*nextSide(c.mover, c.players));
-        handOverAfterMove(m, mover, c.moverSteps, next);
+        handOverAfterMove(m, mover, c.moverSteps, *nextSide(c.mover, c.players));
         EXPECT_EQ(m.cueTimes("dismissal").size(), static_cast<std::size_t>(c.captured));
         EXPECT_EQ(g.playerTurn, c.turn);
         EXPECT_EQ(g.currentPlayer, m.square(c.mover, c.moverSteps - 1).name);
@@ -71,9 +70,9 @@ TEST(Capture, SendsOpponentsOnTheMoversSquareHomeAndKeepsTheTurn) {
                 EXPECT_NE(m.steps(p), 0) << p.pawnName;
             } else {
                 EXPECT_EQ(m.steps(p), 0) << p.pawnName;
-                EXPECT_EQ(m.token(p).position(), g.*p.basePos) << p.pawnName;
+                EXPECT_EQ(m.token(p).position(), g.pawns[p.index].basePos) << p.pawnName;
                 // The record keeps the square it was captured on.
-                EXPECT_EQ(*p.currentSquare, m.square(c.mover, c.moverSteps - 1).name) << p.pawnName;
+                EXPECT_EQ(m.pawn(p).square, m.square(c.mover, c.moverSteps - 1).name) << p.pawnName;
             }
         }
     }
@@ -83,9 +82,9 @@ TEST(Capture, NothingBeforeTheFirstMove) {
     BoardMatch m({.players = 4});
     GameScript& g = m.board();
     g.currentPlayer = "kept";
-    for (const PawnSlot& p : pawnSlots()) *p.currentSquare = "none";
+    for (PawnEntry& p : g.pawns) p.square = "none";
     m.handOver();
-    EXPECT_EQ(g.currentPlayerName, "none");
+    EXPECT_EQ(g.currentPlayerName, std::nullopt);
     EXPECT_EQ(g.currentPlayer, "kept");
     EXPECT_TRUE(m.cueTimes("dismissal").empty());
 }
@@ -104,42 +103,42 @@ TEST(Capture, APawnInItsBaseIsNeverCapturedAgain) {
     ASSERT_NE(square, "Star");
     // Red walks 3 onto the blue pawn.
     m.place(red, 13);
-    g.playerTurn = "RED";
-    g.lastRolledPlayer = "RED";
+    g.playerTurn = Side::Red;
+    g.lastRolledPlayer = Side::Red;
     g.selectDiceNumAnimation = 3;
-    g.redPlayerI_UI();
+    g.movePawn(0);
     ASSERT_TRUE(m.runUntil([&] { return m.cueTimes("dismissal").size() == 1; }, 5));
     EXPECT_EQ(m.steps(blue), 0);
-    EXPECT_EQ(*blue.currentSquare, square);
-    EXPECT_EQ(g.playerTurn, "RED");
+    EXPECT_EQ(m.pawn(blue).square, square);
+    EXPECT_EQ(g.playerTurn, Side::Red);
 
     // Another red pawn finishes: the capturer, still on the square, is looked at again.
     const PawnSlot& red2 = m.pawn(Side::Red, 1);
     m.place(red2, 55);
     g.selectDiceNumAnimation = 2;
-    g.redPlayerII_UI();
+    g.movePawn(1);
     ASSERT_TRUE(m.runUntil([&] { return m.idle(); }, 5));
-    EXPECT_EQ(g.totalRedInHouse, 1);
-    EXPECT_EQ(g.currentPlayerName, "RED PLAYER I");
+    EXPECT_EQ(g.sideOf(Side::Red).totalInHouse, 1);
+    EXPECT_EQ(g.currentPlayerName, pawnIndex(Side::Red, 0));
     EXPECT_EQ(m.cueTimes("dismissal").size(), 1u);
 
     // Green walks onto the square the blue pawn was taken on; red has moved on.
     m.place(red, 20);
     int greenTo = 0;
-    for (std::size_t k = 0; k < (g.*slotOf(Side::Green).path).size(); ++k)
-        if ((g.*slotOf(Side::Green).path)[k]->name == square) greenTo = static_cast<int>(k) + 1;
+    for (std::size_t k = 0; k < g.sideOf(Side::Green).movementBlocks.size(); ++k)
+        if (g.sideOf(Side::Green).movementBlocks[k]->name == square) greenTo = static_cast<int>(k) + 1;
     ASSERT_GT(greenTo, 2);
     m.place(green, greenTo - 2);
-    g.playerTurn = "GREEN";
-    g.lastRolledPlayer = "GREEN";
+    g.playerTurn = Side::Green;
+    g.lastRolledPlayer = Side::Green;
     g.selectDiceNumAnimation = 2;
-    g.greenPlayerIII_UI();
-    EXPECT_EQ(g.playerTurn, "YELLOW");
+    g.movePawn(6);
+    EXPECT_EQ(g.playerTurn, Side::Yellow);
     ASSERT_TRUE(m.runUntil([&] { return m.idle(); }, 5));
     EXPECT_EQ(g.currentPlayer, square);
     EXPECT_EQ(m.cueTimes("dismissal").size(), 1u);
     EXPECT_EQ(m.steps(blue), 0);
-    EXPECT_EQ(g.playerTurn, "YELLOW");
+    EXPECT_EQ(g.playerTurn, Side::Yellow);
 }
 
 }  // namespace

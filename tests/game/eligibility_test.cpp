@@ -58,12 +58,12 @@ TEST(Eligibility, AnUnusableRollPassesTheTurn) {
         m.queueDice({c.d});
         ASSERT_TRUE(m.tap("DiceRoll"));
         const double rolled = m.now();
-        ASSERT_TRUE(m.runUntil([&] { return g.playerTurn != "RED"; }, 3));
+        ASSERT_TRUE(m.runUntil([&] { return g.playerTurn != Side::Red; }, 3));
         EXPECT_NEAR(m.now() - rolled, 1.0, m.frame());
-        EXPECT_EQ(g.playerTurn, c.next);
+        EXPECT_EQ(g.playerTurn, sideOfTag(c.next));
         m.wait(0.2 + m.frame());
         EXPECT_TRUE(g.DiceRollButton->interactable) << "the next side, a person, may roll";
-        EXPECT_EQ((g.*slotOf(*sideOfTag(c.next)).frame)->activeSelf(), true);
+        EXPECT_EQ(g.sideOf(*sideOfTag(c.next)).frame->activeSelf(), true);
         EXPECT_EQ(m.cueTimes("dice").size(), 1u);
         EXPECT_TRUE(m.cueTimes("player").empty());
     }
@@ -119,7 +119,7 @@ TEST(Eligibility, ATouchOnASharedSquareReachesTheHighlightedPawnUnderAnother) {
 TEST(Eligibility, ALoneCandidateMovesByItselfAndCannotBeMovedTwice) {
     BoardMatch m({.players = 4, .dice = {3}});
     GameScript& g = m.board();
-    const PawnSlot& p = m.pawn(Side::Red, 1);
+    const PawnEntry& p = m.pawn(Side::Red, 1);
     m.place(p, 7);
     m.handOver();
     ASSERT_TRUE(m.tap("DiceRoll"));
@@ -136,7 +136,7 @@ TEST(Eligibility, ALoneCandidateMovesByItselfAndCannotBeMovedTwice) {
     m.wait(5);
     EXPECT_EQ(m.steps(p), 10);
     EXPECT_EQ(m.cueTimes("player").size(), 1u);
-    EXPECT_EQ(g.playerTurn, "BLUE");
+    EXPECT_EQ(g.playerTurn, Side::Blue);
 }
 
 // The first roll of a match follows no hand-over, so nothing moves by itself: its highlights, the
@@ -146,7 +146,7 @@ TEST(Eligibility, TheFirstRollOfAMatchWaitsForATap) {
     GameScript& g = m.board();
     ASSERT_TRUE(m.tap("DiceRoll"));
     m.wait(1.0);
-    EXPECT_EQ(g.lastRolledPlayer, "none");
+    EXPECT_EQ(g.lastRolledPlayer, std::nullopt);
     EXPECT_EQ(m.highlighted().size(), 4u);
     EXPECT_TRUE(m.pawnButton(m.pawn(Side::Red, 0)).interactable);
     m.wait(3);
@@ -161,12 +161,12 @@ TEST(Eligibility, TheFirstRollOfAMatchWaitsForATap) {
 TEST(Eligibility, ComputerTurnsTakeNoTaps) {
     BoardMatch m({.players = 2, .computer = true, .dice = {6}});
     GameScript& g = m.board();
-    g.playerTurn = "GREEN";
+    g.playerTurn = Side::Green;
     m.place(m.pawn(Side::Green, 0), 12);
     g.InitializeDice();
     m.wait(0.2 + 0.5 + 1.0);
     EXPECT_EQ(m.highlighted().size(), 4u);
-    for (const PawnSlot& pw : pawnSlots()) EXPECT_FALSE(g.tapTargetLive(pw)) << pw.pawnName;
+    for (const PawnEntry& pw : g.pawns) EXPECT_FALSE(g.tapTargetLive(pw)) << pw.pawnName;
     EXPECT_FALSE(m.tap("GREEN PLAYER II"));
     m.wait(0.5 + m.frame());
     EXPECT_EQ(m.cueTimes("player").size(), 1u);
@@ -178,7 +178,7 @@ TEST(Eligibility, TheComputerAtHardAlwaysBringsAPawnOut) {
         BoardMatch m({.players = 4, .computer = true, .dice = {6}, .seed = seed});
         GameScript& g = m.board();
         MainMenuScript::AILevel = 10;
-        g.playerTurn = "YELLOW";
+        g.playerTurn = Side::Yellow;
         m.place(m.pawn(Side::Yellow, 2), 20);
         g.InitializeDice();
         m.wait(0.2 + 0.5 + 1.0 + 0.5 + m.frame());

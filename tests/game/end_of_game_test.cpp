@@ -12,8 +12,8 @@ namespace {
 
 void finish(BoardMatch& m, Side side) {
     for (int i = 0; i < 4; ++i) m.place(m.pawn(side, i), 57);
-    m.board().*slotOf(side).inHouse = 4;
-    m.board().playerTurn = tagOf(side);
+    m.board().sideOf(side).totalInHouse = 4;
+    m.board().playerTurn = side;
     m.handOver();
 }
 
@@ -50,7 +50,7 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
         GameScript& g = m.board();
         for (Side s : c.finishing) finish(m, s);
         const double ended = m.now();
-        ASSERT_EQ(g.playerTurn, "NONE");
+        ASSERT_EQ(g.playerTurn, std::nullopt);
         const std::string players = "[[\"Players\",\"" + std::to_string(c.players) + "\"]]";
         EXPECT_EQ(events(m, "Game_Completed"), std::vector<nlohmann::json>{params(players.c_str())});
         EXPECT_FALSE(g.gameCompletedScreen->activeSelf());
@@ -89,12 +89,13 @@ TEST(EndOfGame, WinnersPanelAfterTheMatch) {
 TEST(EndOfGame, TheTitleIsSingularForOneEntryAndPluralFromTwo) {
     BoardMatch m({.players = 4});
     WinnerManager* w = m.board().gameCompletedScreen->getComponent<WinnerManager>();
-    const std::pair<std::vector<std::string>, const char*> cases[] = {
+    using S = Side;
+    const std::pair<std::vector<Side>, const char*> cases[] = {
         {{}, "WINNER"},
-        {{"RED"}, "WINNER"},
-        {{"RED", "BLUE"}, "WINNERS"},  // how every three-player match ends
-        {{"RED", "BLUE", "GREEN"}, "WINNERS"},
-        {{"RED", "BLUE", "GREEN", "YELLOW"}, "WINNERS"},
+        {{S::Red}, "WINNER"},
+        {{S::Red, S::Blue}, "WINNERS"},  // how every three-player match ends
+        {{S::Red, S::Blue, S::Green}, "WINNERS"},
+        {{S::Red, S::Blue, S::Green, S::Yellow}, "WINNERS"},
     };
     for (const auto& [list, title] : cases) {
         w->setWinners(list);
@@ -102,13 +103,14 @@ TEST(EndOfGame, TheTitleIsSingularForOneEntryAndPluralFromTwo) {
     }
 }
 
-TEST(EndOfGame, WinnersPanelSkipsUnknownEntries) {
+// Only the sides listed stand out, also when the panel is filled again with fewer.
+TEST(EndOfGame, WinnersPanelLightsOnlyTheSidesListed) {
     BoardMatch m({.players = 4});
     WinnerManager* w = m.board().gameCompletedScreen->getComponent<WinnerManager>();
-    w->setWinners({"red", "YELLOW", "NONE"});
-    EXPECT_EQ(w->winnerTextRef->text, "WINNERS");
-    EXPECT_FLOAT_EQ(alpha(m, Side::Red), 0.4f);
-    EXPECT_FLOAT_EQ(alpha(m, Side::Yellow), 1.0f);
+    w->setWinners({Side::Blue, Side::Yellow});
+    w->setWinners({Side::Yellow});
+    EXPECT_EQ(w->winnerTextRef->text, "WINNER");
+    for (Side s : kAllSides) EXPECT_FLOAT_EQ(alpha(m, s), s == Side::Yellow ? 1.0f : 0.4f) << tagOf(s);
 }
 
 // Yes plays again with the same settings on a fresh record; no returns to the menu. Both ask for
@@ -134,11 +136,11 @@ TEST(EndOfGame, ReplayAnswers) {
         GameScript& fresh = m.board();
         EXPECT_NE(&fresh, &g);
         for (const PawnSlot& p : pawnSlots()) {
-            EXPECT_EQ(fresh.*p.steps, 0) << p.pawnName;
-            EXPECT_EQ(*p.currentSquare, "none") << p.pawnName;
+            EXPECT_EQ(fresh.pawns[p.index].steps, 0) << p.pawnName;
+            EXPECT_EQ(fresh.pawns[p.index].square, "none") << p.pawnName;
         }
         EXPECT_TRUE(fresh.winnersList.empty());
-        EXPECT_EQ(fresh.playerTurn, "RED");
+        EXPECT_EQ(fresh.playerTurn, Side::Red);
         EXPECT_FALSE(m.token(m.pawn(Side::Green, 0)).activeSelf()) << "still three players";
         EXPECT_EQ(MainMenuScript::howManyPlayers, 3);
         EXPECT_TRUE(MainMenuScript::isAIActive);
@@ -200,7 +202,7 @@ TEST(Exit, ComputerPlayGoesOnBehindTheConfirmation) {
     GameScript& g = m.board();
     const PawnSlot& green = m.pawn(Side::Green, 0);
     m.place(green, 10);
-    g.playerTurn = "GREEN";
+    g.playerTurn = Side::Green;
     m.handOver();
     m.queueDice({3, 4});
     ASSERT_TRUE(m.tap("ExitMethod"));

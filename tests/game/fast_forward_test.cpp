@@ -14,8 +14,8 @@ namespace {
 // Red's four pawns home, and the hand-over that records it.
 void finishRed(BoardMatch& m) {
     for (int i = 0; i < 4; ++i) m.place(m.pawn(Side::Red, i), 57);
-    m.board().totalRedInHouse = 4;
-    m.board().playerTurn = "RED";
+    m.board().sideOf(Side::Red).totalInHouse = 4;
+    m.board().playerTurn = Side::Red;
     m.handOver();
 }
 
@@ -62,10 +62,10 @@ TEST(FastForward, FourTimesAsFastUntilThePanelShowsAndNoFasterAfterLeaving) {
 
     // Blue home too: the match is decided, the clock runs fast through the last 1.5 s.
     for (int i = 0; i < 4; ++i) m.place(m.pawn(Side::Blue, i), 57);
-    m.board().totalBlueInHouse = 4;
-    m.board().playerTurn = "BLUE";
+    m.board().sideOf(Side::Blue).totalInHouse = 4;
+    m.board().playerTurn = Side::Blue;
     m.handOver();
-    EXPECT_EQ(m.board().playerTurn, "NONE");
+    EXPECT_EQ(m.board().playerTurn, std::nullopt);
     EXPECT_EQ(scale(m), GameScript::kFastForwardScale);
     ASSERT_TRUE(m.runUntil([&] { return m.board().gameCompletedScreen->activeSelf(); }, 3));
     EXPECT_EQ(scale(m), 1);

@@ -43,20 +43,21 @@ void MatchInvariants::check() {
     for (const SideSlot& s : sideSlots()) {
         int home = 0;
         for (int i = 0; i < 4; ++i) {
-            const PawnSlot& p = pawnsOf(s.side)[i];
-            const int steps = g.*p.steps;
+            const PawnSlot& p = g.pawnsOf(s.side)[i];
+            const int steps = g.pawns[p.index].steps;
             if (steps < 0 || steps > 57)
                 return fail(std::string(p.pawnName) + " at " + std::to_string(steps));
             home += steps == 57;
             // Only a finished pawn loses its button, for the rest of the match.
-            if ((g.*p.button)->enabled != (steps != 57)) return fail(std::string(p.pawnName) + "'s button");
+            if (g.pawns[p.index].button->enabled != (steps != 57))
+                return fail(std::string(p.pawnName) + "'s button");
             if (!isInPlay(s.side, players) && steps != 0) return fail("a side not in play moved");
         }
-        if (g.*s.inHouse != home) return fail(std::string(s.tag) + "'s in-house count");
+        if (g.sideOf(s.side).totalInHouse != home) return fail(std::string(s.tag) + "'s in-house count");
         if (home == 4) {
             ++sidesFinished;
-            if (std::find(finishingOrder_.begin(), finishingOrder_.end(), s.tag) == finishingOrder_.end())
-                finishingOrder_.push_back(s.tag);
+            if (std::find(finishingOrder_.begin(), finishingOrder_.end(), s.side) == finishingOrder_.end())
+                finishingOrder_.push_back(s.side);
         }
     }
 
@@ -75,29 +76,29 @@ void MatchInvariants::check() {
     // The roll is offered to one side at a time: never a pending computer roll and the button
     // at once; the die, the frame and the offer with the side whose turn it is, never a finished one.
     if (g.aiRolling && g.DiceRollButton->interactable) return fail("the button and a computer roll at once");
-    if (g.playerTurn == "NONE") {
+    if (g.playerTurn == std::nullopt) {
         if (sidesFinished != players - 1)
             return fail("the match ended with " + std::to_string(sidesFinished) + " sides home");
     } else if (g.RollImageObjectRef->activeSelf() && g.selectDiceNumAnimation == 0 &&
                m_.runtime().tweens().idle()) {
-        const std::optional<Side> turn = sideOfTag(g.playerTurn);
-        if (!turn || !isInPlay(*turn, players)) return fail("the turn with " + g.playerTurn);
-        if (g.*slotOf(*turn).inHouse == 4 && g.lastRolledPlayer == g.playerTurn)
+        const std::optional<Side> turn = g.playerTurn;
+        if (!isInPlay(*turn, players)) return fail(std::string("the turn with ") + tagOf(*turn));
+        if (g.sideOf(*turn).totalInHouse == 4 && g.lastRolledPlayer == g.playerTurn)
             return fail("the roll offered to a finished side");
-        if (g.diceRoll->position() != (g.*slotOf(*turn).diceCorner)->position() &&
-            g.lastRolledPlayer != "none")
+        if (g.diceRoll->position() != g.sideOf(*turn).diceRollPos->position() &&
+            g.lastRolledPlayer != std::nullopt)
             return fail("the die away from the side to roll");
         for (const SideSlot& s : sideSlots())
-            if ((g.*s.frame)->activeSelf() != (s.side == *turn)) return fail("the turn frames");
+            if (g.sideOf(s.side).frame->activeSelf() != (s.side == *turn)) return fail("the turn frames");
     }
 
     // Fast-forward is offered only against the computer, once red (the person) is home, while
     // the match goes on.
     const bool offered = g.fastForwardButton->activeSelf();
-    if (offered && !(MainMenuScript::isAIActive && g.totalRedInHouse == 4))
+    if (offered && !(MainMenuScript::isAIActive && g.sideOf(Side::Red).totalInHouse == 4))
         return fail("fast-forward offered while a person plays");
-    if (!offered && MainMenuScript::isAIActive && g.totalRedInHouse == 4 && g.playerTurn != "NONE" &&
-        g.lastRolledPlayer != "RED" && g.lastRolledPlayer != "none")
+    if (!offered && MainMenuScript::isAIActive && g.sideOf(Side::Red).totalInHouse == 4 &&
+        g.playerTurn != std::nullopt && g.lastRolledPlayer != Side::Red && g.lastRolledPlayer != std::nullopt)
         return fail("no fast-forward once only the computer plays on");
 
     if (g.gameCompletedScreen->activeSelf() && !panelSeen_) {
@@ -109,13 +110,13 @@ void MatchInvariants::check() {
 void MatchInvariants::endOfMatch(GameScript& g) {
     ++matchesEnded_;
     const int players = MainMenuScript::howManyPlayers;
-    if (g.playerTurn != "NONE") return fail("the panel before the match ended");
-    const std::set<std::string> unique(g.winnersList.begin(), g.winnersList.end());
+    if (g.playerTurn != std::nullopt) return fail("the panel before the match ended");
+    const std::set<Side> unique(g.winnersList.begin(), g.winnersList.end());
     if (unique.size() != g.winnersList.size()) return fail("a side listed twice");
     if (g.winnersList.size() != static_cast<std::size_t>(players - 1)) return fail("winners short");
     if (g.winnersList != finishingOrder_) return fail("winners out of finishing order");
-    for (const std::string& tag : g.winnersList)
-        if (g.*slotOf(*sideOfTag(tag)).inHouse != 4) return fail(tag + " listed unfinished");
+    for (Side s : g.winnersList)
+        if (g.sideOf(s).totalInHouse != 4) return fail(std::string(tagOf(s)) + " listed unfinished");
     // One winner ends a two-player match, two a three-player one, three a four-player one.
     const WinnerManager* w = g.gameCompletedScreen->getComponent<WinnerManager>();
     if (w->winnerTextRef->text != (players == 2 ? "WINNER" : "WINNERS"))

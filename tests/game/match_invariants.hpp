@@ -34,7 +34,7 @@ private:
     bool promptWasShown_ = true;
     // The current match: its board, the order in which its sides finished, whether it ended.
     const GameScript* board_ = nullptr;
-    std::vector<std::string> finishingOrder_;
+    std::vector<Side> finishingOrder_;
     bool panelSeen_ = false;
     int matchesEnded_ = 0;
 };

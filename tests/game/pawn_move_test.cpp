@@ -15,8 +15,8 @@ namespace {
 // pawn's side's.
 void prepare(BoardMatch& m, Side side, int d) {
     GameScript& g = m.board();
-    g.playerTurn = tagOf(side);
-    g.lastRolledPlayer = tagOf(side);
+    g.playerTurn = side;
+    g.lastRolledPlayer = side;
     g.selectDiceNumAnimation = d;
     g.DiceRollButton->interactable = false;
 }
@@ -34,11 +34,11 @@ TEST(PawnMove, EntryOnASixGoesStraightToSquareZeroAndKeepsTheTurn) {
     const PawnSlot& p = m.pawn(Side::Blue, 2);
     prepare(m, Side::Blue, 6);
     const Vec3 from = m.token(p).position(), to = m.square(Side::Blue, 0).position();
-    g.bluePlayerIII_UI();
+    g.movePawn(10);
     EXPECT_EQ(m.steps(p), 1);
-    EXPECT_EQ(*p.currentSquare, m.square(Side::Blue, 0).name);
-    EXPECT_EQ(g.playerTurn, "BLUE");
-    EXPECT_EQ(g.currentPlayerName, "BLUE PLAYER III");
+    EXPECT_EQ(m.pawn(p).square, m.square(Side::Blue, 0).name);
+    EXPECT_EQ(g.playerTurn, Side::Blue);
+    EXPECT_EQ(g.currentPlayerName, pawnIndex(Side::Blue, 2));
     const double start = m.now();
     double maxOff = 0;
     ASSERT_TRUE(m.runUntil([&] {
@@ -60,12 +60,12 @@ TEST(PawnMove, InBaseWithoutASixOnlyPlaysTheCueAndClearsTheSide) {
             m.border(m.pawn(Side::Red, i)).SetActive(true);
             m.pawnButton(m.pawn(Side::Red, i)).interactable = true;
         }
-        g.redPlayerII_UI();
+        g.movePawn(1);
         EXPECT_EQ(m.session().sounds(), std::vector<std::string>{"player"});
         EXPECT_TRUE(m.highlighted().empty());
         for (int i = 0; i < 4; ++i) EXPECT_FALSE(m.pawnButton(m.pawn(Side::Red, i)).interactable);
         EXPECT_EQ(m.steps(m.pawn(Side::Red, 1)), 0);
-        EXPECT_EQ(g.playerTurn, "RED");
+        EXPECT_EQ(g.playerTurn, Side::Red);
         EXPECT_TRUE(m.runtime().tweens().idle());
         EXPECT_TRUE(m.idle()) << "no hand-over follows";
     }
@@ -87,11 +87,11 @@ TEST(PawnMove, WalksFollowTheSquaresPassed) {
         for (int i = 0; i < d; ++i) points.push_back(m.square(Side::Green, 10 + i).position());
         const double length =
             d == 1 ? distance(from, points[0]) : MotionPath::catmullRom(from, points).length();
-        g.greenPlayerI_UI();
+        g.movePawn(4);
         EXPECT_EQ(m.steps(p), 10 + d);
-        EXPECT_EQ(*p.currentSquare, m.square(Side::Green, 10 + d - 1).name);
-        EXPECT_EQ(g.currentPlayerName, "GREEN PLAYER I");
-        EXPECT_EQ(g.playerTurn, d == 6 ? "GREEN" : "YELLOW");
+        EXPECT_EQ(m.pawn(p).square, m.square(Side::Green, 10 + d - 1).name);
+        EXPECT_EQ(g.currentPlayerName, pawnIndex(Side::Green, 0));
+        EXPECT_EQ(g.playerTurn, d == 6 ? Side::Green : Side::Yellow);
         const double start = m.now();
         std::vector<double> nearest(points.size(), 1e9);
         ASSERT_TRUE(m.runUntil([&] {
@@ -122,8 +122,8 @@ TEST(PawnMove, AWalkPassesTheTurnToTheNextSideUnlessItWasASix) {
             const PawnSlot& p = m.pawn(c.side, 3);
             m.place(p, 5);
             prepare(m, c.side, d);
-            (m.board().*p.moveHandler)();
-            EXPECT_EQ(m.board().playerTurn, d == 6 ? tagOf(c.side) : c.next)
+            m.board().movePawn(p.index);
+            EXPECT_EQ(m.board().playerTurn, d == 6 ? c.side : *sideOfTag(c.next))
                 << c.players << " players, " << tagOf(c.side) << " rolls " << d;
         }
     }
@@ -137,16 +137,16 @@ TEST(PawnMove, FinishingMove) {
         GameScript& g = m.board();
         const PawnSlot& p = m.pawn(Side::Yellow, 1);
         m.place(p, 57 - d);
-        g.currentPlayerName = "RED PLAYER IV";
+        g.currentPlayerName = pawnIndex(Side::Red, 3);
         prepare(m, Side::Yellow, d);
-        g.yellowPlayerII_UI();
+        g.movePawn(13);
         EXPECT_EQ(m.steps(p), 57);
-        EXPECT_EQ(g.totalYellowInHouse, 1) << "counted at once, before the token arrives";
+        EXPECT_EQ(g.sideOf(Side::Yellow).totalInHouse, 1) << "counted at once, before the token arrives";
         EXPECT_FALSE(m.runtime().tweens().idle());
-        EXPECT_EQ(g.playerTurn, "YELLOW");
-        EXPECT_EQ(g.currentPlayerName, "RED PLAYER IV");
+        EXPECT_EQ(g.playerTurn, Side::Yellow);
+        EXPECT_EQ(g.currentPlayerName, pawnIndex(Side::Red, 3));
         EXPECT_FALSE(m.pawnButton(p).enabled);
-        EXPECT_EQ(*p.currentSquare, "Yellow Home");
+        EXPECT_EQ(m.pawn(p).square, "Yellow Home");
         auto logs = m.logs();
         EXPECT_NE(std::find(logs.begin(), logs.end(), "Cool !!"), logs.end());
         ASSERT_TRUE(
@@ -171,12 +171,12 @@ TEST(PawnMove, OvershootWritesTheHintAndMayPassTheTurn) {
         m.place(p, 55);  // needs 2
         m.place(m.pawn(Side::Red, 2), c.mateSteps);
         prepare(m, Side::Red, c.d);
-        g.redPlayerI_UI();
+        g.movePawn(0);
         auto logs = m.logs();
         EXPECT_EQ(logs.back(), "You need 2 to enter into the house.");
         EXPECT_EQ(m.steps(p), 55);
         EXPECT_TRUE(m.runtime().tweens().idle());
-        EXPECT_EQ(g.playerTurn, c.passes ? "BLUE" : "RED");
+        EXPECT_EQ(g.playerTurn, c.passes ? Side::Blue : Side::Red);
         EXPECT_EQ(m.idle(), !c.passes) << "a pass hands over at once";
     }
 }
@@ -187,10 +187,10 @@ TEST(PawnMove, APawnWhoseSideHasNotTheTurnIsBlocked) {
     const PawnSlot& p = m.pawn(Side::Green, 0);
     m.place(p, 20);
     prepare(m, Side::Red, 3);
-    g.greenPlayerI_UI();
+    g.movePawn(4);
     EXPECT_EQ(m.steps(p), 20);
     EXPECT_EQ(m.logs().back(), "You need 37 to enter into the house.");
-    EXPECT_EQ(g.playerTurn, "RED") << "mates are in base, so green's next side is red: unchanged";
+    EXPECT_EQ(g.playerTurn, Side::Red) << "mates are in base, so green's next side is red: unchanged";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(PawnToken, SafeHouseCueForEverySafeHousePassed) {
     SceneObject& token = m.token(m.pawn(Side::Red, 0));
     moveAlong(m, token, {safeHouseOf(m, Side::Red), safeHouseOf(m, Side::Blue)});
     EXPECT_EQ(m.session().sounds(), (std::vector<std::string>{"safe-house", "safe-house"}));
-    EXPECT_EQ(*m.pawn(Side::Red, 0).currentSquare, "none") << "contacts never write the record";
+    EXPECT_EQ(m.pawn(Side::Red, 0).square, "none") << "contacts never write the record";
 
     SceneObject& untagged = m.runtime().createObject("Safe House");
     untagged.setPosition({270, 900});
@@ -56,11 +56,11 @@ TEST(PawnToken, OnlyEnteringTheHomeColumnTouchesASafeHouse) {
         return false;
     };
     for (Side side : kAllSides) {
-        const auto& path = g.*slotOf(side).path;
+        const auto& path = g.sideOf(side).movementBlocks;
         for (int s = 0; s < 57; ++s) {
             for (int d = 1; d <= 6 && s + d <= 57; ++d) {
                 if (s == 0 && d != 6) continue;
-                Vec3 from = s == 0 ? g.*pawnsOf(side)[0].basePos : path[s - 1]->position();
+                Vec3 from = s == 0 ? g.pawnsOf(side)[0].basePos : path[s - 1]->position();
                 std::vector<Vec3> points;
                 if (s == 0)
                     points.push_back(path[0]->position());
@@ -101,16 +101,29 @@ TEST(PawnToken, NudgeMovesSidewaysByAWholeNumberFromMinusTenToNine) {
     EXPECT_EQ(seen.size(), 20u) << "0 included";
 }
 
-TEST(PawnToken, EachPawnClassHasItsOwnRecord) {
+// Each token's component, made under its own name, knows its pawn and keeps that pawn's square
+// in its board's table.
+TEST(PawnToken, EachTokenKeepsItsOwnPawnsSquare) {
     BoardMatch m;
-    std::set<const std::string*> records;
-    for (const PawnSlot& p : pawnSlots()) {
-        records.insert(p.currentSquare);
-        EXPECT_NE(m.token(p).getComponent<PawnTokenScript>(), nullptr) << p.pawnName;
+    for (PawnEntry& p : m.board().pawns) {
+        auto* token = m.token(p).getComponent<PawnTokenScript>();
+        ASSERT_NE(token, nullptr) << p.pawnName;
+        EXPECT_EQ(token->pawn, p.index) << p.pawnName;
+        EXPECT_EQ(token->square, &p.square) << p.pawnName;
     }
-    EXPECT_EQ(records.size(), 16u);
-    EXPECT_EQ(pawnNamed("GREEN PLAYER III")->currentSquare, &GreenPlayerIII_Script::greenPlayerIII_ColName);
-    EXPECT_EQ(m.token(m.pawn(Side::Blue, 3)).getComponent<BluePlayerIV_Script>() != nullptr, true);
+    auto made = m.runtime().registry().make("GreenPlayerIII_Script");
+    ASSERT_NE(dynamic_cast<PawnTokenScript*>(made.get()), nullptr);
+    EXPECT_EQ(static_cast<PawnTokenScript&>(*made).pawn, pawnIndex(Side::Green, 2));
+}
+
+// Two boards in one process: what a pawn moves onto in one is not where the other's stands.
+TEST(PawnToken, TwoBoardsKeepTheirOwnSquares) {
+    BoardMatch one({.players = 4}), two({.players = 4});
+    one.place(one.pawn(Side::Blue, 1), 5);
+    EXPECT_EQ(one.pawn(Side::Blue, 1).square, one.square(Side::Blue, 4).name);
+    EXPECT_EQ(two.pawn(Side::Blue, 1).square, "none");
+    two.place(two.pawn(Side::Blue, 1), 9);
+    EXPECT_EQ(one.pawn(Side::Blue, 1).square, one.square(Side::Blue, 4).name);
 }
 
 }  // namespace

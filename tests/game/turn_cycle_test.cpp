@@ -39,7 +39,7 @@ TEST(TurnCycle, TimingsOfATurn) {
     const double handOver1 = frameAtOrAfter(entryEnd + 0.2);
     ASSERT_TRUE(m.runUntil([&] { return !handOvers.empty(); }, 5));
     EXPECT_NEAR(handOvers[0], handOver1, 1e-6);
-    EXPECT_EQ(g.playerTurn, "RED") << "the 6 keeps the turn";
+    EXPECT_EQ(g.playerTurn, Side::Red) << "the 6 keeps the turn";
     EXPECT_TRUE(g.DiceRollButton->interactable);
 
     // Red rolls 2: one candidate, which moves by itself along the curve.
@@ -54,10 +54,10 @@ TEST(TurnCycle, TimingsOfATurn) {
     EXPECT_NEAR(handOvers[1], handOver2, 1e-6);
     ASSERT_EQ(m.cueTimes("player").size(), 2u);
     EXPECT_NEAR(m.cueTimes("player")[1], walkStart, 1e-6);
-    EXPECT_EQ(g.playerTurn, "GREEN");
+    EXPECT_EQ(g.playerTurn, Side::Green);
     EXPECT_FALSE(g.DiceRollButton->interactable);
     EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.AIImageRollRef);
-    EXPECT_EQ(g.diceRoll->position(), g.greenDiceRollPos->position());
+    EXPECT_EQ(g.diceRoll->position(), g.sideOf(Side::Green).diceRollPos->position());
 
     // Green, the computer, rolls 3 by itself and cannot use it: the turn comes back to red.
     const double greenRoll = frameAtOrAfter(handOver2 + 0.5);
@@ -67,7 +67,7 @@ TEST(TurnCycle, TimingsOfATurn) {
     ASSERT_EQ(m.cueTimes("dice").size(), 3u);
     EXPECT_NEAR(m.cueTimes("dice")[2], greenRoll, 1e-6);
     EXPECT_NEAR(handOvers[2], handOver3, 1e-6);
-    EXPECT_EQ(g.playerTurn, "RED");
+    EXPECT_EQ(g.playerTurn, Side::Red);
     EXPECT_TRUE(g.DiceRollButton->interactable);
     EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.RollImageRollRef);
 }
@@ -121,15 +121,15 @@ TEST(TurnCycle, DieValuesAreUniform) {
 TEST(TurnCycle, BetweenPeopleEverySideRollsWithTheButton) {
     BoardMatch m({.players = 4, .dice = {1, 1, 1, 1}});
     GameScript& g = m.board();
-    for (const char* side : {"RED", "BLUE", "GREEN", "YELLOW"}) {
+    for (Side side : {Side::Red, Side::Blue, Side::Green, Side::Yellow}) {
         EXPECT_EQ(g.playerTurn, side);
-        EXPECT_TRUE(g.DiceRollButton->interactable) << side;
-        EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.RollImageRollRef) << side;
-        EXPECT_EQ(g.diceRoll->position(), (g.*slotOf(*sideOfTag(side)).diceCorner)->position());
+        EXPECT_TRUE(g.DiceRollButton->interactable) << tagOf(side);
+        EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.RollImageRollRef) << tagOf(side);
+        EXPECT_EQ(g.diceRoll->position(), g.sideOf(side).diceRollPos->position());
         ASSERT_TRUE(m.tap("DiceRoll"));
         m.wait(1.2 + m.frame());
     }
-    EXPECT_EQ(g.playerTurn, "RED");
+    EXPECT_EQ(g.playerTurn, Side::Red);
 }
 
 // The hand-over always leaves the pawn buttons off and the highlights hidden for every side in
@@ -141,7 +141,7 @@ TEST(TurnCycle, HandOverClearsSelectionsAndOffersNothingAtNone) {
         m.border(p).SetActive(true);
         m.pawnButton(p).interactable = true;
     }
-    g.playerTurn = "NONE";
+    g.playerTurn = std::nullopt;
     g.diceRoll->setPosition({5, 5, 0});
     g.DiceRollButton->interactable = false;
     g.InitializeDice();
@@ -152,7 +152,7 @@ TEST(TurnCycle, HandOverClearsSelectionsAndOffersNothingAtNone) {
     EXPECT_TRUE(g.DiceRollButton->interactable);
     EXPECT_TRUE(g.RollImageObjectRef->activeSelf());
     EXPECT_EQ(g.RollImageObjectRef->image->sprite, g.AIImageRollRef);
-    EXPECT_EQ(g.lastRolledPlayer, "NONE");
+    EXPECT_EQ(g.lastRolledPlayer, std::nullopt);
     EXPECT_FALSE(g.aiRolling);
     m.wait(5);
     EXPECT_TRUE(m.cueTimes("dice").empty());

@@ -13,12 +13,16 @@ void finish(BoardMatch& m, Side side) {
         m.place(m.pawn(side, i), 57);
         m.pawnButton(m.pawn(side, i)).enabled = false;
     }
-    m.board().*slotOf(side).inHouse = 4;
+    m.board().sideOf(side).totalInHouse = 4;
 }
 
-std::vector<std::string> tags(std::initializer_list<const char*> t) { return {t.begin(), t.end()}; }
+std::vector<Side> tags(std::initializer_list<const char*> t) {
+    std::vector<Side> sides;
+    for (const char* tag : t) sides.push_back(*sideOfTag(tag));
+    return sides;
+}
 
-SceneObject& screenOf(BoardMatch& m, Side side) { return *(m.board().*slotOf(side).finishedScreen); }
+SceneObject& screenOf(BoardMatch& m, Side side) { return *m.board().sideOf(side).screen; }
 
 // Four players, red finished earlier: each time the turn comes to red it is passed to blue, the
 // line is logged again, and no new win cue plays.
@@ -26,32 +30,32 @@ TEST(WinDetection, AFinishedSideIsPassedOverEachTime) {
     BoardMatch m({.players = 4});
     GameScript& g = m.board();
     finish(m, Side::Red);
-    g.playerTurn = "RED";
+    g.playerTurn = Side::Red;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "BLUE");
+    EXPECT_EQ(g.playerTurn, Side::Blue);
     EXPECT_EQ(g.winnersList, tags({"RED"}));
     EXPECT_TRUE(screenOf(m, Side::Red).activeSelf());
     EXPECT_EQ(m.cueTimes("win").size(), 1u);
-    g.playerTurn = "RED";
+    g.playerTurn = Side::Red;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "BLUE");
+    EXPECT_EQ(g.playerTurn, Side::Blue);
     EXPECT_EQ(m.cueTimes("win").size(), 1u) << "the overlay already shows";
     auto logs = m.logs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Red Player WON"), 2);
     EXPECT_EQ(g.winnersList, tags({"RED"}));
-    EXPECT_EQ(g.diceRoll->position(), g.blueDiceRollPos->position());
+    EXPECT_EQ(g.diceRoll->position(), g.sideOf(Side::Blue).diceRollPos->position());
 }
 
 TEST(WinDetection, TwoFinishedSidesHandTheTurnToTheNextUnfinishedOne) {
     BoardMatch m({.players = 4});
     GameScript& g = m.board();
     finish(m, Side::Red);
-    g.playerTurn = "RED";
+    g.playerTurn = Side::Red;
     m.handOver();  // red recorded
     finish(m, Side::Blue);
-    g.playerTurn = "BLUE";
+    g.playerTurn = Side::Blue;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "GREEN");
+    EXPECT_EQ(g.playerTurn, Side::Green);
     EXPECT_EQ(g.winnersList, tags({"RED", "BLUE"}));
     EXPECT_EQ(m.cueTimes("win").size(), 2u);
     EXPECT_EQ(m.logs().back(), "RED & BLUE - ALREADY WON");
@@ -63,15 +67,15 @@ TEST(WinDetection, TheThirdFinishedSideEndsAFourPlayerMatch) {
     BoardMatch m({.players = 4, .computer = true, .viaMenu = true});
     GameScript& g = m.board();
     finish(m, Side::Yellow);
-    g.playerTurn = "YELLOW";
+    g.playerTurn = Side::Yellow;
     m.handOver();
     finish(m, Side::Green);
-    g.playerTurn = "GREEN";
+    g.playerTurn = Side::Green;
     m.handOver();
     finish(m, Side::Red);
-    g.playerTurn = "RED";
+    g.playerTurn = Side::Red;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "NONE");
+    EXPECT_EQ(g.playerTurn, std::nullopt);
     EXPECT_EQ(g.winnersList, tags({"YELLOW", "GREEN", "RED"}));
     for (Side s : {Side::Yellow, Side::Green, Side::Red}) EXPECT_TRUE(screenOf(m, s).activeSelf());
     EXPECT_FALSE(screenOf(m, Side::Blue).activeSelf());
@@ -87,19 +91,19 @@ TEST(WinDetection, TheThirdFinishedSideEndsAFourPlayerMatch) {
 TEST(WinDetection, ThreePlayersEndAtTheSecondFinishedSide) {
     BoardMatch m({.players = 3});
     GameScript& g = m.board();
-    g.totalGreenInHouse = 4;
+    g.sideOf(Side::Green).totalInHouse = 4;
     finish(m, Side::Blue);
-    g.playerTurn = "RED";  // not blue's turn: nothing yet
+    g.playerTurn = Side::Red;  // not blue's turn: nothing yet
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "RED");
+    EXPECT_EQ(g.playerTurn, Side::Red);
     EXPECT_TRUE(g.winnersList.empty());
-    g.playerTurn = "BLUE";
+    g.playerTurn = Side::Blue;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "YELLOW");
+    EXPECT_EQ(g.playerTurn, Side::Yellow);
     finish(m, Side::Red);
-    g.playerTurn = "YELLOW";
+    g.playerTurn = Side::Yellow;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "NONE");
+    EXPECT_EQ(g.playerTurn, std::nullopt);
     // The pair's order puts red first, but blue is listed already: the finishing order stands.
     EXPECT_EQ(g.winnersList, tags({"BLUE", "RED"}));
     EXPECT_EQ(m.logs().back(), "GAME ENDED");
@@ -111,11 +115,11 @@ TEST(WinDetection, ThreePlayersEndAtTheSecondFinishedSide) {
 TEST(WinDetection, TwoPlayersEndAtTheFirstFinishedSide) {
     BoardMatch m({.players = 2});
     GameScript& g = m.board();
-    g.totalBlueInHouse = 4;
+    g.sideOf(Side::Blue).totalInHouse = 4;
     finish(m, Side::Green);
-    g.playerTurn = "GREEN";
+    g.playerTurn = Side::Green;
     m.handOver();
-    EXPECT_EQ(g.playerTurn, "NONE");
+    EXPECT_EQ(g.playerTurn, std::nullopt);
     EXPECT_EQ(g.winnersList, tags({"GREEN"}));
     EXPECT_EQ(m.cueTimes("win").size(), 1u);
     m.handOver();

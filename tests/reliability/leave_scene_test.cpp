@@ -76,10 +76,8 @@ std::set<std::string> underWay(Session& s, double lastRoll, double lastMotionEnd
     if (g->aiRolling && g->RollImageObjectRef->activeSelf()) out.insert("the computer's roll routine");
     if (now - lastRoll < 0.64) out.insert("the dice animation");
     if (now - lastRoll < 1.0) out.insert("the eligibility routine");
-    for (SceneObject* o :
-         {g->redPlayerI_Border, g->redPlayerII_Border, g->bluePlayerI_Border, g->greenPlayerI_Border,
-          g->yellowPlayerI_Border, g->redPlayerIII_Border, g->bluePlayerII_Border})
-        if (o->activeSelf()) out.insert("pawns highlighted");
+    for (const PawnEntry& p : g->pawns)
+        if (p.border->activeSelf()) out.insert("pawns highlighted");
     if (g->gameCompletedScreen->activeInHierarchy()) out.insert("the winners panel");
     return out;
 }
@@ -231,7 +229,7 @@ protected:
             return seen;
         };
         while (!completed() && s->runtime().now() < 3 * 3600) s->wait(1.0 / 60);
-        EXPECT_TRUE(boardOf(*s)->playerTurn == "NONE");
+        EXPECT_TRUE(boardOf(*s)->playerTurn == std::nullopt);
         SceneObject& probeObject = s->runtime().createObject("probe");
         Probe& probe = probeObject.addComponent<Probe>();
         probe.log = &log;
@@ -299,9 +297,9 @@ TEST_F(AtTheEnd, ReplayStartsAFreshBoardAndNothingOfTheOldOneRuns) {
     GameScript* fresh = boardOf(*s);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(s->runtime().sceneName(), "Ludo");
-    EXPECT_EQ(fresh->playerTurn, "RED");
+    EXPECT_EQ(fresh->playerTurn, Side::Red);
     EXPECT_TRUE(fresh->winnersList.empty());
-    EXPECT_EQ(fresh->totalRedInHouse + fresh->totalGreenInHouse, 0);
+    EXPECT_EQ(fresh->sideOf(Side::Red).totalInHouse + fresh->sideOf(Side::Green).totalInHouse, 0);
     // Until the fresh board's first roll, nothing of the old match is heard of again.
     s->wait(0.4);
     const auto records = s->records();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,4 +65,8 @@ public:
     virtual void integer(const char* field, int& value) = 0;
     virtual void flag(const char* field, bool& value) = 0;
     virtual void text(const char* field, std::string& value) = 0;
+    // A list of records, one per name of `names` and in their order, each an object whose
+    // "name" is that name; `entry(b, i)` declares the fields of the i-th through `b`.
+    virtual void list(const char* field, const std::vector<const char*>& names,
+                      const std::function<void(Binder&, std::size_t)>& entry) = 0;
 };

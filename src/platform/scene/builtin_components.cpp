@@ -7,5 +7,9 @@ bool Button::pressable() const {
 }
 
 void Button::press() {
-    if (target && !handler.empty()) target->invoke(handler);
+    if (!target || handler.empty()) return;
+    if (argument)
+        target->invoke(handler, *argument);
+    else
+        target->invoke(handler);
 }

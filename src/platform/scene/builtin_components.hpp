@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/motion/geometry.hpp"
@@ -31,7 +32,8 @@ public:
     bool interactable = true;
     bool enabled = true;
     Component* target = nullptr;
-    std::string handler;  // empty: a button that marks something but does nothing when pressed
+    std::string handler;          // empty: a button that marks something but does nothing when pressed
+    std::optional<int> argument;  // given to a handler that takes a number
 
     bool pressable() const;
     // Runs the handler; the caller has checked pressable().

@@ -15,7 +15,12 @@ const Operation* Component::findOperation(std::string_view name) const {
 }
 
 void Component::run(const Operation& operation) {
-    if (!object_->destroyed) operation.call(*this);
+    if (object_->destroyed) return;
+    if (operation.call)
+        operation.call(*this);
+    else
+        runtime().loudError("operation '" + std::string(operation.name) + "' on object '" + object_->name +
+                            "' needs a number");
 }
 
 void Component::invoke(std::string_view name) {
@@ -25,6 +30,17 @@ void Component::invoke(std::string_view name) {
         return;
     }
     runtime().loudError("no operation '" + std::string(name) + "' on object '" + object_->name + "'");
+}
+
+void Component::invoke(std::string_view name, int argument) {
+    if (object_->destroyed) return;
+    const Operation* op = findOperation(name);
+    if (op && op->callWith) {
+        op->callWith(*this, argument);
+        return;
+    }
+    runtime().loudError((op ? "operation '" : "no operation '") + std::string(name) + "' on object '" +
+                        object_->name + (op ? "' takes no number" : "'"));
 }
 
 void Component::invokeLater(std::string_view name, double seconds) {

@@ -16,10 +16,12 @@ class Runtime;
 class Component;
 
 // A named operation of a component: what delayed calls, tween completions, button presses and
-// routines started by name resolve to.
+// routines started by name resolve to. One of the two calls is set: most operations take
+// nothing, a few a whole number (the pawn a button stands for).
 struct Operation {
     std::string_view name;
-    void (*call)(Component&);
+    void (*call)(Component&) = nullptr;
+    void (*callWith)(Component&, int) = nullptr;
 };
 using OperationTable = std::vector<Operation>;
 
@@ -31,15 +33,26 @@ struct MemberOf<R (C::*)()> {
     using Class = C;
     using Result = R;
 };
+template <class C, class R>
+struct MemberOf<R (C::*)(int)> {
+    using Class = C;
+    using Result = R;
+};
 }  // namespace detail
 
 // Calls a member operation; one returning a Routine is started as a routine of its component.
 template <auto Method>
 void callOperation(Component& c);
 
+template <auto Method>
+void callOperationWith(Component& c, int argument);
+
 // One entry of an operation table, written once per operation: LUDO_OP(GameScript, DiceRoll).
 #define LUDO_OP(Class, Name) \
     Operation { #Name, &callOperation < &Class::Name> }
+// The same for an operation that takes a whole number: LUDO_OP_WITH(GameScript, movePawn).
+#define LUDO_OP_WITH(Class, Name) \
+    Operation { #Name, nullptr, &callOperationWith < &Class::Name> }
 
 class Component {
 public:
@@ -75,8 +88,10 @@ public:
     // Adds this component's fields to the headless run's state record.
     virtual void writeState(nlohmann::ordered_json& /*state*/) const {}
 
-    // Runs the named operation; an unknown name is a loud error.
+    // Runs the named operation; an unknown name is a loud error, as is one given a number it
+    // does not take or not given one it needs.
     void invoke(std::string_view name);
+    void invoke(std::string_view name, int argument);
     bool hasOperation(std::string_view name) const { return findOperation(name) != nullptr; }
     // The operation of this name in the type's table, null when there is none.
     const Operation* findOperation(std::string_view name) const;
@@ -122,6 +137,13 @@ std::unique_ptr<T> makeComponent(Args&&... args) {
     c->hasUpdate = declaresUpdate<T>;
     c->hasTriggerEnter = declaresTriggerEnter<T>;
     return c;
+}
+
+template <auto Method>
+void callOperationWith(Component& c, int argument) {
+    using Info = detail::MemberOf<decltype(Method)>;
+    static_assert(std::is_same_v<typename Info::Result, void>);
+    (static_cast<typename Info::Class&>(c).*Method)(argument);
 }
 
 template <auto Method>

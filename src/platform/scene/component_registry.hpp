@@ -10,9 +10,10 @@
 class ComponentRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Component>()>;
-    template <class T>
-    void add(const std::string& name) {
-        factories_[name] = []() -> std::unique_ptr<Component> { return makeComponent<T>(); };
+    // Components of type T made with `args` (the same for every one made under this name).
+    template <class T, class... Args>
+    void add(const std::string& name, Args... args) {
+        factories_[name] = [args...]() -> std::unique_ptr<Component> { return makeComponent<T>(args...); };
     }
     std::unique_ptr<Component> make(const std::string& name) const {
         auto it = factories_.find(name);

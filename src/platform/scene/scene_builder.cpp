@@ -268,7 +268,8 @@ private:
             const json& b = *given;
             if (!b.is_object()) return fail(where, "'button' must be an object");
             for (auto& [k, v] : b.items())
-                if (k != "target" && k != "handler" && k != "interactable" && k != "enabled")
+                if (k != "target" && k != "handler" && k != "argument" && k != "interactable" &&
+                    k != "enabled")
                     return fail(where.in(", button"), "unknown key '" + k + "'");
             Button& button = o->addComponent<Button>();
             for (const char* f : {"interactable", "enabled"}) {
@@ -403,8 +404,8 @@ private:
 // Binds one component's declared fields from its "fields" object.
 class FileBinder : public Binder {
 public:
-    FileBinder(Build& build, const json* fields, const Build::Where& where)
-        : build_(build), fields_(fields), where_(where) {}
+    FileBinder(Build& build, const json* fields, const Build::Where& where, std::string prefix = {})
+        : build_(build), fields_(fields), where_(where), prefix_(std::move(prefix)) {}
 
     bool ok() const { return failed_.empty(); }
     const std::string& failure() const { return failed_; }
@@ -478,6 +479,27 @@ public:
         if (!v->is_string()) return bad(f, "must be text");
         out = v->get<std::string>();
     }
+    void list(const char* f, const std::vector<const char*>& names,
+              const std::function<void(Binder&, std::size_t)>& entry) override {
+        const json* v = value(f, true);
+        if (!v) return;
+        if (!v->is_array() || v->size() != names.size())
+            return bad(f, "must be a list of " + std::to_string(names.size()) + " records");
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const json& e = (*v)[i];
+            const std::string at = std::string(f) + "[" + std::to_string(i) + "]";
+            if (!e.is_object()) return bad(at.c_str(), "must be a record");
+            const json* name = member(e, "name");
+            if (!name || !name->is_string() || name->get_ref<const std::string&>() != names[i])
+                return bad(at.c_str(), std::string("must be the record named '") + names[i] + "'");
+            FileBinder inner(build_, &e, where_, prefix_ + at + ".");
+            inner.used_.insert("name");
+            entry(inner, i);
+            if (!inner.ok()) return fail(inner.failure());
+            const std::string unknown = inner.unknownField();
+            if (!unknown.empty()) return bad((at + "." + unknown).c_str(), "unknown field");
+        }
+    }
 
 private:
     const json* value(const char* f, bool required) {
@@ -488,7 +510,10 @@ private:
         return nullptr;
     }
     void bad(const char* f, const std::string& what) {
-        if (failed_.empty()) failed_ = where_.text() + ", field '" + f + "': " + what;
+        if (failed_.empty()) failed_ = where_.text() + ", field '" + prefix_ + f + "': " + what;
+    }
+    void fail(const std::string& failure) {
+        if (failed_.empty()) failed_ = failure;
     }
     SceneObject* resolve(const char* f, const json* v) {
         if (!v) return nullptr;
@@ -525,6 +550,7 @@ private:
     Build& build_;
     const json* fields_;
     Build::Where where_;
+    std::string prefix_;  // "pawns[3]." within a list's record
     std::string failed_;
     std::unordered_set<std::string> used_;
 };
@@ -544,14 +570,24 @@ bool Build::bindObject(Pending& p) {
                 return fail(where.in(", button"),
                             "no object with id '" + b["target"].get<std::string>() + "'");
             const std::string handler = b["handler"].get<std::string>();
+            const Operation* op = nullptr;
             for (auto& c : target->components())
-                if (c->hasOperation(handler)) {
+                if ((op = c->findOperation(handler))) {
                     button->target = c.get();
                     break;
                 }
             if (!button->target)
                 return fail(where.in(", button"),
                             "no component of '" + target->name + "' has an operation '" + handler + "'");
+            // An operation that takes a number (which pawn) is given it by the button.
+            const json* argument = member(b, "argument");
+            if (argument && !argument->is_number_integer())
+                return fail(where.in(", button"), "'argument' must be a whole number");
+            if (!argument != !op->callWith)
+                return fail(where.in(", button"),
+                            "operation '" + handler + "' " +
+                                (argument ? "takes no argument" : "needs an 'argument'"));
+            if (argument) button->argument = argument->get<int>();
             button->handler = handler;
         }
     }

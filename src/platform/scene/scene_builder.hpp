@@ -15,14 +15,16 @@ class SceneObject;
 //            "size": [w, h], "active": true,
 //            "image": {"sprite": "...", "tint": "#rrggbb[aa]", "blocksInput": true},
 //            "label": {"text": "...", "size": 24, "color": "#rrggbb[aa]", "align": "center"},
-//            "button": {"target": "<id>", "handler": "<operation>", "interactable": true,
-//                       "enabled": true},
+//            "button": {"target": "<id>", "handler": "<operation>", "argument": 3,
+//                       "interactable": true, "enabled": true},
 //            "opacity": 1.0, "trigger": {"size": [w, h]},
 //            "components": [{"type": "<Type>", "fields": {"<field>": <value>, ...}}],
 //            "children": [OBJECT, ...]}
 //
+// A button's "argument" is given to an operation that takes a number, and only to one.
 // Field values: an object reference is an id, a list of them an array of ids, a sprite or a
-// clip its asset name, numbers, flags and texts as such. Every reference a component declares
+// clip its asset name, numbers, flags and texts as such; a list of records an array of objects,
+// each with its "name" and its own fields. Every reference a component declares
 // must be given and must resolve; nothing unknown is accepted. A refused file gives one message
 // naming the file, the object, the component and the field, and builds nothing.
 class SceneBuilder {

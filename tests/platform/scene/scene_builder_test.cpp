@@ -33,6 +33,43 @@ public:
     void Go() {}
 };
 
+// A component with a list of named records and a handler that takes which record.
+class Listed : public Component {
+public:
+    struct Seat {
+        const char* name;
+        SceneObject* chair = nullptr;
+        int legs = 4;
+    };
+    std::vector<Seat> seats{{"left"}, {"right"}};
+    std::vector<int> pressed;
+    void bind(Binder& b) override {
+        std::vector<const char*> names;
+        for (const Seat& s : seats) names.push_back(s.name);
+        b.list("seats", names, [this](Binder& e, std::size_t i) {
+            e.object("chair", seats[i].chair);
+            e.integer("legs", seats[i].legs);
+        });
+    }
+    const OperationTable& operations() const override {
+        static const OperationTable ops = {LUDO_OP_WITH(Listed, Sit), LUDO_OP(Listed, Stand)};
+        return ops;
+    }
+    void Sit(int seat) { pressed.push_back(seat); }
+    void Stand() { pressed.push_back(-1); }
+};
+
+std::string listed(const std::string& seats,
+                   const std::string& button = R"({"target": "l", "handler": "Sit", "argument": 1})") {
+    return R"({"scene": "S", "objects": [
+      {"id": "c", "name": "Chair"}, {"id": "d", "name": "Stool"},
+      {"id": "p", "name": "Press", "button": )" +
+           button + R"(},
+      {"id": "l", "name": "Seats", "components": [{"type": "Listed", "fields": {"seats": )" +
+           seats + "}}]}]}";
+}
+const std::string kSeats = R"([{"name": "left", "chair": "c"}, {"name": "right", "chair": "d", "legs": 3}])";
+
 std::string scene(const std::string& fields, const std::string& extra = "") {
     return R"({"scene": "S", "objects": [
       {"id": "t", "name": "Target"},
@@ -44,7 +81,10 @@ const std::string kGood = R"({"target": "t", "list": ["t", "b"], "button": "b", 
 
 class SceneBuilderTest : public RuntimeFixture {
 protected:
-    SceneBuilderTest() { rt.registry().add<Wired>("Wired"); }
+    SceneBuilderTest() {
+        rt.registry().add<Wired>("Wired");
+        rt.registry().add<Listed>("Listed");
+    }
     std::string refuse(const std::string& text) {
         std::vector<std::unique_ptr<SceneObject>> out;
         std::string error;
@@ -111,6 +151,51 @@ TEST_F(SceneBuilderTest, RefusesBadFilesWithOneClearMessage) {
          "scenes/s.json: object 'y' (id 'a'): id used twice"},
         {R"({"scene": "Other", "objects": []})", "scenes/s.json: names scene 'Other', expected 'S'"},
         {R"([1, 2])", "scenes/s.json: the top level is not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        std::string error = refuse(c.text);
+        EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << "got: " << error;
+    }
+}
+
+TEST_F(SceneBuilderTest, BindsListsOfRecordsAndHandsAButtonItsNumber) {
+    load("S", listed(kSeats));
+    auto* l = object("Seats").getComponent<Listed>();
+    EXPECT_EQ(l->seats[0].chair, &object("Chair"));
+    EXPECT_EQ(l->seats[1].chair, &object("Stool"));
+    EXPECT_EQ(l->seats[0].legs, 4) << "a value the record leaves out keeps its default";
+    EXPECT_EQ(l->seats[1].legs, 3);
+    EXPECT_TRUE(rt.tapByName("Press"));
+    EXPECT_EQ(l->pressed, std::vector<int>{1});
+}
+
+// A list's records are checked as fields are, each refusal naming the record and its field.
+TEST_F(SceneBuilderTest, RefusesBadListsAndArguments) {
+    struct Case {
+        std::string text, expected;
+    };
+    const std::string where = "scenes/s.json: object 'Seats' (id 'l'), component 'Listed', field ";
+    const std::string button = "scenes/s.json: object 'Press' (id 'p'), button: ";
+    const Case cases[] = {
+        {listed(R"([{"name": "left", "chair": "c"}])"), where + "'seats': must be a list of 2 records"},
+        {listed(R"({"left": {"chair": "c"}})"), where + "'seats': must be a list of 2 records"},
+        {listed(R"([{"name": "left", "chair": "c"}, 7])"), where + "'seats[1]': must be a record"},
+        {listed(R"([{"name": "right", "chair": "d"}, {"name": "left", "chair": "c"}])"),
+         where + "'seats[0]': must be the record named 'left'"},
+        {listed(R"([{"chair": "c"}, {"name": "right", "chair": "d"}])"),
+         where + "'seats[0]': must be the record named 'left'"},
+        {listed(R"([{"name": "left", "chair": "c"}, {"name": "right"}])"),
+         where + "'seats[1].chair': missing reference"},
+        {listed(R"([{"name": "left", "chair": "x"}, {"name": "right", "chair": "d"}])"),
+         where + "'seats[0].chair': no object with id 'x'"},
+        {listed(R"([{"name": "left", "chair": "c", "arms": 2}, {"name": "right", "chair": "d"}])"),
+         where + "'seats[0].arms': unknown field"},
+        {listed(kSeats, R"({"target": "l", "handler": "Sit"})"),
+         button + "operation 'Sit' needs an 'argument'"},
+        {listed(kSeats, R"({"target": "l", "handler": "Stand", "argument": 0})"),
+         button + "operation 'Stand' takes no argument"},
+        {listed(kSeats, R"({"target": "l", "handler": "Sit", "argument": "one"})"),
+         button + "'argument' must be a whole number"},
     };
     for (const Case& c : cases) {
         std::string error = refuse(c.text);

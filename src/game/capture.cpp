@@ -4,7 +4,7 @@
 #include "audio/sound_manager_script.hpp"
 #include "board_slots.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::captureStep() {
@@ -22,14 +22,14 @@ void GameScript::captureStep() {
     if (!moverSide || currentPlayer == "Star") return;
 
     const Side side = *moverSide;
-    forEachComparedSide(side, MainMenuScript::howManyPlayers, [&](Side opponent) {
+    forEachComparedSide(side, MatchSettings::of(runtime()).howManyPlayers, [&](Side opponent) {
         const PawnSlot* pawns = pawnsOf(opponent);
         for (int i = 0; i < 4; ++i) {
             const PawnSlot& p = pawns[i];
             // A captured pawn keeps the name of the square it was taken on while it waits in its
             // base; a pawn in its base is never captured again.
             if (*p.currentSquare != currentPlayer || this->*p.steps == 0) continue;
-            playCue(SoundManagerScript::dismissalAudioSource);
+            playCue(SoundCues::of(runtime()).dismissalAudioSource);
             (this->*p.token)->setPosition(this->*p.basePos);
             this->*p.steps = 0;
             playerTurn = tagOf(side);

@@ -5,7 +5,7 @@
 
 #include "board_slots.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -41,7 +41,7 @@ Routine GameScript::PlayersNotInitialized() {
     for (int i = 0; i < 4; ++i) anyShown = anyShown || (this->*pawns[i].border)->activeSelf();
     if (!anyShown) {
         for (int i = 0; i < 4; ++i) (this->*pawns[i].button)->interactable = false;
-        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers))
+        if (std::optional<Side> next = nextSide(*side, MatchSettings::of(runtime()).howManyPlayers))
             playerTurn = tagOf(*next);
         InitializeDice();
         co_return;
@@ -76,7 +76,7 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
     // The list holds tokens of the side that rolled, in pawn order (built by the evaluation
     // above for the side to which the roll was offered).
     std::vector<SceneObject*> playerList = std::move(list);
-    co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
+    co_await Wait(MatchSettings::of(runtime()).aiMovePlayerCoinWaitTime);
     const std::optional<Side> side = sideOfTag(lastRolledPlayer);
     if (!side) co_return;
     const PawnSlot* pawns = pawnsOf(*side);
@@ -91,7 +91,7 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
             candidates.push_back(i);
     }
     if (candidates.empty()) co_return;
-    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates, MainMenuScript::AILevel,
-                                        runtime().random());
+    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates,
+                                        MatchSettings::of(runtime()).AILevel, runtime().random());
     (this->*pawns[pick].moveHandler)();
 }

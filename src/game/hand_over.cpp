@@ -2,7 +2,7 @@
 // the side whose turn it is.
 #include "board_slots.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -21,10 +21,10 @@ void GameScript::InitializeDiceDelay() {
     captureStep();
     offerFastForward();
 
-    if (MainMenuScript::isAIActive)
+    if (MatchSettings::of(runtime()).isAIActive)
         RollImageObjectRef->image->sprite = playerTurn == "RED" ? RollImageRollRef : AIImageRollRef;
 
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     const std::optional<Side> turn = sideOfTag(playerTurn);
     if (turn && isInPlay(*turn, players)) {
         diceRoll->setPosition((this->*slotOf(*turn).diceCorner)->position());
@@ -40,10 +40,10 @@ void GameScript::setDiceInteractableStatus() {
     aiRolling = false;
     lastRolledPlayer = playerTurn;
     const std::optional<Side> turn = sideOfTag(playerTurn);
-    if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
+    if (!turn || !isInPlay(*turn, MatchSettings::of(runtime()).howManyPlayers)) return;
     if (*turn == Side::Red) {
         DiceRollButton->interactable = true;
-    } else if (MainMenuScript::isAIActive) {
+    } else if (MatchSettings::of(runtime()).isAIActive) {
         aiRolling = true;
         DiceRollButton->interactable = false;
         startRoutine(rollDice());

@@ -5,7 +5,7 @@
 #include "audio/sound_manager_script.hpp"
 #include "board_slots.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "pawn_token.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -40,7 +40,7 @@ void GameScript::movePawn(const PawnSlot& pawn) {
     int& s = this->*pawn.steps;
     const int n = static_cast<int>(path.size());
     const int d = selectDiceNumAnimation;
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     auto passTurn = [&] {
         if (std::optional<Side> next = nextSide(pawn.side, players)) playerTurn = tagOf(*next);
     };
@@ -56,7 +56,7 @@ void GameScript::movePawn(const PawnSlot& pawn) {
         return points;
     };
 
-    playCue(SoundManagerScript::playerAudioSource);
+    playCue(SoundCues::of(runtime()).playerAudioSource);
     for (int i = 0; i < 4; ++i) {
         (this->*mates[i].border)->SetActive(false);
         setTapTarget(mates[i], false);

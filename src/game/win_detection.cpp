@@ -7,12 +7,12 @@
 #include "board_slots.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::winDetection() {
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     std::array<bool, 4> finished{};
     bool anyFinished = false;
     for (const SideSlot& s : sideSlots()) {
@@ -31,7 +31,7 @@ void GameScript::winDetection() {
     if (players == 2) {
         // Each finished side ends the match by itself, with its cue whether or not shown.
         for (Side side : outcome.record) {
-            playCue(SoundManagerScript::winAudioSource);
+            playCue(SoundCues::of(runtime()).winAudioSource);
             (this->*slotOf(side).finishedScreen)->SetActive(true);
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
@@ -41,7 +41,8 @@ void GameScript::winDetection() {
         return;
     }
     for (Side side : outcome.record)
-        if (!(this->*slotOf(side).finishedScreen)->activeSelf()) playCue(SoundManagerScript::winAudioSource);
+        if (!(this->*slotOf(side).finishedScreen)->activeSelf())
+            playCue(SoundCues::of(runtime()).winAudioSource);
     for (Side side : outcome.record) (this->*slotOf(side).finishedScreen)->SetActive(true);
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");

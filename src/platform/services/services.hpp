@@ -1,11 +1,15 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/services/analytics_client.hpp"
 
 class HouseAds;
 class PushClient;
+class PushService;
 class Runtime;
 struct ServiceConfig;
 
@@ -37,10 +41,27 @@ public:
     // and nothing about the machine.
     std::string deviceUniqueIdentifier();
 
+    // The platform's own push service for this session's push client, or null for the local
+    // inbox; set before the client is made.
+    PushService* pushService() const { return pushService_; }
+    void setPushService(PushService* service) { pushService_ = service; }
+
+    // The game's own value of type T for this session (its match settings, its cue sources, its
+    // analytics wrapper ...): made when first asked for, gone with the session, never shared
+    // with another session in the process. T is default-constructible.
+    template <class T>
+    T& session() {
+        std::shared_ptr<void>& slot = session_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     Runtime& runtime_;
     AnalyticsClient analytics_;
     std::unique_ptr<ServiceConfig> config_;
     std::unique_ptr<HouseAds> ads_;
     std::unique_ptr<PushClient> push_;
+    PushService* pushService_ = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> session_;
 };

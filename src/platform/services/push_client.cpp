@@ -197,7 +197,7 @@ std::string PushClient::loadOrMakeToken() {
     // Made from the system's entropy, not the seeded game random: it identifies the device to
     // the service and must not be guessable or repeat across installations.
     std::random_device entropy;
-    static const char* hex = "0123456789abcdef";
+    static constexpr const char* hex = "0123456789abcdef";
     std::string token;
     for (int i = 0; i < 8; ++i) {
         std::uint32_t v = entropy();

@@ -16,7 +16,8 @@ struct ServiceConfig;
 // The service clients the game talks to, owned by the session beside the runtime: the
 // analytics client (analytics.jsonl in the data folder, and `event` records), the advertising
 // library and the push-messaging client (made at first use, on kept objects of their own), and
-// the services' settings from config/services.json of the assets.
+// the services' settings from config/services.json of the assets; and what the game keeps for
+// the session across scene loads (session<T>()).
 class Services {
 public:
     explicit Services(Runtime& runtime);

@@ -1,9 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/services/analytics_client.hpp"
 
@@ -52,17 +51,24 @@ public:
     // with another session in the process. T is default-constructible.
     template <class T>
     T& session() {
-        std::shared_ptr<void>& slot = session_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        // A handful of types, asked for many times a frame: a short list, each type known by the
+        // address of a constant of its own.
+        const void* key = &sessionKey<T>;
+        for (auto& [k, value] : session_)
+            if (k == key) return *static_cast<T*>(value.get());
+        session_.emplace_back(key, std::make_shared<T>());
+        return *static_cast<T*>(session_.back().second.get());
     }
 
 private:
+    template <class T>
+    static constexpr char sessionKey = 0;
+
     Runtime& runtime_;
     AnalyticsClient analytics_;
     std::unique_ptr<ServiceConfig> config_;
     std::unique_ptr<HouseAds> ads_;
     std::unique_ptr<PushClient> push_;
     PushService* pushService_ = nullptr;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> session_;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> session_;
 };

@@ -6,7 +6,7 @@
 
 #include "game/board_slots.hpp"
 #include "game/game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "game/match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -100,8 +100,8 @@ void MatchChecks::newBoard(GameScript& g) {
 }
 
 void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
-    const int players = MainMenuScript::howManyPlayers;
-    const bool computer = MainMenuScript::isAIActive;
+    const int players = MatchSettings::of(runtime).howManyPlayers;
+    const bool computer = MatchSettings::of(runtime).isAIActive;
     // Every roll counts its face, and sounds its cue while sound is on.
     int rolledTotal = 0;
     for (int c : g.rolled) rolledTotal += c;
@@ -229,7 +229,7 @@ void MatchChecks::checkBoard(Runtime& runtime, GameScript& g) {
 
 void MatchChecks::checkHandOver(GameScript& g) {
     if (!checkMatchEnd) return;
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(g.runtime()).howManyPlayers;
     int unfinished = 0;
     for (Side s : sidesInPlay(players)) unfinished += g.sideOf(s).totalInHouse < 4;
     if (g.winnersList != finishOrder_) fail("a hand-over with a finished side not yet listed");

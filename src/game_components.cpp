@@ -4,7 +4,6 @@
 #include "audio/sound_toggle.hpp"
 #include "game/autoplayer.hpp"
 #include "game/board_components.hpp"
-#include "menu/main_menu_script.hpp"
 #include "menu/menu_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "services/services_components.hpp"
@@ -22,7 +21,6 @@ void registerGameComponents(Runtime& runtime) {
 GameHooks gameHooks() {
     GameHooks hooks;
     hooks.registerComponents = registerGameComponents;
-    hooks.resetClassState = [] { MainMenuScript::resetClassState(); };
     hooks.makeAutoplayer = makeGameAutoplayer;
     return hooks;
 }

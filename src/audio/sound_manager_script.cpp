@@ -1,39 +1,43 @@
 #include "audio/sound_manager_script.hpp"
 
+#include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
+#include "platform/services/services.hpp"
 
 namespace {
 // The cues in the order the bank makes their sources: the clip field and its published source.
 struct CueSlot {
     const char* clipField;
     SoundClip SoundManagerScript::*clip;
-    AudioSource** source;
+    AudioSource* SoundCues::*source;
 };
 const CueSlot kCues[] = {
-    {"buttonAudioClip", &SoundManagerScript::buttonAudioClip, &SoundManagerScript::buttonAudioSource},
-    {"dismissalAudioClip", &SoundManagerScript::dismissalAudioClip,
-     &SoundManagerScript::dismissalAudioSource},
-    {"diceAudioClip", &SoundManagerScript::diceAudioClip, &SoundManagerScript::diceAudioSource},
-    {"winAudioClip", &SoundManagerScript::winAudioClip, &SoundManagerScript::winAudioSource},
-    {"safeHouseAudioClip", &SoundManagerScript::safeHouseAudioClip,
-     &SoundManagerScript::safeHouseAudioSource},
-    {"playerAudioClip", &SoundManagerScript::playerAudioClip, &SoundManagerScript::playerAudioSource},
+    {"buttonAudioClip", &SoundManagerScript::buttonAudioClip, &SoundCues::buttonAudioSource},
+    {"dismissalAudioClip", &SoundManagerScript::dismissalAudioClip, &SoundCues::dismissalAudioSource},
+    {"diceAudioClip", &SoundManagerScript::diceAudioClip, &SoundCues::diceAudioSource},
+    {"winAudioClip", &SoundManagerScript::winAudioClip, &SoundCues::winAudioSource},
+    {"safeHouseAudioClip", &SoundManagerScript::safeHouseAudioClip, &SoundCues::safeHouseAudioSource},
+    {"playerAudioClip", &SoundManagerScript::playerAudioClip, &SoundCues::playerAudioSource},
 };
 }  // namespace
+
+SoundCues& SoundCues::of(Runtime& runtime) { return runtime.services().session<SoundCues>(); }
 
 void SoundManagerScript::bind(Binder& b) {
     for (const CueSlot& cue : kCues) b.clip(cue.clipField, this->*cue.clip);
 }
 
 void SoundManagerScript::Awake() {
-    for (const CueSlot& cue : kCues) *cue.source = AddAudio(this->*cue.clip, false, false, 1.0f);
+    SoundCues& cues = SoundCues::of(runtime());
+    for (const CueSlot& cue : kCues) cues.*cue.source = AddAudio(this->*cue.clip, false, false, 1.0f);
 }
 
 void SoundManagerScript::OnDestroy() {
     // The sources go with the bank's object; a reference still naming one of them would dangle.
+    SoundCues& cues = SoundCues::of(runtime());
     for (const CueSlot& cue : kCues) {
-        AudioSource* source = *cue.source;
-        if (source && &source->gameObject() == &gameObject()) *cue.source = nullptr;
+        AudioSource*& source = cues.*cue.source;
+        if (source && &source->gameObject() == &gameObject()) source = nullptr;
     }
 }
 

@@ -2,9 +2,24 @@
 #include "platform/scene/audio.hpp"
 #include "platform/scene/component.hpp"
 
+class Runtime;
+
+// The six cue sources of the session, as the sound bank publishes them, so any code can play a
+// cue without holding the bank. Each scene that plays cues has its own bank; the references point
+// at the last one to wake.
+struct SoundCues {
+    AudioSource* buttonAudioSource = nullptr;
+    AudioSource* dismissalAudioSource = nullptr;
+    AudioSource* diceAudioSource = nullptr;
+    AudioSource* winAudioSource = nullptr;
+    AudioSource* safeHouseAudioSource = nullptr;
+    AudioSource* playerAudioSource = nullptr;
+
+    static SoundCues& of(Runtime& runtime);
+};
+
 // The sound bank: turns the six clips its scene assigns into six one-shot audio sources when it
-// wakes, and publishes them class-level so any code can play a cue without holding the bank.
-// Each scene that plays cues has its own bank; the references point at the last one to wake.
+// wakes, and publishes them in its session's SoundCues.
 class SoundManagerScript : public Component {
 public:
     SoundClip buttonAudioClip;
@@ -13,13 +28,6 @@ public:
     SoundClip winAudioClip;
     SoundClip safeHouseAudioClip;
     SoundClip playerAudioClip;
-
-    static inline AudioSource* buttonAudioSource = nullptr;
-    static inline AudioSource* dismissalAudioSource = nullptr;
-    static inline AudioSource* diceAudioSource = nullptr;
-    static inline AudioSource* winAudioSource = nullptr;
-    static inline AudioSource* safeHouseAudioSource = nullptr;
-    static inline AudioSource* playerAudioSource = nullptr;
 
     void bind(Binder& b) override;
     void Awake() override;

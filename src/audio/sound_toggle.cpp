@@ -28,10 +28,9 @@ void SoundToggleButton::SoundToggle() {
     rt.settings().SetString(kSoundKey, rt.soundOn ? "on" : "off");
     showState();
     // Heard only when the press turned sound on, as a player expects.
-    playCue(SoundManagerScript::buttonAudioSource);
-    if (Analytics::Instance)
-        Analytics::Instance->LogAnalytics("Sound_Toggle",
-                                          {{"Sound", std::string(rt.soundOn ? "On" : "Off")}});
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
+    if (Analytics* analytics = Analytics::Instance(runtime()))
+        analytics->LogAnalytics("Sound_Toggle", {{"Sound", std::string(rt.soundOn ? "On" : "Off")}});
 }
 
 void SoundToggleButton::showState() {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -23,18 +23,19 @@ GameScript* searchBoard(Runtime& runtime) {
 
 bool isPersonsTurn(const GameScript& board) {
     const std::optional<Side> side = board.playerTurn;
-    if (!side || !isInPlay(*side, MainMenuScript::howManyPlayers)) return false;
-    return !board.aiRolling && (!MainMenuScript::isAIActive || *side == Side::Red);
+    if (!side || !isInPlay(*side, MatchSettings::of(board.runtime()).howManyPlayers)) return false;
+    return !board.aiRolling && (!MatchSettings::of(board.runtime()).isAIActive || *side == Side::Red);
 }
 }  // namespace
 
 bool GameAutoplayer::wanted(GameScript& board, Want& want) const {
+    const MatchSettings& settings = MatchSettings::of(board.runtime());
     if (board.gameCompletedScreen->activeInHierarchy()) {
-        want = {Action::PlayAgain, MainMenuScript::aiRollDiceWaitTime};
+        want = {Action::PlayAgain, settings.aiRollDiceWaitTime};
         return true;
     }
     if (board.DiceRollButton->pressable() && isPersonsTurn(board)) {
-        want = {Action::Roll, MainMenuScript::aiRollDiceWaitTime};
+        want = {Action::Roll, settings.aiRollDiceWaitTime};
         return true;
     }
     // As GameScript::tapTargetLive, on buttons found once; most are not interactable.
@@ -43,7 +44,7 @@ bool GameAutoplayer::wanted(GameScript& board, Want& want) const {
     if (!anyInteractable) return false;
     for (const Button* tap : pawnTaps_) {
         if (tap && tap->interactable && tap->pressable()) {
-            want = {Action::Pawn, MainMenuScript::aiMovePlayerCoinWaitTime};
+            want = {Action::Pawn, settings.aiMovePlayerCoinWaitTime};
             return true;
         }
     }
@@ -72,7 +73,7 @@ void GameAutoplayer::afterFrame(Runtime& runtime) {
     if (std::optional<double> shownAt = ads ? ads->interstitialShownAt() : std::nullopt) {
         pending_ = Action::CloseAd;
         since_ = *shownAt;
-        pause_ = MainMenuScript::aiRollDiceWaitTime;
+        pause_ = MatchSettings::of(runtime).aiRollDiceWaitTime;
         if (runtime.now() + kTimeEpsilon < since_ + pause_) return;
         pending_ = Action::None;
         runtime.tapByName(HouseAds::kCloseButton);

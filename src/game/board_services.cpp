@@ -3,19 +3,19 @@
 #include "services/ads_manager.hpp"
 #include "services/analytics.hpp"
 
-void reportBoardEvent(const std::string& name, const AnalyticsParams& parameters) {
-    if (Analytics::Instance && Analytics::Instance->firebaseInitialized)
-        Analytics::Instance->LogAnalytics(name, parameters);
+void reportBoardEvent(Runtime& runtime, const std::string& name, const AnalyticsParams& parameters) {
+    Analytics* analytics = Analytics::Instance(runtime);
+    if (analytics && analytics->firebaseInitialized) analytics->LogAnalytics(name, parameters);
 }
 
-void sendBoardEventsNow() {
-    if (Analytics::Instance) Analytics::Instance->SendQueuedEvents();
+void sendBoardEventsNow(Runtime& runtime) {
+    if (Analytics* analytics = Analytics::Instance(runtime)) analytics->SendQueuedEvents();
 }
 
-void showBannerIfAdsManager() {
-    if (AdsManager::AdInstance) AdsManager::AdInstance->showBanner();
+void showBannerIfAdsManager(Runtime& runtime) {
+    if (AdsManager* ads = AdsManager::AdInstance(runtime)) ads->showBanner();
 }
 
-void showInterstitialIfAdsManager() {
-    if (AdsManager::AdInstance) AdsManager::AdInstance->showAd();
+void showInterstitialIfAdsManager(Runtime& runtime) {
+    if (AdsManager* ads = AdsManager::AdInstance(runtime)) ads->showAd();
 }

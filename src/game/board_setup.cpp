@@ -7,7 +7,7 @@
 #include "board_services.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "pawn_token.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -77,20 +77,21 @@ const OperationTable& GameScript::operations() const {
 void GameScript::Start() {
     runtime().display().vSyncCount = 1;
     runtime().display().targetFrameRate = 30;
-    showBannerIfAdsManager();
+    showBannerIfAdsManager(runtime());
     randomNo = runtime().random().newGenerator();
     winnersList.clear();
     rolled = {};
     // A match handed over by the menu's continue button carries on; any other start is a new
     // match, and the save of an earlier one goes.
-    std::optional<SavedMatch> resume = std::exchange(MatchToResume::pending, std::nullopt);
+    std::optional<SavedMatch> resume = std::exchange(MatchToResume::of(runtime()).pending, std::nullopt);
     if (resume && resume->pathLengths != pathLengths()) {
         runtime().Log("saved match: not resumed, its paths do not fit this board");
         resume.reset();
     }
     if (!resume) {
         discardMatch(runtime());
-        reportBoardEvent("Game_Started", {{"Players", MainMenuScript::howManyPlayers}});
+        reportBoardEvent(runtime(), "Game_Started",
+                         {{"Players", MatchSettings::of(runtime()).howManyPlayers}});
     }
 
     RollImageObjectRef->SetActive(true);
@@ -112,7 +113,7 @@ void GameScript::Start() {
     for (SideEntry& s : sides) s.diceRef->SetActive(s.side == Side::Red);
     setColliders();
 
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     if (players < 2 || players > 4) return;
     playerTurn = Side::Red;
     for (Side side : sidesInPlay(players)) sideOf(side).diceRef->SetActive(true);

@@ -3,7 +3,7 @@
 // "Star"; the capturing side keeps the turn.
 #include "audio/sound_manager_script.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::captureStep() {
@@ -13,12 +13,12 @@ void GameScript::captureStep() {
     if (currentPlayer == "Star") return;
 
     const Side side = mover.side;
-    forEachComparedSide(side, MainMenuScript::howManyPlayers, [&](Side opponent) {
+    forEachComparedSide(side, MatchSettings::of(runtime()).howManyPlayers, [&](Side opponent) {
         for (PawnEntry& p : pawnsOf(opponent)) {
             // A captured pawn keeps the name of the square it was taken on while it waits in its
             // base; a pawn in its base is never captured again.
             if (p.square != currentPlayer || p.steps == 0) continue;
-            playCue(SoundManagerScript::dismissalAudioSource);
+            playCue(SoundCues::of(runtime()).dismissalAudioSource);
             p.token->setPosition(p.basePos);
             p.steps = 0;
             playerTurn = side;

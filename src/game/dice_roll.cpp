@@ -1,12 +1,12 @@
 // The roll: one shared die, rolled by the roll button or, for a computer side, by itself.
 #include "audio/sound_manager_script.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::DiceRoll() {
-    playCue(SoundManagerScript::diceAudioSource);
+    playCue(SoundCues::of(runtime()).diceAudioSource);
     DiceRollButton->interactable = false;
     selectDiceNumAnimation = randomNo->Next(1, 7);
     if (selectDiceNumAnimation >= 1 && selectDiceNumAnimation <= 6) ++rolled[selectDiceNumAnimation - 1];
@@ -16,7 +16,7 @@ void GameScript::DiceRoll() {
 }
 
 Routine GameScript::rollDice() {
-    co_await Wait(MainMenuScript::aiRollDiceWaitTime);
+    co_await Wait(MatchSettings::of(runtime()).aiRollDiceWaitTime);
     DiceRoll();
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -40,7 +40,8 @@ Routine GameScript::PlayersNotInitialized() {
     for (int i = 0; i < 4; ++i) anyShown = anyShown || own[i].border->activeSelf();
     if (!anyShown) {
         for (int i = 0; i < 4; ++i) own[i].button->interactable = false;
-        if (std::optional<Side> next = nextSide(*side, MainMenuScript::howManyPlayers)) playerTurn = *next;
+        if (std::optional<Side> next = nextSide(*side, MatchSettings::of(runtime()).howManyPlayers))
+            playerTurn = *next;
         InitializeDice();
         co_return;
     }
@@ -74,7 +75,7 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
     // The list holds tokens of the side that rolled, in pawn order (built by the evaluation
     // above for the side to which the roll was offered).
     std::vector<SceneObject*> playerList = std::move(list);
-    co_await Wait(MainMenuScript::aiMovePlayerCoinWaitTime);
+    co_await Wait(MatchSettings::of(runtime()).aiMovePlayerCoinWaitTime);
     const std::optional<Side> side = lastRolledPlayer;
     if (!side) co_return;
     const std::span<PawnEntry, 4> own = pawnsOf(*side);
@@ -89,7 +90,7 @@ Routine GameScript::movePlayer(std::vector<SceneObject*> list) {
             candidates.push_back(i);
     }
     if (candidates.empty()) co_return;
-    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates, MainMenuScript::AILevel,
-                                        runtime().random());
+    const int pick = chooseComputerPawn(selectDiceNumAnimation, inBase, candidates,
+                                        MatchSettings::of(runtime()).AILevel, runtime().random());
     movePawn(own[pick].index);
 }

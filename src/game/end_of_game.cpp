@@ -4,13 +4,13 @@
 #include "board_services.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "winner_manager.hpp"
 
 Routine GameScript::GameCompletedRoutine() {
-    reportBoardEvent("Game_Completed", {{"Players", MainMenuScript::howManyPlayers}});
+    reportBoardEvent(runtime(), "Game_Completed", {{"Players", MatchSettings::of(runtime()).howManyPlayers}});
     co_await Wait(1.5);
     if (WinnerManager* winners = gameCompletedScreen->getComponent<WinnerManager>())
         winners->setWinners(winnersList);
@@ -19,52 +19,52 @@ Routine GameScript::GameCompletedRoutine() {
 }
 
 void GameScript::yesGameCompleted() {
-    showInterstitialIfAdsManager();
-    playCue(SoundManagerScript::buttonAudioSource);
-    reportBoardEvent("Replay_InGame_Action", {{"Action", std::string("Yes")}});
+    showInterstitialIfAdsManager(runtime());
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
+    reportBoardEvent(runtime(), "Replay_InGame_Action", {{"Action", std::string("Yes")}});
     runtime().LoadScene("Ludo");
 }
 
 void GameScript::noGameCompleted() {
-    showInterstitialIfAdsManager();
-    playCue(SoundManagerScript::buttonAudioSource);
-    reportBoardEvent("Replay_InGame_Action", {{"Action", std::string("No")}});
+    showInterstitialIfAdsManager(runtime());
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
+    reportBoardEvent(runtime(), "Replay_InGame_Action", {{"Action", std::string("No")}});
     runtime().LoadScene("Main Menu");
 }
 
 // The board scene ends (or the game does): the match's analytics events are sent at once, and
 // leaving the board (the exit confirmation's yes) leaves the clock at normal speed.
 void GameScript::OnDestroy() {
-    sendBoardEventsNow();
+    sendBoardEventsNow(runtime());
     runtime().display().timeScale = 1;
 }
 
 // The back key held down opens the confirmation once: it is then shown, so the check fails.
 void GameScript::Update() {
     if (runtime().backKeyHeld() && !confirmScreen->activeSelf()) {
-        reportBoardEvent("Exit_From_InGame_Appear");
+        reportBoardEvent(runtime(), "Exit_From_InGame_Appear");
         ExitMethod();
     }
 }
 
 void GameScript::ExitMethod() {
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     confirmScreen->SetActive(true);
     exitOpen = true;
-    showInterstitialIfAdsManager();
+    showInterstitialIfAdsManager(runtime());
 }
 
 void GameScript::yesMethod() {
-    playCue(SoundManagerScript::buttonAudioSource);
-    reportBoardEvent("Exit_From_InGame_Action", {{"Action", std::string("Yes")}});
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
+    reportBoardEvent(runtime(), "Exit_From_InGame_Action", {{"Action", std::string("Yes")}});
     // The confirmation says the game will be lost: it is, and nothing is offered to continue.
     discardMatch(runtime());
     runtime().LoadScene("Main Menu");
 }
 
 void GameScript::noMethod() {
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     confirmScreen->SetActive(false);
     exitOpen = false;
-    reportBoardEvent("Exit_From_InGame_Action", {{"Action", std::string("No")}});
+    reportBoardEvent(runtime(), "Exit_From_InGame_Action", {{"Action", std::string("No")}});
 }

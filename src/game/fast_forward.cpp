@@ -4,7 +4,7 @@
 // web page apply the scale); in game time everything happens as it would, so the button plays
 // no cue and reports no event.
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -23,7 +23,7 @@ void GameScript::FastForward() {
 // After win detection in each hand-over: red is the only person against the computer, so the
 // button shows once red is home and the match goes on.
 void GameScript::offerFastForward() {
-    if (!MainMenuScript::isAIActive || fastForwardButton->activeSelf()) return;
+    if (!MatchSettings::of(runtime()).isAIActive || fastForwardButton->activeSelf()) return;
     if (sideOf(Side::Red).totalInHouse > 3 && playerTurn) fastForwardButton->SetActive(true);
 }
 

@@ -1,7 +1,7 @@
 // The hand-over between two rolls: settles finished sides and captures, then offers the roll to
 // the side whose turn it is.
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -20,10 +20,10 @@ void GameScript::InitializeDiceDelay() {
     captureStep();
     offerFastForward();
 
-    if (MainMenuScript::isAIActive)
+    if (MatchSettings::of(runtime()).isAIActive)
         RollImageObjectRef->image->sprite = playerTurn == Side::Red ? RollImageRollRef : AIImageRollRef;
 
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     const std::optional<Side> turn = playerTurn;
     if (turn && isInPlay(*turn, players)) {
         diceRoll->setPosition(sideOf(*turn).diceRollPos->position());
@@ -39,10 +39,10 @@ void GameScript::setDiceInteractableStatus() {
     aiRolling = false;
     lastRolledPlayer = playerTurn;
     const std::optional<Side> turn = playerTurn;
-    if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
+    if (!turn || !isInPlay(*turn, MatchSettings::of(runtime()).howManyPlayers)) return;
     if (*turn == Side::Red) {
         DiceRollButton->interactable = true;
-    } else if (MainMenuScript::isAIActive) {
+    } else if (MatchSettings::of(runtime()).isAIActive) {
         aiRolling = true;
         DiceRollButton->interactable = false;
         startRoutine(rollDice());

@@ -3,7 +3,7 @@
 #include "audio/sound_manager_script.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "pawn_token.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -19,11 +19,12 @@ std::array<int, 4> GameScript::pathLengths() const {
 void GameScript::saveMatch() {
     // Only a match in progress: after its end nothing is offered again.
     const std::optional<Side> turn = playerTurn;
-    if (!turn || !isInPlay(*turn, MainMenuScript::howManyPlayers)) return;
+    const MatchSettings& settings = MatchSettings::of(runtime());
+    if (!turn || !isInPlay(*turn, settings.howManyPlayers)) return;
     SavedMatch& m = saved_;
-    m.players = MainMenuScript::howManyPlayers;
-    m.againstComputer = MainMenuScript::isAIActive;
-    m.aiLevel = MainMenuScript::AILevel;
+    m.players = settings.howManyPlayers;
+    m.againstComputer = settings.isAIActive;
+    m.aiLevel = settings.AILevel;
     m.pathLengths = pathLengths();
     // Sides and the mover as the save names them: by colour tag and pawn name, "none" for none.
     m.playerTurn = tagOf(*turn);

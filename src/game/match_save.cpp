@@ -14,6 +14,7 @@
 #include "board_rules.hpp"
 #include "board_slots.hpp"
 #include "platform/scene/runtime.hpp"
+#include "platform/services/services.hpp"
 
 namespace {
 constexpr int kFormat = 1;
@@ -433,7 +434,7 @@ std::optional<SavedMatch> offeredMatch(Runtime& runtime) {
 }
 
 void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text) {
-    bool& reported = MatchToResume::failedWriteSaid;
+    bool& reported = MatchToResume::of(runtime).failedWriteSaid;
     std::string error;
     encodeMatch(match, text);
     if (runtime.savedMatch().write(text, error)) {
@@ -445,3 +446,5 @@ void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text) {
 }
 
 void discardMatch(Runtime& runtime) { runtime.savedMatch().remove(); }
+
+MatchToResume& MatchToResume::of(Runtime& runtime) { return runtime.services().session<MatchToResume>(); }

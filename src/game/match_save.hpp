@@ -60,9 +60,11 @@ void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text);
 void discardMatch(Runtime& runtime);
 
 // The saved match the menu's continue button hands to the board scene, which takes it at its
-// start. Class-level, as the match settings are.
+// start; it belongs to the session, as the match settings do.
 struct MatchToResume {
-    static inline std::optional<SavedMatch> pending;
+    std::optional<SavedMatch> pending;
     // Whether the developer log has been told that saves fail (until one succeeds again).
-    static inline bool failedWriteSaid = false;
+    bool failedWriteSaid = false;
+
+    static MatchToResume& of(Runtime& runtime);
 };

@@ -4,7 +4,7 @@
 
 #include "audio/sound_manager_script.hpp"
 #include "game_script.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "pawn_token.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -26,7 +26,7 @@ void GameScript::movePawn(int index) {
     int& s = pawn.steps;
     const int n = static_cast<int>(path.size());
     const int d = selectDiceNumAnimation;
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     auto passTurn = [&] {
         if (std::optional<Side> next = nextSide(pawn.side, players)) playerTurn = *next;
     };
@@ -42,7 +42,7 @@ void GameScript::movePawn(int index) {
         return points;
     };
 
-    playCue(SoundManagerScript::playerAudioSource);
+    playCue(SoundCues::of(runtime()).playerAudioSource);
     for (PawnEntry& mate : mates) {
         mate.border->SetActive(false);
         setTapTarget(mate, false);

@@ -16,7 +16,7 @@ bool PawnTokenScript::hearsContactWith(const SceneObject& other) const {
 void PawnTokenScript::OnTriggerEnter2D(SceneObject& /*other*/) {
     if (restingOnResume) return;
     // Told only of the safe houses it hears.
-    playCue(SoundManagerScript::safeHouseAudioSource);
+    playCue(SoundCues::of(runtime()).safeHouseAudioSource);
 }
 
 const OperationTable& PawnTokenScript::operations() const {

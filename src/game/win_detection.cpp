@@ -6,12 +6,12 @@
 #include "audio/sound_manager_script.hpp"
 #include "game_script.hpp"
 #include "match_save.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
 void GameScript::winDetection() {
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     std::array<bool, 4> finished{};
     bool anyFinished = false;
     for (const SideEntry& s : sides) {
@@ -30,7 +30,7 @@ void GameScript::winDetection() {
     if (players == 2) {
         // Each finished side ends the match by itself, with its cue whether or not shown.
         for (Side side : outcome.record) {
-            playCue(SoundManagerScript::winAudioSource);
+            playCue(SoundCues::of(runtime()).winAudioSource);
             sideOf(side).screen->SetActive(true);
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
@@ -40,7 +40,7 @@ void GameScript::winDetection() {
         return;
     }
     for (Side side : outcome.record)
-        if (!sideOf(side).screen->activeSelf()) playCue(SoundManagerScript::winAudioSource);
+        if (!sideOf(side).screen->activeSelf()) playCue(SoundCues::of(runtime()).winAudioSource);
     for (Side side : outcome.record) sideOf(side).screen->SetActive(true);
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");

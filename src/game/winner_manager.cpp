@@ -5,7 +5,7 @@
 
 #include "board_rules.hpp"
 #include "board_services.hpp"
-#include "menu/main_menu_script.hpp"
+#include "match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -31,7 +31,7 @@ void WinnerManager::showSidesInPlay() {
                                                                 {Side::Yellow, yellowWinner}}};
     if (rows_.empty())
         for (const auto& e : entries) rows_.push_back(e.second ? e.second->localPosition().y : 0);
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(runtime()).howManyPlayers;
     std::vector<SceneObject*> shown;
     for (const auto& [side, entry] : entries) {
         // A number of players the board does not know shows every side.
@@ -55,5 +55,5 @@ void WinnerManager::setWinners(const std::vector<Side>& winnerList) {
     for (SceneObject* entry : entries) setOpacity(entry, 0.4f);
     for (Side side : winnerList) setOpacity(entries[static_cast<std::size_t>(side)], 1.0f);
     winnerTextRef->text = winnerList.size() < 2 ? "WINNER" : "WINNERS";
-    reportBoardEvent("Winner", {{"winnerList", static_cast<std::int32_t>(winnerList.size())}});
+    reportBoardEvent(runtime(), "Winner", {{"winnerList", static_cast<std::int32_t>(winnerList.size())}});
 }

@@ -67,15 +67,16 @@ const OperationTable& MainMenuScript::operations() const {
 
 void MainMenuScript::Start() {
     // Every start, also on returning from a match: the client set-up is repeated harmlessly.
-    if (Analytics::Instance) Analytics::Instance->InitializeAnalytics();
+    if (Analytics* analytics = Analytics::Instance(runtime())) analytics->InitializeAnalytics();
     showScreen(gameSelectionCotainer);
-    if (OnLaunch) {
+    MenuMemory& memory = MenuMemory::of(runtime());
+    if (memory.OnLaunch) {
         easyImage->sprite = easyNImage;
         report("Launched");
     }
     report("MainMenu_Appear");
     getorSetAILevel(true);
-    OnLaunch = false;
+    memory.OnLaunch = false;
     quitObjRef->SetActive(true);
     backObjRef->SetActive(false);
     offered_ = offeredMatch(runtime());
@@ -94,9 +95,10 @@ void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
     else if (aiPlayerSelectionContainer->activeSelf())
         screen = "computer";
     state["screen"] = screen;
-    state["AILevel"] = AILevel;
-    state["howManyPlayers"] = howManyPlayers;
-    state["isAIActive"] = isAIActive;
+    const MatchSettings& match = settings();
+    state["AILevel"] = match.AILevel;
+    state["howManyPlayers"] = match.howManyPlayers;
+    state["isAIActive"] = match.isAIActive;
     state["resumable"] = offered_.has_value();
     // The level whose button shows its selected picture, as a player sees it.
     state["levelSelected"] = nullptr;
@@ -123,7 +125,7 @@ void MainMenuScript::saveAIlevel(const std::string& level) {
 }
 
 void MainMenuScript::vsFriendsSelect() {
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     showScreen(friendsPlayerSelectionContainer);
     vsFriendsvsAISelected = true;
     quitObjRef->SetActive(false);
@@ -132,7 +134,7 @@ void MainMenuScript::vsFriendsSelect() {
 }
 
 void MainMenuScript::vsAISelect() {
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     showScreen(aiPlayerSelectionContainer);
     vsFriendsvsAISelected = true;
     quitObjRef->SetActive(false);
@@ -141,7 +143,7 @@ void MainMenuScript::vsAISelect() {
 }
 
 void MainMenuScript::BackButtonHit() {
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     showScreen(gameSelectionCotainer);
     vsFriendsvsAISelected = false;
     quitObjRef->SetActive(true);
@@ -151,7 +153,7 @@ void MainMenuScript::BackButtonHit() {
 
 void MainMenuScript::quit() {
     report("Game_Quit");
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     runtime().Quit();
 }
 
@@ -168,30 +170,31 @@ void MainMenuScript::AIHardSelect() { selectLevel(kLevels[2]); }
 
 void MainMenuScript::ContinueMatch() {
     if (!offered_) return;
-    playCue(SoundManagerScript::buttonAudioSource);
-    howManyPlayers = offered_->players;
-    isAIActive = offered_->againstComputer;
-    AILevel = offered_->aiLevel;
-    report("MainMenu_Action_Continue", {{"Players", howManyPlayers}, {"isAIActive", isAIActive}});
-    MatchToResume::pending = std::move(offered_);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
+    MatchSettings& match = settings();
+    match.howManyPlayers = offered_->players;
+    match.isAIActive = offered_->againstComputer;
+    match.AILevel = offered_->aiLevel;
+    report("MainMenu_Action_Continue", {{"Players", match.howManyPlayers}, {"isAIActive", match.isAIActive}});
+    MatchToResume::of(runtime()).pending = std::move(offered_);
     offered_.reset();
     runtime().LoadScene(kBoardScene);
 }
 
 void MainMenuScript::startMatch(int players, bool againstComputer, const char* event) {
-    playCue(SoundManagerScript::buttonAudioSource);
+    playCue(SoundCues::of(runtime()).buttonAudioSource);
     // A new match replaces the saved one, also if the board never gets to start.
-    MatchToResume::pending.reset();
+    MatchToResume::of(runtime()).pending.reset();
     discardMatch(runtime());
-    howManyPlayers = players;
-    isAIActive = againstComputer;
+    settings().howManyPlayers = players;
+    settings().isAIActive = againstComputer;
     report(event, {{"Players", players}, {"isAIActive", againstComputer}});
     runtime().LoadScene(kBoardScene);
 }
 
 void MainMenuScript::selectLevel(const LevelSlot& level) {
-    if (!settingSavedAIVal) playCue(SoundManagerScript::buttonAudioSource);
-    AILevel = level.aiLevel;
+    if (!settingSavedAIVal) playCue(SoundCues::of(runtime()).buttonAudioSource);
+    settings().AILevel = level.aiLevel;
     for (const LevelSlot& other : kLevels)
         (this->*other.image)->sprite = &other == &level ? this->*other.selected : this->*other.normal;
     saveAIlevel(level.storedName);
@@ -205,18 +208,7 @@ void MainMenuScript::showScreen(SceneObject* screen) {
 }
 
 void MainMenuScript::report(const std::string& event, const AnalyticsParams& parameters) {
-    if (Analytics::Instance) Analytics::Instance->LogAnalytics(event, parameters);
+    if (Analytics* analytics = Analytics::Instance(runtime())) analytics->LogAnalytics(event, parameters);
 }
 
 void MainMenuScript::report(const std::string& event) { report(event, AnalyticsParams{}); }
-
-void MainMenuScript::resetClassState() {
-    howManyPlayers = 0;
-    isAIActive = false;
-    AILevel = 5;
-    aiRollDiceWaitTime = 0.5f;
-    aiMovePlayerCoinWaitTime = 0.5f;
-    OnLaunch = true;
-    MatchToResume::pending.reset();
-    MatchToResume::failedWriteSaid = false;
-}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/match_save.hpp"
+#include "game/match_settings.hpp"
 #include "platform/scene/binder.hpp"
 #include "platform/scene/component.hpp"
 
@@ -10,19 +11,19 @@ class Image;
 class SceneObject;
 class AnalyticsParams;
 
+// What the menu remembers across its scene's loads in one session.
+struct MenuMemory {
+    // True until the menu has been shown once in this session.
+    bool OnLaunch = true;
+
+    static MenuMemory& of(Runtime& runtime) { return runtime.services().session<MenuMemory>(); }
+};
+
 // The menu scene's controller: three screens (mode choice, friends, computer), one handler per
-// button, and the match settings the board scene reads. The settings are class-level: they live
-// for the whole process, survive scene loads and are never stored; only the computer level's
-// name is remembered between runs, in the settings store under "AILevel".
+// button, and the match settings the board scene reads (MatchSettings, the session's; only the
+// computer level's name is remembered between runs, in the settings store under "AILevel").
 class MainMenuScript : public Component {
 public:
-    // --- match settings, written by the menu, read by the board
-    static inline int howManyPlayers = 0;
-    static inline bool isAIActive = false;
-    static inline int AILevel = 5;  // easy 1, medium 5, hard 10
-    static inline float aiRollDiceWaitTime = 0.5f;
-    static inline float aiMovePlayerCoinWaitTime = 0.5f;
-
     // --- scene references
     SceneObject* gameSelectionCotainer = nullptr;
     SceneObject* friendsPlayerSelectionContainer = nullptr;
@@ -72,10 +73,6 @@ public:
     // Resumes the saved match the first screen offers.
     void ContinueMatch();
 
-    // Puts every class-level value back to its value at process start: for tests, which run
-    // many "processes" in one.
-    static void resetClassState();
-
 private:
     struct LevelSlot;
     static const LevelSlot kLevels[3];
@@ -86,9 +83,8 @@ private:
     void report(const std::string& event, const AnalyticsParams& parameters);
     void report(const std::string& event);
 
+    MatchSettings& settings() const { return MatchSettings::of(runtime()); }
+
     // The saved match the first screen offers, read when the menu starts.
     std::optional<SavedMatch> offered_;
-
-    // True until the menu has been shown once in this process.
-    static inline bool OnLaunch = true;
 };

@@ -9,6 +9,15 @@
 
 namespace {
 constexpr const char* kBannerTag = "LudoBanner";
+
+// Where the session keeps its manager.
+struct KeptAdsManager {
+    AdsManager* manager = nullptr;
+};
+}  // namespace
+
+AdsManager* AdsManager::AdInstance(Runtime& runtime) {
+    return runtime.services().session<KeptAdsManager>().manager;
 }
 
 void AdsManager::bind(Binder& b) {
@@ -17,11 +26,12 @@ void AdsManager::bind(Binder& b) {
 }
 
 void AdsManager::Awake() {
-    if (AdInstance && AdInstance != this) {
+    AdsManager*& kept = runtime().services().session<KeptAdsManager>().manager;
+    if (kept && kept != this) {
         runtime().Destroy(gameObject());
         return;
     }
-    AdInstance = this;
+    kept = this;
     runtime().DontDestroyOnLoad(gameObject());
     if (bannerPosText_ == "bottom")
         bannerPos = BannerPosition::Bottom;
@@ -34,14 +44,15 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::OnDestroy() {
-    if (AdInstance != this) return;
+    AdsManager*& kept = runtime().services().session<KeptAdsManager>().manager;
+    if (kept != this) return;
     // Only the runtime going away ends the kept manager; nothing may point at it afterwards.
-    AdInstance = nullptr;
+    kept = nullptr;
     ad.reset();
 }
 
 void AdsManager::Start() {
-    // Only the kept manager gets here, once per process: the copy was destroyed at wake-up.
+    // Only the kept manager gets here, once per session: the copy was destroyed at wake-up.
     runtime().services().ads().ShowSplash();
     report("AdSplash");
     LoadAd();
@@ -101,7 +112,7 @@ void AdsManager::Update() {
 }
 
 void AdsManager::report(const char* event) {
-    if (Analytics::Instance) Analytics::Instance->LogAnalytics(event);
+    if (Analytics* analytics = Analytics::Instance(runtime())) analytics->LogAnalytics(event);
 }
 
 const OperationTable& AdsManager::operations() const {

@@ -5,14 +5,17 @@
 #include "platform/scene/component.hpp"
 #include "platform/services/house_ads.hpp"
 
-// The one advertising manager of the process. It drives the advertising library: the splash at
+class Runtime;
+
+// The one advertising manager of a session. It drives the advertising library: the splash at
 // the first start, an interstitial kept loaded and shown on request, the board's banner, and
 // the device's back key handed to the library in every scene. Every step is reported to
-// analytics without parameters. The first manager to wake becomes `AdInstance` and lives across
-// scene loads; a later copy removes itself.
+// analytics without parameters. The first manager to wake in the session becomes its `AdInstance`
+// and lives across scene loads; a later copy removes itself.
 class AdsManager : public Component {
 public:
-    static inline AdsManager* AdInstance = nullptr;
+    // The session's kept manager; null before one has woken and after it has gone.
+    static AdsManager* AdInstance(Runtime& runtime);
 
     BannerPosition bannerPos = BannerPosition::Top;
     InterstitialType adType = InterstitialType::Automatic;
@@ -32,7 +35,7 @@ public:
     void Update() override;
     void OnDestroy() override;
     // The kept manager watches the back key; the copy that removes itself does nothing.
-    bool wantsUpdate() const override { return AdInstance == this; }
+    bool wantsUpdate() const override { return AdInstance(runtime()) == this; }
     bool updatesOnlyOnInput() const override { return true; }
     const OperationTable& operations() const override;
 

@@ -6,18 +6,31 @@
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/services.hpp"
 
+namespace {
+// Where the session keeps its wrapper.
+struct KeptAnalytics {
+    Analytics* wrapper = nullptr;
+};
+}  // namespace
+
+Analytics* Analytics::Instance(Runtime& runtime) {
+    return runtime.services().session<KeptAnalytics>().wrapper;
+}
+
 void Analytics::Awake() {
-    if (Instance && Instance != this) {
+    Analytics*& kept = runtime().services().session<KeptAnalytics>().wrapper;
+    if (kept && kept != this) {
         runtime().Destroy(gameObject());
         return;
     }
-    Instance = this;
+    kept = this;
     runtime().DontDestroyOnLoad(gameObject());
 }
 
 void Analytics::OnDestroy() {
     // Only the runtime going away ends the kept wrapper; nothing may point at it afterwards.
-    if (Instance == this) Instance = nullptr;
+    Analytics*& kept = runtime().services().session<KeptAnalytics>().wrapper;
+    if (kept == this) kept = nullptr;
 }
 
 void Analytics::InitializeAnalytics() { InitializeFireBaseAnalytics(); }

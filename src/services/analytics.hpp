@@ -4,14 +4,17 @@
 #include "platform/scene/component.hpp"
 #include "services/analytics_params.hpp"
 
-// The one analytics wrapper of the process: it switches the client's data collection on,
+class Runtime;
+
+// The one analytics wrapper of a session: it switches the client's data collection on,
 // identifies the device to it, and turns each event's parameter table into the client's call.
-// The first wrapper to wake becomes `Instance` and lives across scene loads; a later copy
-// removes itself. Events are sent only once the client has been initialised; earlier ones are
+// The first wrapper to wake in the session becomes its `Instance` and lives across scene loads;
+// a later copy removes itself. Events are sent only once the client has been initialised; earlier ones are
 // dropped, not queued.
 class Analytics : public Component {
 public:
-    static inline Analytics* Instance = nullptr;
+    // The session's kept wrapper; null before one has woken and after it has gone.
+    static Analytics* Instance(Runtime& runtime);
     bool firebaseInitialized = false;
 
     void Awake() override;

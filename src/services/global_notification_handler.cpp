@@ -40,8 +40,8 @@ void GlobalNotificationHandler::OnMessageReceived(const PushMessage& e) {
         rt.Log("  " + key + ": " + value);
         parameters.set(key, value);
     }
-    if (!parameters.empty() && Analytics::Instance)
-        Analytics::Instance->LogAnalytics("NotificationLaunch", parameters);
+    Analytics* analytics = Analytics::Instance(rt);
+    if (!parameters.empty() && analytics) analytics->LogAnalytics("NotificationLaunch", parameters);
 }
 
 void GlobalNotificationHandler::OnTokenReceived(const std::string& /*token*/) {

@@ -7,7 +7,7 @@
 #include "services/analytics.hpp"
 
 void MoreApps::MorePlaystoreApps() {
-    if (Analytics::Instance) Analytics::Instance->LogAnalytics("MoreApps_Selected");
+    if (Analytics* analytics = Analytics::Instance(runtime())) analytics->LogAnalytics("MoreApps_Selected");
     const ServiceConfig& config = runtime().services().config();
     std::string address = storePageAddress(config);
     // The address leaves the game for the desktop's opener: only a web page may go.

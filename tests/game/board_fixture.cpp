@@ -1,6 +1,6 @@
 #include "board_fixture.hpp"
 
-#include "menu/main_menu_script.hpp"
+#include "game/match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -17,8 +17,8 @@ BoardMatch::BoardMatch(MatchSetup setup) : fps_(setup.fps) {
     if (!setup.viaMenu) {
         // A session starts from the process's start values (no players yet): write the settings
         // as the menu would, then open the board afresh with them.
-        MainMenuScript::howManyPlayers = setup.players;
-        MainMenuScript::isAIActive = setup.computer;
+        MatchSettings::of(runtime()).howManyPlayers = setup.players;
+        MatchSettings::of(runtime()).isAIActive = setup.computer;
         runtime().LoadScene("Ludo");
         wait(frame());
     } else {

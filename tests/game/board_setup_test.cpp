@@ -6,7 +6,6 @@
 
 #include "board_fixture.hpp"
 #include "game/pawn_token.hpp"
-#include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.hpp"
-#include "menu/main_menu_script.hpp"
+#include "game/match_settings.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -177,7 +177,7 @@ TEST(Eligibility, TheComputerAtHardAlwaysBringsAPawnOut) {
     for (std::uint64_t seed = 1; seed <= 25; ++seed) {
         BoardMatch m({.players = 4, .computer = true, .dice = {6}, .seed = seed});
         GameScript& g = m.board();
-        MainMenuScript::AILevel = 10;
+        MatchSettings::of(m.runtime()).AILevel = 10;
         g.playerTurn = Side::Yellow;
         m.place(m.pawn(Side::Yellow, 2), 20);
         g.InitializeDice();

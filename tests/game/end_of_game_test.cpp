@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.hpp"
+#include "game/match_settings.hpp"
 #include "game/pawn_token.hpp"
 #include "game/winner_manager.hpp"
-#include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -142,8 +142,8 @@ TEST(EndOfGame, ReplayAnswers) {
         EXPECT_TRUE(fresh.winnersList.empty());
         EXPECT_EQ(fresh.playerTurn, Side::Red);
         EXPECT_FALSE(m.token(m.pawn(Side::Green, 0)).activeSelf()) << "still three players";
-        EXPECT_EQ(MainMenuScript::howManyPlayers, 3);
-        EXPECT_TRUE(MainMenuScript::isAIActive);
+        EXPECT_EQ(MatchSettings::of(m.runtime()).howManyPlayers, 3);
+        EXPECT_TRUE(MatchSettings::of(m.runtime()).isAIActive);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board_fixture.hpp"
-#include "menu/main_menu_script.hpp"
+#include "game/match_settings.hpp"
 
 namespace test {
 namespace {
@@ -78,7 +78,7 @@ TEST(Fairness, ASixIsFollowedByASixAsOftenAsByAnyFace) {
 // The die of a computer match, roll by roll, at a computer level.
 std::vector<int> rollsAtLevel(int level) {
     BoardMatch match(MatchSetup{.players = 4, .computer = true, .seed = 5, .autoplay = true});
-    MainMenuScript::AILevel = level;
+    MatchSettings::of(match.runtime()).AILevel = level;
     std::vector<int> rolls;
     int seen = 0;
     match.session().headless().afterFrame = [&](Runtime&) {

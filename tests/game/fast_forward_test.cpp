@@ -2,7 +2,6 @@
 
 #include "board_fixture.hpp"
 #include "game/winner_manager.hpp"
-#include "menu/main_menu_script.hpp"
 #include "platform/clock/game_clock.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/display_effects.hpp"

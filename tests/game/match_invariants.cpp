@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "game/match_settings.hpp"
 #include "game/winner_manager.hpp"
-#include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 
@@ -37,7 +37,7 @@ void MatchInvariants::check() {
     readTranscript();
     GameScript& g = m_.board();
     if (&g != board_) startMatch(g);
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(m_.runtime()).howManyPlayers;
 
     int sidesFinished = 0;
     for (const SideSlot& s : sideSlots()) {
@@ -95,9 +95,9 @@ void MatchInvariants::check() {
     // Fast-forward is offered only against the computer, once red (the person) is home, while
     // the match goes on.
     const bool offered = g.fastForwardButton->activeSelf();
-    if (offered && !(MainMenuScript::isAIActive && g.sideOf(Side::Red).totalInHouse == 4))
+    if (offered && !(MatchSettings::of(m_.runtime()).isAIActive && g.sideOf(Side::Red).totalInHouse == 4))
         return fail("fast-forward offered while a person plays");
-    if (!offered && MainMenuScript::isAIActive && g.sideOf(Side::Red).totalInHouse == 4 &&
+    if (!offered && MatchSettings::of(m_.runtime()).isAIActive && g.sideOf(Side::Red).totalInHouse == 4 &&
         g.playerTurn != std::nullopt && g.lastRolledPlayer != Side::Red && g.lastRolledPlayer != std::nullopt)
         return fail("no fast-forward once only the computer plays on");
 
@@ -109,7 +109,7 @@ void MatchInvariants::check() {
 
 void MatchInvariants::endOfMatch(GameScript& g) {
     ++matchesEnded_;
-    const int players = MainMenuScript::howManyPlayers;
+    const int players = MatchSettings::of(m_.runtime()).howManyPlayers;
     if (g.playerTurn != std::nullopt) return fail("the panel before the match ended");
     const std::set<Side> unique(g.winnersList.begin(), g.winnersList.end());
     if (unique.size() != g.winnersList.size()) return fail("a side listed twice");

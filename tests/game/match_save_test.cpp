@@ -65,7 +65,7 @@ TEST_P(Resume, PlaysOnAsTheUninterruptedMatch) {
     const double killedAt = 100 + 40 * k.players + (k.computer ? 15 : 0), horizon = 2400;
     TempDir whole, killed;
 
-    // One session at a time: they share the game's class-level state, as one process would.
+    // One session after the other, each on its own data folder.
     std::vector<json> whole_;
     {
         auto uninterrupted = start(whole.path());

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "board_fixture.hpp"
-#include "menu/main_menu_script.hpp"
 #include "platform/motion/motion_path.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.hpp"
-#include "menu/main_menu_script.hpp"
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/scene_object.hpp"
 

@@ -16,14 +16,10 @@
 namespace {
 using nlohmann::json;
 
-// Each session stands for a fresh process: the class-level settings start over.
+// Each session stands for a fresh process: its settings start over.
 class MainMenu : public ::testing::Test {
 protected:
-    void SetUp() override { MainMenuScript::resetClassState(); }
-    void TearDown() override { MainMenuScript::resetClassState(); }
-
     static std::unique_ptr<test::Session> run(const std::string& dataDir = "", bool frameByFrame = false) {
-        MainMenuScript::resetClassState();
         test::Session::Options o;
         o.dataDir = dataDir;
         o.frameByFrame = frameByFrame;
@@ -166,8 +162,8 @@ TEST_F(MainMenu, FriendsTwoPlayersReportsThenAsksForTheBoard) {
     EXPECT_NE(std::find(board, after.end(), R"(event:Game_Started[["Players","2"]])"), after.end());
     json state = s->state();
     EXPECT_EQ(state["scene"], "Ludo");
-    EXPECT_EQ(MainMenuScript::howManyPlayers, 2);
-    EXPECT_FALSE(MainMenuScript::isAIActive);
+    EXPECT_EQ(MatchSettings::of(s->runtime()).howManyPlayers, 2);
+    EXPECT_FALSE(MatchSettings::of(s->runtime()).isAIActive);
 }
 
 TEST_F(MainMenu, PlayerCountButtonsWriteTheMatchSettings) {
@@ -191,8 +187,8 @@ TEST_F(MainMenu, PlayerCountButtonsWriteTheMatchSettings) {
         auto s = run();
         s->tap(c.mode);
         ASSERT_TRUE(s->tap(c.button));
-        EXPECT_EQ(MainMenuScript::howManyPlayers, c.players);
-        EXPECT_EQ(MainMenuScript::isAIActive, c.ai);
+        EXPECT_EQ(MatchSettings::of(s->runtime()).howManyPlayers, c.players);
+        EXPECT_EQ(MatchSettings::of(s->runtime()).isAIActive, c.ai);
         auto sent = test::eventsNamed(s->records(), c.event);
         ASSERT_EQ(sent.size(), 1u);
         const json expected = json::array({json::array({"Players", std::to_string(c.players)}),
@@ -207,7 +203,7 @@ TEST_F(MainMenu, FriendsAfterComputerMatchTurnsTheComputerOffAndKeepsTheLevel) {
     s->tap("vsAISelect");
     s->tap("AIHardSelect");
     s->tap("three_player_AI");
-    EXPECT_TRUE(MainMenuScript::isAIActive);
+    EXPECT_TRUE(MatchSettings::of(s->runtime()).isAIActive);
     s->tap("BackButtonHit");
     s->tap("vsFriendsSelect");
     s->tap("two_player");
@@ -309,14 +305,14 @@ TEST_F(MainMenu, QuitReportsThenPlaysTheCueThenEnds) {
 
 TEST_F(MainMenu, ReturningToTheMenuKeepsTheFirstWrapperAndDoesNotLaunchAgain) {
     auto s = run();
-    Analytics* first = Analytics::Instance;
+    Analytics* first = Analytics::Instance(s->runtime());
     ASSERT_NE(first, nullptr);
     s->tap("vsAISelect");
     s->tap("AIMediumSelect");
     s->runtime().LoadScene("Main Menu");
     s->wait(0.1);
 
-    EXPECT_EQ(Analytics::Instance, first);
+    EXPECT_EQ(Analytics::Instance(s->runtime()), first);
     int wrappers = 0;
     for (SceneObject* o : s->runtime().objects())
         if (!o->destroyed && o->getComponent<Analytics>()) ++wrappers;
@@ -333,8 +329,9 @@ TEST_F(MainMenu, ReturningToTheMenuKeepsTheFirstWrapperAndDoesNotLaunchAgain) {
     EXPECT_EQ(state["screen"], "first");
     EXPECT_EQ(state["levelSelected"], "medium");
     // The cue now plays through the new scene's bank.
-    ASSERT_NE(SoundManagerScript::buttonAudioSource, nullptr);
-    EXPECT_EQ(&SoundManagerScript::buttonAudioSource->gameObject(), s->runtime().find("SoundBank"));
+    const SoundCues& cues = SoundCues::of(s->runtime());
+    ASSERT_NE(cues.buttonAudioSource, nullptr);
+    EXPECT_EQ(&cues.buttonAudioSource->gameObject(), s->runtime().find("SoundBank"));
     s->tap("vsFriendsSelect");
     EXPECT_EQ(s->sounds().size(), 3u);
 }

@@ -8,7 +8,6 @@
 #include <map>
 #include <sstream>
 
-#include "menu/main_menu_script.hpp"
 #include "platform/io/settings_store.hpp"
 #include "support/files.hpp"
 #include "support/session.hpp"

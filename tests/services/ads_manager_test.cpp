@@ -1,4 +1,4 @@
-// The advertising manager over the house library: one per process, the splash once, an
+// The advertising manager over the house library: one per session, the splash once, an
 // interstitial kept loaded and reloaded after each use, failed loads tried again later and later,
 // the banner, and the back key handed over in every scene.
 #include "services/ads_manager.hpp"
@@ -18,17 +18,17 @@ int liveManagers(Runtime& rt) {
     return n;
 }
 
-TEST(AdsManager, OneManagerAndOneSplashPerProcessAcrossReturnsToTheMenu) {
+TEST(AdsManager, OneManagerAndOneSplashPerSessionAcrossReturnsToTheMenu) {
     ServiceSession g("Ads Menu");
     Session& s = *g.s;
-    AdsManager* first = AdsManager::AdInstance;
+    AdsManager* first = AdsManager::AdInstance(s.runtime());
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(s.runtime().services().ads().coversScreen());  // the splash
     for (int round = 0; round < 2; ++round) {
         g.load("Ads Board");
         g.load("Ads Menu");
     }
-    EXPECT_EQ(AdsManager::AdInstance, first);
+    EXPECT_EQ(AdsManager::AdInstance(s.runtime()), first);
     s.wait(0.1);
     EXPECT_EQ(liveManagers(s.runtime()), 1);
     EXPECT_EQ(g.count("AdSplash"), 1u);
@@ -42,7 +42,7 @@ TEST(AdsManager, OneManagerAndOneSplashPerProcessAcrossReturnsToTheMenu) {
 TEST(AdsManager, ShowsALoadedInterstitialAndLoadsAFreshOneAfterItCloses) {
     ServiceSession g("Ads Menu");
     Session& s = *g.s;
-    AdsManager& ads = *AdsManager::AdInstance;
+    AdsManager& ads = *AdsManager::AdInstance(s.runtime());
     s.tap(HouseAds::kSplash);
     s.wait(0.5);
     ASSERT_TRUE(ads.adLoaded);
@@ -75,7 +75,7 @@ TEST(AdsManager, AClickOnTheInterstitialIsReportedAndTheBackKeyClosesIt) {
     ServiceSession g("Ads Menu");
     Session& s = *g.s;
     s.wait(HouseAds::kSplashSeconds + 0.1);
-    AdsManager::AdInstance->showAd();
+    AdsManager::AdInstance(s.runtime())->showAd();
     s.wait(0.05);
     EXPECT_TRUE(s.tap(HouseAds::kPicture));
     s.wait(0.05);
@@ -104,7 +104,7 @@ TEST(AdsManager, TheBannerGoesWhereTheSceneSaysWithTheLudoTag) {
     ServiceSession g("Ads Menu");
     Session& s = *g.s;
     g.load("Ads Board");
-    AdsManager::AdInstance->showBanner();
+    AdsManager::AdInstance(s.runtime())->showBanner();
     auto banner = s.records("ad").back();
     EXPECT_EQ(banner["call"], "banner");
     EXPECT_EQ(banner["position"], "bottom");
@@ -125,7 +125,7 @@ TEST(AdsManager, FailedLoadsAreTriedAgainLaterAndLaterUpToAMinute) {
         ServiceSession g("Ads Menu", assets);
         Session& s = *g.s;
         s.wait(400);
-        AdsManager::AdInstance->showAd();
+        AdsManager::AdInstance(s.runtime())->showAd();
         s.wait(1);
 
         std::vector<double> loads = g.adCallTimes("load");
@@ -135,7 +135,7 @@ TEST(AdsManager, FailedLoadsAreTriedAgainLaterAndLaterUpToAMinute) {
             EXPECT_NEAR(loads[i + 1] - loads[i], HouseAds::kLoadLatency + expected[i], 1.0 / 60)
                 << "retry " << i + 1 << (offInConfig ? " (off)" : " (no pictures)");
         EXPECT_LE(loads.size(), 14u);
-        EXPECT_FALSE(AdsManager::AdInstance->adLoaded);
+        EXPECT_FALSE(AdsManager::AdInstance(s.runtime())->adLoaded);
         EXPECT_EQ(g.count("AdShowCalled"), 1u);
         EXPECT_EQ(g.adCallTimes("show").size(), 0u);
         EXPECT_EQ(g.count("AdShowed"), 0u);
@@ -147,7 +147,7 @@ TEST(AdsManager, ASuccessfulLoadStartsTheRetriesOverFromOneSecond) {
     assets.config = R"({"advertising": {"enabled": false}})";
     ServiceSession g("Ads Menu", assets);
     Session& s = *g.s;
-    AdsManager& ads = *AdsManager::AdInstance;
+    AdsManager& ads = *AdsManager::AdInstance(s.runtime());
     s.wait(5);  // failed at 0.3 and 1.6; the next try is at 3.6 and fails at 3.9
     EXPECT_EQ(ads.retryDelay, 8);
     ServiceConfig on = s.runtime().services().config();

@@ -1,4 +1,4 @@
-// The analytics wrapper: one per process, events only after initialisation, and the parameter
+// The analytics wrapper: one per session, events only after initialisation, and the parameter
 // table turned into the client's ordered text parameters.
 #include "services/analytics.hpp"
 
@@ -20,7 +20,7 @@ std::unique_ptr<test::Session> runScene(const std::string& scene) {
 
 TEST(Analytics, DropsEventsUntilInitialisedThenIdentifiesTheDevice) {
     auto s = runScene("Wrapper Only");
-    Analytics* wrapper = Analytics::Instance;
+    Analytics* wrapper = Analytics::Instance(s->runtime());
     ASSERT_NE(wrapper, nullptr);
     EXPECT_FALSE(wrapper->firebaseInitialized);
 
@@ -51,7 +51,7 @@ TEST(Analytics, DropsEventsUntilInitialisedThenIdentifiesTheDevice) {
 
 TEST(Analytics, SendingDirectlyDoesNotLookAtInitialisation) {
     auto s = runScene("Wrapper Only");
-    Analytics::Instance->logFireBaseEvent("NotificationLaunch", {{"a", "1"}});
+    Analytics::Instance(s->runtime())->logFireBaseEvent("NotificationLaunch", {{"a", "1"}});
     auto sent = test::eventsNamed(s->records(), "NotificationLaunch");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], json::parse(R"([["a","1"]])"));
@@ -80,10 +80,10 @@ TEST(Analytics, ParameterTablesTravelAsOrderedTextPairs) {
          json::parse(R"([["min","-2147483648"],["max","2147483647"]])")},
     };
     auto s = runScene("Wrapper Only");
-    Analytics::Instance->InitializeAnalytics();
+    Analytics::Instance(s->runtime())->InitializeAnalytics();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Analytics::Instance->LogAnalytics(c.what, c.table);
+        Analytics::Instance(s->runtime())->LogAnalytics(c.what, c.table);
         json last = s->records("event").back();
         EXPECT_EQ(last["name"], c.what);
         if (c.params.is_null())
@@ -104,18 +104,25 @@ TEST(AnalyticsParams, NamingAnEntryAgainReplacesItWhereItStands) {
     EXPECT_EQ(table.find("c"), nullptr);
 }
 
-TEST(Analytics, OneWrapperPerProcess) {
-    {
-        auto s = runScene("Two Wrappers");
-        ASSERT_NE(Analytics::Instance, nullptr);
-        EXPECT_EQ(Analytics::Instance->gameObject().name, "FirstWrapper");
-        EXPECT_TRUE(Analytics::Instance->gameObject().kept);
-        s->wait(0.1);
-        EXPECT_EQ(s->runtime().find("SecondWrapper"), nullptr);
-        EXPECT_NE(s->runtime().find("FirstWrapper"), nullptr);
-    }
-    // Nothing points at a wrapper whose runtime has gone.
-    EXPECT_EQ(Analytics::Instance, nullptr);
+TEST(Analytics, OneWrapperPerSession) {
+    auto s = runScene("Two Wrappers");
+    auto other = runScene("Two Wrappers");
+    Analytics* first = Analytics::Instance(s->runtime());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject().name, "FirstWrapper");
+    EXPECT_TRUE(first->gameObject().kept);
+    s->wait(0.1);
+    EXPECT_EQ(s->runtime().find("SecondWrapper"), nullptr);
+    EXPECT_NE(s->runtime().find("FirstWrapper"), nullptr);
+    // The other session's wrapper is its own.
+    ASSERT_NE(Analytics::Instance(other->runtime()), nullptr);
+    EXPECT_NE(Analytics::Instance(other->runtime()), first);
+    EXPECT_EQ(&Analytics::Instance(other->runtime())->runtime(), &other->runtime());
+    // Nothing points at a wrapper that has gone.
+    s->runtime().Destroy(first->gameObject());
+    s->wait(0.1);
+    EXPECT_EQ(Analytics::Instance(s->runtime()), nullptr);
+    EXPECT_NE(Analytics::Instance(other->runtime()), nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace test {
 class AnalyticsStarter : public Component {
 public:
     void Start() override {
-        if (Analytics::Instance) Analytics::Instance->InitializeAnalytics();
+        if (Analytics* analytics = Analytics::Instance(runtime())) analytics->InitializeAnalytics();
     }
 };
 

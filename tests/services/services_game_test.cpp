@@ -75,8 +75,8 @@ TEST(ServicesGame, AutoplayClosesAnInterstitialWithItsCloseButtonAfterTheUsualPa
     s.wait(0.5);
     startMatch(s, /*computer=*/true);
     s.wait(3);
-    ASSERT_TRUE(AdsManager::AdInstance->adLoaded);
-    AdsManager::AdInstance->showAd();  // as the board does when its exit question opens
+    ASSERT_TRUE(AdsManager::AdInstance(s.runtime())->adLoaded);
+    AdsManager::AdInstance(s.runtime())->showAd();  // as the board does when its exit question opens
     const double shownAt = s.runtime().now();
     s.wait(2);
     double closedAt = -1;
@@ -103,7 +103,7 @@ TEST(ServicesGame, WithoutAdvertisementsLoadsAreRetriedLaterAndLaterAndTheGamePl
     startMatch(s, /*computer=*/true);
     json first = s.state();
     s.wait(200);
-    AdsManager::AdInstance->showAd();
+    AdsManager::AdInstance(s.runtime())->showAd();
     s.wait(0.1);
 
     std::vector<double> loads;

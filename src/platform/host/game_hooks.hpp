@@ -19,8 +19,5 @@ public:
 struct GameHooks {
     std::function<void(Runtime&)> registerComponents;
     std::function<std::unique_ptr<Autoplayer>()> makeAutoplayer;
-    // Puts the game's process-wide values back to their start values: a session stands for a
-    // fresh process, also when several run one after another in one (tests, benchmarks).
-    std::function<void()> resetClassState;
     std::string firstScene = "Main Menu";
 };

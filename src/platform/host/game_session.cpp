@@ -4,7 +4,6 @@
 
 GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& hooks)
     : options_(std::move(options)) {
-    if (hooks.resetClassState) hooks.resetClassState();
     runtime_ =
         std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, host);
     Runtime& rt = *runtime_;

@@ -1,7 +1,6 @@
 #include "platform/scene/scene_object.hpp"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "platform/scene/builtin_components.hpp"
 #include "platform/scene/runtime.hpp"
@@ -55,24 +54,12 @@ bool SceneObject::activeInHierarchy() const {
 }
 
 namespace {
-// Which built-in parts a component type is, found once per type: a type is asked about each
-// time one of its components is attached, and scenes attach hundreds.
+// Which built-in parts a component is.
 constexpr unsigned kImage = 1, kLabel = 2, kButton = 4, kOpacity = 8, kTrigger = 16;
 unsigned partsOf(Component& c) {
-    struct Known {
-        const std::type_info* type;
-        unsigned parts;
-    };
-    static std::vector<Known> known;
-    const std::type_info& type = typeid(c);
-    for (const Known& k : known)
-        if (*k.type == type) return k.parts;
-    unsigned parts = (dynamic_cast<Image*>(&c) ? kImage : 0u) | (dynamic_cast<Label*>(&c) ? kLabel : 0u) |
-                     (dynamic_cast<Button*>(&c) ? kButton : 0u) |
-                     (dynamic_cast<OpacityGroup*>(&c) ? kOpacity : 0u) |
-                     (dynamic_cast<TriggerBox*>(&c) ? kTrigger : 0u);
-    known.push_back({&type, parts});
-    return parts;
+    return (dynamic_cast<Image*>(&c) ? kImage : 0u) | (dynamic_cast<Label*>(&c) ? kLabel : 0u) |
+           (dynamic_cast<Button*>(&c) ? kButton : 0u) | (dynamic_cast<OpacityGroup*>(&c) ? kOpacity : 0u) |
+           (dynamic_cast<TriggerBox*>(&c) ? kTrigger : 0u);
 }
 }  // namespace
 

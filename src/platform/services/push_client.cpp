@@ -93,8 +93,6 @@ struct Entry {
 };
 }  // namespace
 
-PushService* PushClient::service = nullptr;
-
 PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
     host_ = &ServiceHost::make<ServiceHost>(runtime, "PushClient");
     const std::string& data = runtime.options().dataDir;
@@ -163,7 +161,7 @@ void PushClient::Subscribe(const std::string& topic) {
     }
     if (std::find(topics_.begin(), topics_.end(), topic) != topics_.end()) return;
     topics_.push_back(topic);
-    if (service) service->subscribed(topic);
+    if (PushService* service = runtime_.services().pushService()) service->subscribed(topic);
     if (root_.empty()) return;
     std::string text, error;
     for (const std::string& t : topics_) text += t + "\n";
@@ -199,7 +197,7 @@ std::string PushClient::loadOrMakeToken() {
     // Made from the system's entropy, not the seeded game random: it identifies the device to
     // the service and must not be guessable or repeat across installations.
     std::random_device entropy;
-    static const char* hex = "0123456789abcdef";
+    static constexpr const char* hex = "0123456789abcdef";
     std::string token;
     for (int i = 0; i < 8; ++i) {
         std::uint32_t v = entropy();
@@ -214,7 +212,8 @@ std::string PushClient::loadOrMakeToken() {
 }
 
 void PushClient::deliverToken() {
-    if (service) return service->requestToken(*this, runtime_.services().config().pushServerKey);
+    if (PushService* service = runtime_.services().pushService())
+        return service->requestToken(*this, runtime_.services().config().pushServerKey);
     handTokenOver(loadOrMakeToken());
 }
 

@@ -15,7 +15,8 @@ class ServiceHost;
 class PushClient;
 
 // A platform's own push service, where it has one in place of the local inbox (the web build:
-// the browser's push subscription and the site's service worker).
+// the browser's push subscription and the site's service worker). The session's services hold
+// it (Services::setPushService).
 class PushService {
 public:
     virtual ~PushService() = default;
@@ -47,7 +48,7 @@ public:
 
     HandlerId addMessageReceived(MessageHandler handler);
     void removeMessageReceived(HandlerId id);
-    // The first token handler of the process registers the device: the token is made on the
+    // The first token handler of the session registers the device: the token is made on the
     // first registration ever, and handed to the token handlers in the next frame.
     HandlerId addTokenReceived(TokenHandler handler);
     void removeTokenReceived(HandlerId id);
@@ -71,9 +72,6 @@ public:
     // code): the next look goes to the folder again.
     void outsideMayHaveChanged() { quietSince_.reset(); }
 
-    // The platform's push service of this process, or null for the local inbox; set before the
-    // first client is made.
-    static PushService* service;
     // A message's text as the platform's push service handed it over. A message is handed to the
     // message handlers within a second, as one from the inbox; one that is not a message is
     // dropped with one developer-log line.

@@ -110,7 +110,7 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
 }
 
 std::string percentEncode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
+    static constexpr const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
         if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {

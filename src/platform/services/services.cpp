@@ -62,7 +62,7 @@ PushClient& Services::push() {
 }
 
 std::string Services::deviceUniqueIdentifier() {
-    static const char* kKey = "DeviceId";
+    static constexpr const char* kKey = "DeviceId";
     SettingsStore& settings = runtime_.settings();
     std::string id = settings.GetString(kKey);
     bool valid = id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
@@ -71,7 +71,7 @@ std::string Services::deviceUniqueIdentifier() {
     if (!valid) {
         // Drawn from its own generator so that it does not shift the seeded game draws.
         Pcg32 rng(runtime_.options().seed ^ 0x9e3779b97f4a7c15ULL, 99);
-        static const char* hex = "0123456789abcdef";
+        static constexpr const char* hex = "0123456789abcdef";
         id.clear();
         for (int i = 0; i < 32; ++i) id += hex[rng.next() & 15];
         settings.SetString(kKey, id);

@@ -9,7 +9,7 @@ class Scheduler;
 // A timed routine: a coroutine that waits seconds of the virtual clock between its steps.
 //
 //     Routine GameScript::rollDice() {
-//         co_await Wait(MainMenuScript::aiRollDiceWaitTime);
+//         co_await Wait(settings.aiRollDiceWaitTime);
 //         DiceRoll();
 //     }
 //

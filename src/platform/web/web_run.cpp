@@ -119,7 +119,7 @@ public:
             std::make_unique<LocalStorageQueue>("ludo.analytics"));
         audio_.runtime = runtime_;
         pushService_ = std::make_unique<WebPushService>(*runtime_);
-        PushClient::service = pushService_.get();
+        session_->services().setPushService(pushService_.get());
         return true;
     }
 

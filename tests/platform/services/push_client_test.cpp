@@ -292,8 +292,7 @@ struct FakeService : PushService {
 
 class PushServiceTest : public ::testing::Test {
 protected:
-    PushServiceTest() { PushClient::service = &service; }
-    ~PushServiceTest() override { PushClient::service = nullptr; }
+    PushServiceTest() { s.rt->services().setPushService(&service); }
     FakeService service;
     ServicesRuntime s;
     std::vector<PushMessage> got;

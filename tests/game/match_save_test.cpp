@@ -402,5 +402,79 @@ TEST(MatchSave, ASaveOfAnEarlierBuildResumesToTheBoardItHolds) {
     expectSameSave(again, given);
 }
 
+// A match resumed from a save goes on with the die values of the --dice list its save had not
+// used yet, in order, and counts each roll on top of the counts it was saved with.
+TEST(MatchSave, AResumedMatchRollsTheDieValuesItsSaveHadLeftAndCountsOn) {
+    TempDir data;
+    {
+        Session::Options o;
+        o.dataDir = data.path();
+        o.seed = 5;
+        o.autoplay = true;
+        o.dice = {6, 6, 3, 6, 1, 5, 2, 4, 6, 1, 3, 2, 5, 4, 6, 6, 1, 2, 3, 4, 5, 6, 2, 2, 5, 1, 3, 3, 4, 6};
+        Session first(o);
+        first.tap("AdSplash");
+        first.wait(0.1);
+        startMatch(first, 3, false);
+        first.wait(30);
+    }  // killed
+    const json save = json::parse(slurp(data.file("match.json")));
+    const std::vector<int> left = save["scriptedDice"];
+    ASSERT_GE(left.size(), 4u);
+
+    auto s = start(data.path(), 77, true);
+    s->tap("ContinueMatch");
+    // Each roll is seen as one count going up by one, looked at more often than the die rolls.
+    std::vector<int> rolls;
+    std::vector<int> counts = save["rolled"];
+    for (int look = 0; look < 4000 && rolls.size() < 4; ++look) {
+        s->wait(0.05);
+        const json state = s->state();
+        if (state["scene"] != "Ludo") continue;
+        const std::vector<int> now = state["rolled"];
+        int more = 0;
+        for (int face = 1; face <= 6; ++face) {
+            const int by = now[face - 1] - counts[face - 1];
+            ASSERT_GE(by, 0) << "a count went down: the counts were not the save's";
+            more += by;
+            if (by == 1) rolls.push_back(face);
+        }
+        ASSERT_LE(more, 1);
+        counts = now;
+    }
+    EXPECT_EQ(rolls, std::vector<int>(left.begin(), left.begin() + 4));
+}
+
+// A save is made as the hand-over begins, before its capture step: a match killed then and
+// resumed still makes the capture the last move was due, as the uninterrupted one would.
+TEST(MatchSave, AResumedMatchMakesTheCaptureItsLastMoveWasDue) {
+    TempDir source, data;
+    json save = json::parse(aSave(source.path()));
+    // GREEN PLAYER I has just walked onto a square a BLUE pawn holds; YELLOW would roll next.
+    save["steps"]["GREEN"][0] = 10;
+    save["squares"]["GREEN"][0] = "Square 20";
+    save["steps"]["BLUE"][0] = 5;
+    save["squares"]["BLUE"][0] = "Square 20";
+    save["inHouse"]["GREEN"] = 0;
+    save["inHouse"]["BLUE"] = 0;
+    save["winners"] = json::array();
+    save["finishedShown"] = json::array();
+    save["currentPlayerName"] = "GREEN PLAYER I";
+    save["currentPlayer"] = "Square 20";
+    save["playerTurn"] = "YELLOW";
+    std::ofstream(data.file("match.json")) << save.dump();
+
+    auto s = start(data.path(), 3, false);
+    ASSERT_TRUE(s->tap("ContinueMatch"));
+    const std::size_t cues = s->sounds().size();
+    s->wait(0.35);
+    const json state = s->state();
+    EXPECT_EQ(state["steps"]["BLUE"][0], 0) << "sent back to its base";
+    EXPECT_EQ(state["steps"]["GREEN"][0], 10);
+    EXPECT_EQ(state["playerTurn"], "GREEN") << "the capturing side keeps the turn";
+    ASSERT_GT(s->sounds().size(), cues);
+    EXPECT_EQ(s->sounds()[cues], "dismissal");
+}
+
 }  // namespace
 }  // namespace test

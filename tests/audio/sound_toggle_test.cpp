@@ -107,6 +107,28 @@ TEST(SoundToggle, ShowsItsStateAndIsRememberedUnderItsOwnKey) {
     }
 }
 
+// Each press is reported with what it turned sound to, on the menu and on the board alike.
+TEST(SoundToggle, EachPressIsReportedWithWhatItTurnedSoundTo) {
+    TempDir data;
+    auto s = start(data.path());
+    auto toggles = [&] {
+        std::vector<json> params;
+        for (const json& r : s->records("event"))
+            if (r["name"] == "Sound_Toggle") params.push_back(r["params"]);
+        return params;
+    };
+    ASSERT_TRUE(s->tap("SoundToggle"));
+    ASSERT_TRUE(s->tap("SoundToggle"));
+    ASSERT_TRUE(s->tap("SoundToggle"));
+    s->tap("vsFriendsSelect");
+    s->tap("two_player");
+    s->wait(0.5);
+    ASSERT_TRUE(s->tap("SoundToggle"));
+    const json off = json::array({json::array({"Sound", "Off"})}),
+               on = json::array({json::array({"Sound", "On"})});
+    EXPECT_EQ(toggles(), (std::vector<json>{off, on, off, on}));
+}
+
 TEST(SoundToggle, AStoredValueOtherThanOffLeavesSoundOn) {
     for (const char* value : {"\"on\"", "\"OFF\"", "\"\"", "\"0\""}) {
         SCOPED_TRACE(value);

@@ -1,6 +1,7 @@
 // The change count tells the window when a frame may have changed the picture: it must move on
 // every such frame and stay put on frames that did nothing, or the window would either show a
 // stale picture or redraw while the game waits for a tap.
+#include "platform/clock/frame_stepper.hpp"
 #include "platform/scene/runtime_fixture.hpp"
 
 namespace test {
@@ -60,6 +61,34 @@ TEST_F(ChangeCount, DueCallsRoutinesAndTweensMoveIt) {
     }
     EXPECT_GE(moving, 5);
     EXPECT_FALSE(frameChanges()) << "the move has ended";
+}
+
+// The window and the page bring the clock to the wall time a step at a time; while one move runs
+// and nothing else happens, its frames are passed over rather than run. Each step that moved the
+// object moves the count, so a moving pawn is drawn on its way and not only where it stops.
+TEST_F(ChangeCount, AMoveWhoseFramesArePassedOverMovesItAtEveryStep) {
+    load("T", kScene);
+    FrameStepper stepper(rt, 60);
+    stepper.runUntil(0.5);
+    TweenRequest move;
+    move.target = &object("Mover");
+    move.points = {Vec3{100, 0, 0}};
+    move.duration = 1;
+    rt.tweens().start(move, rt.now());
+    const std::uint64_t framesBefore = rt.frameCount();
+    int steps = 0;
+    while (!rt.tweens().idle() && steps < 200) {
+        const float x = object("Mover").position().x;
+        const std::uint64_t before = rt.changeCount();
+        stepper.runUntil(stepper.time() + 1 / 30.0);
+        ++steps;
+        if (object("Mover").position().x != x) {
+            EXPECT_NE(rt.changeCount(), before) << "step " << steps;
+        }
+    }
+    EXPECT_GE(steps, 25);
+    EXPECT_LT(rt.frameCount() - framesBefore, static_cast<std::uint64_t>(steps))
+        << "the move's frames were passed over, not run";
 }
 
 TEST_F(ChangeCount, PressesMoveItOnlyWhenAButtonRuns) {

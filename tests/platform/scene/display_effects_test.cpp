@@ -90,6 +90,19 @@ TEST_F(DisplayEffectsTest, EveryStackSlotOfUpToSixteenFitsItsSquareApartFromTheO
                 EXPECT_GE(std::hypot(s.dx - o.dx, s.dy - o.dy), s.scale * 0.9f);
             }
         }
+        // From five on, a grid: centred on its point, in as few rows as its columns need (the
+        // triangle of three sits a little low on purpose, its weight on the point).
+        if (n < 5) continue;
+        float left = 1, right = -1, top = 1, bottom = -1;
+        for (int k = 0; k < n; ++k) {
+            DisplayEffects::Slot s = DisplayEffects::stackSlot(k, n);
+            left = std::min(left, s.dx);
+            right = std::max(right, s.dx);
+            top = std::min(top, s.dy);
+            bottom = std::max(bottom, s.dy);
+        }
+        EXPECT_NEAR(left + right, 0, 1e-5) << n;
+        EXPECT_NEAR(top + bottom, 0, 1e-5) << n;
     }
 }
 
@@ -174,6 +187,65 @@ TEST_F(DisplayEffectsTest, ATokenPutElsewhereAtOnceFadesOutWhereItWasDrawnAndInW
                             [](const DrawItem& i) { return i.sprite == "sprites/token_red"; }),
               1);
     EXPECT_FALSE(effects.animating());
+}
+
+// A token jumping again while it still fades in leaves from full view, not from its faded self.
+TEST_F(DisplayEffectsTest, ATokenPutElsewhereAgainWhileItFadesInLeavesFromFullView) {
+    effects.build(rt);
+    runTo(0.1);
+    object("A").setPosition({100, 700, 0});
+    effects.build(rt);
+    runTo(0.2);
+    object("A").setPosition({500, 700, 0});
+    DrawList list = effects.build(rt);
+    float leaving = 0;
+    for (const DrawItem& i : list)
+        if (i.sprite == "sprites/token_red" && cx(i) == 100) leaving = std::max(leaving, i.alpha);
+    EXPECT_GT(leaving, 0.95f);
+}
+
+// A token sent to its base just before the scene changes leaves nothing behind in the next
+// scene: no fading copy, nothing that keeps the display drawing.
+TEST_F(DisplayEffectsTest, ANewSceneDropsTheFadesOfTheLastOne) {
+    effects.build(rt);
+    runTo(0.1);
+    object("A").setPosition({100, 700, 0});
+    effects.build(rt);
+    ASSERT_TRUE(effects.animating());
+    load("Stacks", kScene);
+    DrawList list = effects.build(rt);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(),
+                            [](const DrawItem& i) { return i.sprite == "sprites/token_red"; }),
+              1);
+    EXPECT_EQ(item(list, "token_red")->alpha, 1);
+    EXPECT_FALSE(effects.animating());
+}
+
+// A token on its way is in no stack, not even while it passes over or comes near a point where
+// another stands: that one stays drawn as it is, and the count counts it alone.
+TEST_F(DisplayEffectsTest, AMovingTokenIsNeitherStackedNorCounted) {
+    object("B").setPosition({100, 100, 0});
+    object("A").setPosition({60, 100, 0});
+    TweenRequest move;
+    move.target = &object("A");
+    move.points = {{100, 100, 0}};
+    move.duration = 1;
+    rt.tweens().start(move, rt.now());
+    int near = 0;
+    for (int f = 1; f <= 70; ++f) {
+        runTo(f / 60.0);
+        const bool moving = rt.tweens().moves(object("A"));
+        DrawList list = effects.build(rt);
+        const DrawItem* b = item(list, "token_green");
+        auto label = std::find_if(list.begin(), list.end(),
+                                  [](const DrawItem& i) { return i.kind == DrawItem::Kind::Label; });
+        ASSERT_TRUE(b && label != list.end());
+        SCOPED_TRACE(f);
+        EXPECT_EQ(b->w, moving ? 30 : 30 * DisplayEffects::stackSlot(0, 2).scale);
+        EXPECT_EQ(label->text, moving ? "1" : "2");
+        near += moving && std::abs(object("A").position().x - 100) < 0.1f;
+    }
+    EXPECT_GT(near, 0) << "the move came within a hair of the point before it ended";
 }
 
 TEST_F(DisplayEffectsTest, AMoveIsNoJumpAndANewSceneForgetsWhatWasDrawn) {

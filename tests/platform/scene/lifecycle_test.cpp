@@ -1,3 +1,4 @@
+#include "platform/clock/frame_stepper.hpp"
 #include "platform/scene/demo_components.hpp"
 #include "platform/scene/runtime_fixture.hpp"
 
@@ -22,6 +23,34 @@ TEST_F(Lifecycle, EveryObjectWakesBeforeAnyStarts) {
     load("First", kFirst);
     EXPECT_EQ(journal(), (std::vector<std::string>{"Keeper awake", "A awake", "A child awake", "B awake",
                                                    "Keeper start", "A start", "A child start", "B start"}));
+}
+
+// Says in the journal when it started, and a second later that it is still there.
+class LateStarter : public Component {
+public:
+    const OperationTable& operations() const override {
+        static const OperationTable ops = {LUDO_OP(LateStarter, Later)};
+        return ops;
+    }
+    void Start() override {
+        journal().push_back("start at " + std::to_string(runtime().now()));
+        invokeLater("Later", 1);
+    }
+    void Later() { journal().push_back("later at " + std::to_string(runtime().now())); }
+};
+
+// A component added between frames (by a tap's handler, say) starts in the very next frame,
+// even on a clock that passes over the frames in which nothing is due.
+TEST_F(Lifecycle, AComponentAddedBetweenFramesStartsInTheNextFrameThoughIdleFramesArePassedOver) {
+    load("First", kFirst);
+    FrameStepper stepper(rt, 60);
+    stepper.runUntil(1);
+    journal().clear();
+    rt.createObject("Late").addComponent<LateStarter>();
+    EXPECT_EQ(stepper.nextWake(), stepper.timeOf(61)) << "a window or page wakes for it at once";
+    stepper.runUntil(5);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"start at " + std::to_string(61 / 60.0),
+                                                   "later at " + std::to_string(121 / 60.0)}));
 }
 
 TEST_F(Lifecycle, SceneLoadUnloadsAtFrameEndAndKeepsKeptObjects) {

@@ -189,6 +189,152 @@ TEST_F(AnalyticsQueueTest, AnAcknowledgedBatchLeavesEvenWhenTheBoundDroppedPartO
     EXPECT_EQ(queue->events().size(), 5u);
 }
 
+// A replacement of the queue's text never touches the file it replaces: the text goes to a new
+// file that is renamed over the queue, so a kill or a full disk halfway leaves the old queue whole.
+TEST_F(AnalyticsQueueTest, ARewriteGoesToANewFileRenamedOverTheQueue) {
+    auto queue = open();
+    std::vector<std::string> ids;
+    for (const char* name : {"A", "B", "C"}) ids.push_back(queue->push(line(name)));
+    const std::string before = slurp(path);
+    // A second name for the file as it is now: a rewrite in place would change it too.
+    std::filesystem::create_hard_link(path, dir.file("before.jsonl"));
+    queue->removeAcknowledged({ids[0]});
+    EXPECT_EQ(slurp(dir.file("before.jsonl")), before);
+    EXPECT_EQ(namesIn(*open()), (std::vector<std::string>{"B", "C"}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// The bound holds for what the file holds at every moment, not only once the queue has read it:
+// a push that would take the stored lines one event or one byte past the bound drops the oldest.
+TEST_F(AnalyticsQueueTest, TheFileIsWithinTheBoundAfterEveryPushBeforeTheQueueIsRead) {
+    // The file's size after each of eight pushes, the bound out of reach.
+    std::vector<std::size_t> sizes;
+    {
+        auto queue = open();
+        for (int i = 0; i < 8; ++i) {
+            queue->push(line("E" + std::to_string(i)));
+            sizes.push_back(slurp(path).size());
+        }
+    }
+    struct Case {
+        const char* what;
+        AnalyticsQueueLimits limits;
+    };
+    const Case cases[] = {
+        {"the eighth event one past the count", {7, 1 << 20}},
+        {"the eighth event one byte past the bytes", {100, sizes[7] - 1}},
+        {"the eighth event at the bytes", {100, sizes[7]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        logged.clear();
+        auto queue = open(c.limits);
+        for (int i = 0; i < 8; ++i) {
+            queue->push(line("E" + std::to_string(i)));
+            const std::string text = slurp(path);
+            EXPECT_LE(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+                      c.limits.maxEvents)
+                << "after push " << i;
+            EXPECT_LE(text.size(), c.limits.maxBytes) << "after push " << i;
+        }
+        const bool fits = sizes[7] <= c.limits.maxBytes && 8 <= c.limits.maxEvents;
+        EXPECT_EQ(logged.size(), fits ? 0u : 1u);
+    }
+}
+
+// A file that its first reading mends (blank lines, an old line given its id, a line cut short
+// by a kill, a damaged line set aside), whether or not the bound drops events from it, is written
+// back as exactly what the queue holds, so that the next run reads the same events under the
+// same ids.
+TEST_F(AnalyticsQueueTest, AFileMendedAtItsReadingIsWrittenBackAsTheQueueHoldsIt) {
+    std::string whole;
+    {
+        auto queue = open();
+        for (const char* name : {"A", "B", "C"}) queue->push(line(name));
+        whole = slurp(path);
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"blank lines", "\n" + whole + "\n\n"},
+        {"an old line without an id", whole + "{\"name\":\"Old\"}\n"},
+        {"a line cut short at the end", whole + "{\"id\":\"abc-9\",\"na"},
+        {"a damaged line", whole + "not an event\n"},
+    };
+    for (const Case& c : cases)
+        for (std::size_t maxEvents : {100, 2}) {
+            SCOPED_TRACE(std::string(c.what) + (maxEvents == 2 ? ", trimmed" : ""));
+            std::filesystem::remove(path + ".damaged");
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+            auto queue = open({maxEvents, 1 << 20});
+            std::string held;
+            std::vector<std::string> ids;
+            for (const QueuedEvent& e : queue->events()) {
+                held += e.line + "\n";
+                ids.push_back(e.id);
+            }
+            EXPECT_LE(queue->events().size(), maxEvents);
+            EXPECT_EQ(slurp(path), held);
+            auto next = open({maxEvents, 1 << 20});
+            ASSERT_EQ(next->events().size(), ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(next->events()[i].id, ids[i]);
+        }
+}
+
+// A storage kept in memory whose next append can be made to fail after writing part of its
+// lines, as a disk that fills up does.
+class BrittleStorage : public QueueStorage {
+public:
+    std::string text;
+    bool failAppend = false;
+    bool read(std::string& out, std::string&) override {
+        out = text;
+        return true;
+    }
+    bool append(std::string_view lines, std::string& error) override {
+        if (!failAppend) return text.append(lines), true;
+        failAppend = false;
+        text.append(lines.substr(0, lines.size() / 2));
+        error = "no space left";
+        return false;
+    }
+    bool replace(std::string_view t, std::string&) override {
+        text = t;
+        return true;
+    }
+    std::optional<std::string> setAside() override { return std::nullopt; }
+    std::string name() const override { return "memory"; }
+};
+
+// An append that fails leaves part of a line behind; the next change replaces the whole text
+// instead of appending after it, before the queue has been read and after.
+TEST_F(AnalyticsQueueTest, AnAppendThatFailedHalfwayIsMendedByTheNextChange) {
+    for (bool readFirst : {false, true}) {
+        SCOPED_TRACE(readFirst ? "the queue read" : "the queue not read yet");
+        logged.clear();
+        auto owned = std::make_unique<BrittleStorage>();
+        BrittleStorage& storage = *owned;
+        AnalyticsQueue queue(std::move(owned), log);
+        queue.push(line("A"));
+        if (readFirst) {
+            ASSERT_EQ(queue.events().size(), 1u);
+        }
+        storage.failAppend = true;
+        queue.push(line("B"));
+        queue.push(line("C"));
+        AnalyticsQueue again(std::make_unique<BrittleStorage>(storage), log);
+        EXPECT_EQ(namesIn(again), (std::vector<std::string>{"A", "B", "C"}));
+        ASSERT_EQ(logged.size(), 1u) << "only the failure";
+        EXPECT_EQ(logged[0],
+                  "analytics: memory: no space left; events are kept in memory and saved with the next one");
+    }
+}
+
 // A child process logs events and acknowledges batches, telling the parent through a pipe after
 // each push has returned; the parent kills it at a random moment. Whatever moment it was, the
 // queue then holds every event the child had logged and not acknowledged, once each, in order.

@@ -129,6 +129,45 @@ TEST_F(UploaderTest, WhileEventsComeABatchGoesEveryFewSecondsAndAtOnceWhenAsked)
     EXPECT_EQ(namesIn(sent.bodies.back()).back(), "Game_Completed");
 }
 
+// Asking while a batch is out sends the rest once, as soon as that batch is done (or, when it
+// failed, with the retry after the pause); the batches after it go every few seconds again.
+TEST_F(UploaderTest, AnAskedForBatchIsSentOnceAndTheBatchesAfterItKeepTheirPace) {
+    for (bool outFails : {false, true}) {
+        SCOPED_TRACE(outFails ? "the batch out fails" : "the batch out succeeds");
+        while (!queue.events().empty()) queue.removeAcknowledged({queue.events().front().id});
+        uploader = std::make_unique<AnalyticsUploader>(
+            queue, std::make_unique<HandTransport>(sent, [this] { return now; }), "http://127.0.0.1:9/events",
+            "app-1", log, [this] { return now; });
+        sent = {};
+        event("Launched");
+        lookUntil(now + 1);
+        ASSERT_TRUE(sent.running);
+        event("Game_Completed");
+        uploader->sendNow();
+        answer(!outFails);
+        lookUntil(now + 1);
+        if (outFails) {
+            EXPECT_FALSE(sent.running) << "not before the pause";
+            lookUntil(now + 1);
+            ASSERT_EQ(sent.bodies.size(), 2u) << "retried after a second's pause";
+        } else {
+            ASSERT_EQ(sent.bodies.size(), 2u) << "sent at once";
+        }
+        EXPECT_EQ(namesIn(sent.bodies.back()).back(), "Game_Completed");
+        answer(true);
+        lookUntil(now + 1);
+        const std::size_t asked = sent.times.size() - 1;
+        for (int second = 0; second < 20; ++second) {
+            event("E" + std::to_string(second));
+            lookUntil(now + 1);
+            if (sent.running) answer(true);
+        }
+        ASSERT_GE(sent.times.size(), asked + 3);
+        for (std::size_t i = asked + 1; i < sent.times.size(); ++i)
+            EXPECT_GE(sent.times[i] - sent.times[i - 1], AnalyticsUploader::kBatchSeconds) << "batch " << i;
+    }
+}
+
 TEST_F(UploaderTest, FailuresPauseFromOneSecondDoublingToFiveMinutes) {
     event("Launched");
     std::vector<double> pauses;
@@ -215,6 +254,12 @@ TEST(CollectorAddress, OnlyHttpsOrTheLoopbackOverHttpAndNoCredentials) {
         {"https:///events", false},
         {"https://collect.example.org:0/", false},
         {"https://collect.example.org:99999/", false},
+        {"https://collect.example.org:65535/", true},
+        {"http://127.0.0.1:000080/", false},
+        {"https://collect.example.org:0000000000000000000000443/", false},
+        {"https://collect.example.org:99999999999999999999999/", false},
+        {"https://collect.example.org:/", false},
+        {"https://collect.example.org:-1/", false},
         {"https://collect.example.org/a b", false},
         {"https://collect.example.org/\xc3\xa9", false},
         {"//collect.example.org/", false},

@@ -19,8 +19,9 @@ function isGamePage(address) {
 // no page of the old one is open, at the next start, never in the middle of a match.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    // Past the browser's own cache: a file of the new version, not one kept from the old.
-    cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })))));
+    // Straight from the network, past the browser's HTTP cache (not even revalidated there, which
+    // a server could answer with a stale copy): the new version's files, none kept from the old.
+    cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))));
 });
 
 self.addEventListener('activate', (event) => {

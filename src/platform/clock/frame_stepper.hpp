@@ -20,13 +20,6 @@ public:
     // The earliest time something outside the runtime wants a frame (the autoplayer), or
     // infinity.
     std::function<double()> outsideDue;
-    // Something outside the game looked at on the clock's beat (the push inbox): when its next
-    // look falls due (infinity for none), and the look itself, made as the clock comes to the
-    // first frame at or after that time, before the frame is run or passed over. The look is
-    // handed that frame's time and says whether it left work for the frame (scheduled there):
-    // then the frame runs; a quiet look costs no frame.
-    std::function<double()> nextLook;
-    std::function<bool(double)> look;
 
     int fps() const { return fps_; }
     std::uint64_t frame() const { return frame_; }
@@ -46,12 +39,9 @@ public:
     double nextWake() const;
 
 private:
-    // Runs the next frame, its look already made.
-    void runNext();
     // The last frame up to `lastFrame` that the clock may pass over to.
     std::uint64_t skipTarget(std::uint64_t lastFrame);
     double due() const;
-    bool lookDue() const;
 
     Runtime& runtime_;
     int fps_;

@@ -19,8 +19,6 @@ GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& ho
         autoplay_ = hooks.makeAutoplayer();
         stepper_->outsideDue = [this] { return autoplay_->nextDue(*runtime_); };
     }
-    stepper_->nextLook = [this] { return services_->nextLook(); };
-    stepper_->look = [this](double time) { return services_->lookAt(time); };
     stepper_->afterFrame = [this] {
         if (autoplay_ && !finished()) autoplay_->afterFrame(*runtime_);
         if (afterFrame) afterFrame(*runtime_);

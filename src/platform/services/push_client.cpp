@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <random>
 
 #include "platform/io/file_state.hpp"
@@ -109,26 +108,11 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
                 ::mkdir(dir.c_str(), 0700);
     }
     readTopics();
-    // With no data folder (the web page) there is no inbox to look at, and nothing wakes the
-    // game each second for it: messages from the platform's push service are looked for only
-    // while one waits (watchArrived).
-    nextLook_ = runtime.now() + kPollSeconds;
-}
-
-double PushClient::nextLook() const {
-    return root_.empty() ? std::numeric_limits<double>::infinity() : nextLook_;
-}
-
-bool PushClient::lookAt(double time) {
-    const double due = nextLook_;
-    nextLook_ = time + kPollSeconds;
-    if (arrived_.empty() && !inboxNeedsLook()) return false;
-    // Gone through in the frame the look falls in, when a routine waiting for it would run.
-    host_->after(std::max(0.0, due - runtime_.now()), [this] {
-        deliverArrived();
-        lookThrough();
-    });
-    return true;
+    // The inbox is looked into once a second of the clock, as any timed call of the game runs.
+    // With no data folder (the web page) there is no inbox, and nothing wakes the game each
+    // second for it: messages from the platform's push service are looked for only while one
+    // waits (watchArrived).
+    if (!root_.empty()) host_->every(kPollSeconds, [this] { poll(); });
 }
 
 PushClient::~PushClient() = default;

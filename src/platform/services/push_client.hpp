@@ -55,14 +55,8 @@ public:
 
     const std::vector<std::string>& topics() const { return topics_; }
     std::size_t messageHandlerCount() const { return messageHandlers_.size(); }
-    // Looks into the inbox now.
+    // Looks into the inbox now (the client does so itself once a second of the clock).
     void poll();
-    // The looks once a second of the clock, made by whoever drives it (FrameStepper::look): the
-    // time of the next one, infinity without an inbox; and the look at the time of the frame it
-    // falls in. Whether the inbox is as it was is one system call, and costs no frame; otherwise
-    // it is gone through in that frame, and true says so.
-    double nextLook() const;
-    bool lookAt(double time);
     // For a host whose clock runs far ahead of real time: a look that found the inbox as it was
     // stands for the next looks for this long in real time, until outsideMayHaveChanged(). Zero,
     // the default, looks every time.
@@ -112,7 +106,6 @@ private:
     // Messages handed over by the platform's service, waiting for the next look.
     std::vector<PushMessage> arrived_;
     bool watchingArrived_ = false;  // a look for them is due (no data folder)
-    double nextLook_ = 0;
     // Files that could neither be removed nor moved aside: left alone from then on.
     std::set<std::string> stuck_;
     // The inbox folder as it was after it was last gone through with nothing left to do.

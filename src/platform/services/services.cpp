@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/runtime.hpp"
@@ -49,12 +48,6 @@ HouseAds& Services::ads() {
     if (!ads_) ads_ = std::make_unique<HouseAds>(runtime_);
     return *ads_;
 }
-
-double Services::nextLook() const {
-    return push_ ? push_->nextLook() : std::numeric_limits<double>::infinity();
-}
-
-bool Services::lookAt(double time) { return push_ && push_->lookAt(time); }
 
 PushClient& Services::push() {
     if (!push_) push_ = std::make_unique<PushClient>(runtime_);

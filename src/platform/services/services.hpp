@@ -29,10 +29,6 @@ public:
     // The clients if something has used them (nothing is made by asking).
     HouseAds* existingAds() const { return ads_.get(); }
     PushClient* existingPush() const { return push_.get(); }
-    // The push inbox's looks, for the frame stepper's (FrameStepper::look): none before a push
-    // client is made.
-    double nextLook() const;
-    bool lookAt(double time);
     // A random identifier made once and kept in the settings store: it names this installation
     // and nothing about the machine.
     std::string deviceUniqueIdentifier();

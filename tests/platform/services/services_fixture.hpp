@@ -44,11 +44,8 @@ public:
         host_.rt = rt.get();
         services_ = std::make_unique<Services>(*rt);
         rt->setServices(services_.get());
-        // Every frame is run, and the push inbox is looked at on the clock's beat, as a session's
-        // stepper does.
+        // Every frame is run.
         stepper_ = std::make_unique<FrameStepper>(*rt, 60, true);
-        stepper_->nextLook = [this] { return services_->nextLook(); };
-        stepper_->look = [this](double time) { return services_->lookAt(time); };
         rt->devLog().toStderr = false;
         rt->devLog().listener = [this](std::string_view l) {
             logs.emplace_back(l);

@@ -7,7 +7,8 @@
 #include "platform/services/push_client.hpp"
 
 HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks, std::ostream& transcriptOut)
-    : dataDir_(options.dataDir), transcript_(transcriptOut) {
+    : transcript_(transcriptOut) {
+    keepFilesIn(options.dataDir);
     session_ = std::make_unique<GameSession>(std::move(options), *this, hooks);
     audio_.runtime = &session_->runtime();
     audio_.transcript = &transcript_;
@@ -17,14 +18,6 @@ HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks
 }
 
 HeadlessSession::~HeadlessSession() = default;
-
-std::unique_ptr<SettingsStore> HeadlessSession::settingsStore(DevLog& log) {
-    return std::make_unique<FileSettingsStore>(dataDir_ + "/settings.json", log);
-}
-
-std::unique_ptr<SaveSlot> HeadlessSession::savedMatchSlot() {
-    return std::make_unique<FileSaveSlot>(dataDir_ + "/match.json");
-}
 
 void HeadlessSession::openUrl(const std::string& url, DevLog&) {
     session_->runtime().recordText("open", "url", url);

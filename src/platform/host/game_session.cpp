@@ -1,12 +1,15 @@
 #include "platform/host/game_session.hpp"
 
+#include <random>
+
 #include "platform/scene/demo_components.hpp"
 
 GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& hooks)
     : options_(std::move(options)) {
     if (hooks.resetClassState) hooks.resetClassState();
-    runtime_ =
-        std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, host);
+    if (!options_.seed)
+        options_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, *options_.seed}, host);
     Runtime& rt = *runtime_;
     services_ = std::make_unique<Services>(rt);
     rt.setServices(services_.get());

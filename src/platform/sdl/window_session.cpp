@@ -111,6 +111,7 @@ bool WindowSession::start(std::string& error) {
         error = "--data-dir: " + error;
         return false;
     }
+    keepFilesIn(options_.dataDir);
 
     session_ = std::make_unique<GameSession>(options_, *this, hooks_);
     runtime_ = &session_->runtime();
@@ -148,14 +149,6 @@ bool WindowSession::start(std::string& error) {
         }
     }
     return painter_->prepare(rt, letterbox(), error);
-}
-
-std::unique_ptr<SettingsStore> WindowSession::settingsStore(DevLog& log) {
-    return std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", log);
-}
-
-std::unique_ptr<SaveSlot> WindowSession::savedMatchSlot() {
-    return std::make_unique<FileSaveSlot>(options_.dataDir + "/match.json");
 }
 
 void WindowSession::openUrl(const std::string& url, DevLog& log) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock/game_clock.hpp"
+#include "platform/host/file_host.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/host/tap_filter.hpp"
 #include "platform/scene/display_effects.hpp"
@@ -20,13 +21,14 @@
 class Runtime;
 class ScenePainter;
 
-// As for every backend; an empty data folder means SDL's per-user preference folder.
-using WindowOptions = SessionOptions;
+struct WindowOptions : SessionOptions {
+    std::string dataDir;  // where the game keeps its files; empty: SDL's per-user folder
+};
 
 // The game in a window: the clock moved by wall time, drawn with SDL's renderer, played with the
-// mouse, touches and the back key, heard through the mixer. As a host it keeps settings in the
+// mouse, touches and the back key, heard through the mixer. As a host it keeps its stores in the
 // data folder and opens addresses with the desktop's opener.
-class WindowSession : public Host {
+class WindowSession : public FileHost {
 public:
     WindowSession(WindowOptions options, const GameHooks& hooks);
     ~WindowSession() override;
@@ -40,8 +42,6 @@ public:
 
     // --- Host
     AudioBackend& audio() override { return audio_; }
-    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
-    std::unique_ptr<SaveSlot> savedMatchSlot() override;
     void openUrl(const std::string& url, DevLog& log) override;
 
 private:

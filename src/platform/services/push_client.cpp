@@ -92,13 +92,10 @@ struct Entry {
 };
 }  // namespace
 
-PushService* PushClient::service = nullptr;
-
-PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
+PushClient::PushClient(Runtime& runtime)
+    : runtime_(runtime), service_(runtime.host().pushService()), root_(runtime.host().pushFolder()) {
     host_ = &ServiceHost::make<ServiceHost>(runtime, "PushClient");
-    const std::string& data = runtime.options().dataDir;
-    if (!data.empty()) {
-        root_ = data + "/push";
+    if (!root_.empty()) {
         // Made on the first run on this data folder; afterwards one look says they are there (the
         // folder for rejected files is made again when it is needed and gone).
         struct stat st {};
@@ -109,9 +106,8 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
     }
     readTopics();
     // The inbox is looked into once a second of the clock, as any timed call of the game runs.
-    // With no data folder (the web page) there is no inbox, and nothing wakes the game each
-    // second for it: messages from the platform's push service are looked for only while one
-    // waits (watchArrived).
+    // With no push folder (the web page) nothing wakes the game each second: messages from the
+    // platform's push service are looked for only while one waits (watchArrived).
     if (!root_.empty()) host_->every(kPollSeconds, [this] { poll(); });
 }
 
@@ -147,7 +143,7 @@ void PushClient::Subscribe(const std::string& topic) {
     }
     if (std::find(topics_.begin(), topics_.end(), topic) != topics_.end()) return;
     topics_.push_back(topic);
-    if (service) service->subscribed(topic);
+    if (service_) service_->subscribed(topic);
     if (root_.empty()) return;
     std::string text, error;
     for (const std::string& t : topics_) text += t + "\n";
@@ -198,7 +194,7 @@ std::string PushClient::loadOrMakeToken() {
 }
 
 void PushClient::deliverToken() {
-    if (service) return service->requestToken(*this, runtime_.services().config().pushServerKey);
+    if (service_) return service_->requestToken(*this, runtime_.services().config().pushServerKey);
     handTokenOver(loadOrMakeToken());
 }
 
@@ -351,7 +347,7 @@ void PushClient::receive(const std::string& text) {
     watchArrived();
 }
 
-// Without the steady look, a second's wait, as the inbox's messages have; again each second
+// Without the steady poll, a second's wait, as the inbox's messages have; again each second
 // while a message waits for a handler.
 void PushClient::watchArrived() {
     if (!root_.empty() || watchingArrived_) return;

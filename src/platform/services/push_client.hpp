@@ -26,7 +26,9 @@ public:
     virtual void subscribed(const std::string& topic) = 0;
 };
 
-// The push-messaging client of the game, kept in the data folder under push/:
+// The push-messaging client of the game. Its messages come from the platform's push service
+// where the host has one (Host::pushService: the browser's subscription), and from the host's
+// push folder where it keeps files (Host::pushFolder, push/ of the data folder):
 //   inbox/     messages arrive here as JSON files (see push_message.hpp), one a file;
 //   rejected/  files that were not such messages are moved here;
 //   token      the device's registration token, readable by its owner alone;
@@ -65,9 +67,6 @@ public:
     // code): the next look goes to the folder again.
     void outsideMayHaveChanged() { quietSince_.reset(); }
 
-    // The platform's push service of this process, or null for the local inbox; set before the
-    // first client is made.
-    static PushService* service;
     // A message's text as the platform's push service handed it over. A message is handed to the
     // message handlers within a second, as one from the inbox; one that is not a message is
     // dropped with one developer-log line.
@@ -96,8 +95,9 @@ private:
     bool inboxUnchanged(const struct stat& now) const;
 
     Runtime& runtime_;
+    PushService* service_;  // the platform's, or null
+    std::string root_;      // the push folder, or empty
     ServiceHost* host_;
-    std::string root_;
     HandlerId nextId_ = 1;
     std::vector<std::pair<HandlerId, MessageHandler>> messageHandlers_;
     std::vector<std::pair<HandlerId, TokenHandler>> tokenHandlers_;

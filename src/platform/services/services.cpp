@@ -5,16 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/runtime.hpp"
+#include "platform/services/analytics_queue.hpp"
 #include "platform/services/analytics_upload.hpp"
 #include "platform/services/house_ads.hpp"
 #include "platform/services/push_client.hpp"
 #include "platform/services/service_config.hpp"
 
 Services::Services(Runtime& runtime)
-    : runtime_(runtime),
-      analytics_(
-          runtime.options().dataDir.empty() ? std::string() : runtime.options().dataDir + "/analytics.jsonl",
-          runtime.devLog()) {
+    : runtime_(runtime), analytics_(runtime.host().analyticsQueue(), runtime.devLog()) {
     analytics_.onEvent = [&runtime](const std::string& name,
                                     const std::vector<AnalyticsParameter>* parameters) {
         nlohmann::ordered_json fields{{"name", name}};
@@ -25,11 +23,8 @@ Services::Services(Runtime& runtime)
         }
         runtime.record("event", fields);
     };
-    // A host without a data folder has somewhere else for the kept lines (the page's console).
-    if (runtime.options().dataDir.empty()) {
-        Host& host = runtime.host();
-        analytics_.lineSink = [&host](const std::string& line) { host.analyticsLine(line); };
-    }
+    Host& host = runtime.host();
+    analytics_.lineSink = [&host](const std::string& line) { host.analyticsLine(line); };
     connectAnalyticsUpload(runtime, *this);
 }
 

@@ -10,7 +10,7 @@ class Runtime;
 struct ServiceConfig;
 
 // The service clients the game talks to, owned by the session beside the runtime: the
-// analytics client (analytics.jsonl in the data folder, and `event` records), the advertising
+// analytics client (its queue where the host keeps it, and `event` records), the advertising
 // library and the push-messaging client (made at first use, on kept objects of their own), and
 // the services' settings from config/services.json of the assets.
 class Services {

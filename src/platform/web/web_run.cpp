@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 
 #include "platform/clock/game_clock.hpp"
@@ -38,8 +37,7 @@
 
 namespace {
 // Where the packed assets are mounted in the page's file system. The page keeps no files of its
-// own, so the runtime gets no data folder: settings live in local storage, analytics lines go to
-// the console, and push messages have no inbox to arrive in.
+// own: its stores live in local storage, and push messages come from the browser's service.
 constexpr const char* kAssetDir = "/assets";
 // The game's clock runs in the frame stepper's fixed steps, as in the headless run: every delayed
 // call, routine, tween and contact happens in the same step whatever the screen's frame rate. A
@@ -82,6 +80,14 @@ public:
     std::unique_ptr<SaveSlot> savedMatchSlot() override {
         return std::make_unique<LocalStorageSaveSlot>("ludo.match");
     }
+    std::unique_ptr<QueueStorage> analyticsQueue() override {
+        return std::make_unique<LocalStorageQueue>("ludo.analytics");
+    }
+    // Made when the push client first asks, by which time the runtime is there.
+    PushService* pushService() override {
+        if (!pushService_ && runtime_) pushService_ = std::make_unique<WebPushService>(*runtime_);
+        return pushService_.get();
+    }
     void openUrl(const std::string& url, DevLog&) override {
         if (runtime_) runtime_->record("open", {{"url", url}});
         ludo_js_open_url(url.c_str());
@@ -103,8 +109,6 @@ public:
             ludo_js_fail(("This address is refused: " + error).c_str());
             return false;
         }
-        if (!page_.seeded)
-            page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
         SessionOptions o;
         o.assetDir = kAssetDir;
         o.seed = page_.seed;
@@ -113,13 +117,7 @@ public:
         o.autoplay = page_.autoplay;
         session_ = std::make_unique<GameSession>(o, *this, hooks_);
         runtime_ = &session_->runtime();
-        // A page keeps no files: the analytics queue lives in local storage (its lines also go
-        // to the developer console, where a person debugging the page looks).
-        session_->services().analytics().setQueueStorage(
-            std::make_unique<LocalStorageQueue>("ludo.analytics"));
         audio_.runtime = runtime_;
-        pushService_ = std::make_unique<WebPushService>(*runtime_);
-        PushClient::service = pushService_.get();
         return true;
     }
 

@@ -51,13 +51,6 @@ void FrameStepper::runUntil(double target) {
     }
 }
 
-void FrameStepper::back() {
-    runtime_.setBackKey(true, false);
-    step();
-    runtime_.setBackKey(false, true);
-    step();
-}
-
 double FrameStepper::nextWake() const {
     if (!runtime_.canSkipFrames()) return timeOf(frame_ + 1);
     const double next = due();

@@ -31,8 +31,6 @@ public:
     // Brings the clock to the last frame at or before `target`, running the frames something
     // can happen in and passing over the others.
     void runUntil(double target);
-    // The back key, as a key press is: held down in the next frame, released in the one after.
-    void back();
     // The time of the next frame that has to run when no input comes: the next one while
     // something moves or needs every frame, else the frame in which the next call, routine step
     // or outside wish falls due; infinity when nothing is pending at all.

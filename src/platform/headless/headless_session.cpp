@@ -45,7 +45,12 @@ void HeadlessSession::wait(double seconds) {
 bool HeadlessSession::tap(const std::string& name) { return session_->runtime().tapByName(name); }
 
 void HeadlessSession::back() {
-    session_->stepper().back();
+    // Held down in the next frame, released in the one after, as a key press is.
+    back_.press();
+    while (back_.wantsFrame()) {
+        back_.feed(session_->runtime());
+        session_->stepper().step();
+    }
     scriptTime_ = std::max(scriptTime_, time());
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_audio.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/host/back_key.hpp"
 #include "platform/host/file_host.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/io/transcript.hpp"
@@ -52,5 +53,6 @@ private:
     Transcript transcript_;
     HeadlessAudio audio_;
     std::unique_ptr<GameSession> session_;
+    BackKey back_;
     double scriptTime_ = 0;
 };

@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock/game_clock.hpp"
 #include "platform/host/file_host.hpp"
+#include "platform/host/frame_loop.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/host/tap_filter.hpp"
-#include "platform/scene/display_effects.hpp"
 #include "platform/scene/draw_list.hpp"
-#include "platform/sdl/back_key.hpp"
 #include "platform/sdl/frame_costs.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/letterbox.hpp"
@@ -63,22 +61,19 @@ private:
     bool sdlStarted_ = false;
     MixerAudio audio_;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<FrameLoop> loop_;
     Runtime* runtime_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<ScenePainter> painter_;
 
     Uint64 clockStart_ = 0;
-    GameClock clock_;
     Uint64 startedAt_ = 0;  // when start() began: the first frame's delay is counted from it
     FramePacer pacer_;
-    BackKey back_;
     TapFilter taps_;
     bool inputWaiting_ = false;  // a press since the last frame: the next frame runs soon
     bool exposed_ = true;        // the window needs drawing whatever the game did
     bool closed_ = false;
-    std::uint64_t drawnChanges_ = 0;
-    DisplayEffects effects_;
     DrawList drawn_;  // what the window shows now
     std::string preparedScene_;
     int vsync_ = -1;

@@ -47,7 +47,7 @@ bool HeadlessSession::tap(const std::string& name) { return session_->runtime().
 void HeadlessSession::back() {
     // Held down in the next frame, released in the one after, as a key press is.
     back_.press();
-    while (back_.wantsFrame()) {
+    for (int frames = 0; frames < 2 && back_.wantsFrame(); ++frames) {
         back_.feed(session_->runtime());
         session_->stepper().step();
     }

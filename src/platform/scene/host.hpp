@@ -16,7 +16,7 @@ class Transcript;
 // and the records of a run really go. The headless run (headless/headless_session), the window
 // (sdl/window_session) and the web page (web/web_run) each implement it once; a host that keeps
 // files in a data folder builds on FileHost (host/file_host.hpp), which names every file there.
-// host/reference_host.cpp is the whole contract as a checklist for a new backend.
+// host/reference_host.hpp is the whole contract as a checklist for a new backend.
 //
 // The other half of the contract is the frame loop: the backend feeds the runtime its input
 // (Runtime::pressAt, a tap by name, the back key through host/back_key.hpp) and hands its wall

@@ -34,8 +34,4 @@ bool FrameLoop::busy() const {
     return !session_.runtime().canSkipFrames() || back_.wantsFrame() || effects_.animating();
 }
 
-double FrameLoop::nextWake() const {
-    const FrameStepper& stepper = session_.stepper();
-    if (back_.wantsFrame()) return clock_.wallAt(stepper.timeOf(stepper.frame() + 1));
-    return clock_.wallAt(stepper.nextWake());
-}
+double FrameLoop::nextWake() const { return clock_.wallAt(session_.stepper().nextWake()); }

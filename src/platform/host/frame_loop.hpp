@@ -46,7 +46,8 @@ public:
     // Whether frames have to keep coming at the screen's pace: something moves or needs every
     // frame, the back key has frames to show, or the picture changes with time.
     bool busy() const;
-    // The wall time of the next frame that must run when no input comes (infinity: none).
+    // The wall time of the next frame that must run when no input comes and nothing keeps it
+    // busy (infinity: none).
     double nextWake() const;
 
 private:

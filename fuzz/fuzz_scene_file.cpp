@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QuietHost host;
     static Runtime* rt = [] {
-        auto* r = new Runtime(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
+        auto* r = new Runtime(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, host);
         r->devLog().toStderr = false;
         registerGameComponents(*r);
         return r;

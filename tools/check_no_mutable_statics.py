@@ -22,17 +22,6 @@ ALLOWED = [
      "libcurl's global set-up, once per process"),
     ("platform/web/web_run.cpp", "WebGame* game",
      "the page's one game, which the page's exported entry points reach"),
-    # Owned by the change that reworks the host contract, which removes both caches.
-    ("platform/scene/scene_builder.cpp", "static LastParsed kept",
-     "the parsed-scene cache, pending its removal"),
-    ("platform/scene/scene_builder.cpp", "static std::size_t next",
-     "the parsed-scene cache, pending its removal"),
-    ("platform/services/service_config.cpp", "static std::string lastText",
-     "the services config cache, pending its removal"),
-    ("platform/services/service_config.cpp", "static ServiceConfig lastConfig",
-     "the services config cache, pending its removal"),
-    ("platform/services/service_config.cpp", "static bool haveLast",
-     "the services config cache, pending its removal"),
 ]
 
 NAMESPACE, CLASS, BODY, INIT = "namespace", "class", "body", "init"

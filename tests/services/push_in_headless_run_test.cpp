@@ -1,6 +1,6 @@
 // The push inbox in a headless run, whose clock passes over the frames in which nothing happens:
 // messages arrive on the same beat as frame by frame, and a look that finds the inbox quiet costs
-// no frame.
+// the one frame its timed call runs in.
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -56,17 +56,16 @@ Outcome play(bool frameByFrame) {
     return r;
 }
 
-TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietInboxCostsNoFrame) {
+TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietLookCostsOneFrame) {
     const Outcome fast = play(false), slow = play(true);
     EXPECT_EQ(fast.arrivals,
               (std::vector<Arrival>{{1.0, "before the first look"}, {101.0, "between two waits"}}));
     EXPECT_EQ(fast.transcript, slow.transcript);
     EXPECT_EQ(slow.frames, 60u * 101 + 18);
-    // Ninety-nine looks at the inbox during the quiet wait. The first goes through the folder, in
-    // a frame of its own, as the first message's removal changed it; the others find it as it
-    // was, and nothing else is run.
+    // Ninety-nine looks at the inbox during the quiet wait, each in the frame its timed call runs
+    // in, and nothing else is run.
     EXPECT_EQ(slow.quietFrames, 60u * 99 - 12);
-    EXPECT_EQ(fast.quietFrames, 1u);
+    EXPECT_EQ(fast.quietFrames, 99u);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/host/tap_filter.hpp"
-#include "platform/sdl/back_key.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/pointer_input.hpp"
@@ -142,37 +141,6 @@ TEST(PointerInput, EscapeAndAndroidBackAreTheBackKey) {
     }
     e.key.keysym.sym = SDLK_BACKSPACE;
     EXPECT_FALSE(isBackKey(e));
-}
-
-TEST(BackKey, HeldWhileDownReleasedInTheFrameAfter) {
-    // Each step: key events before a frame, then what that frame sees (H held, R released).
-    struct Step {
-        const char* events;  // d: down, u: up
-        const char* frame;   // "", "H", "R", "HR"
-    };
-    struct Case {
-        const char* what;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"a slow press", {{"d", "H"}, {"", "H"}, {"", "H"}, {"u", "R"}, {"", ""}}},
-        {"a press and release between two frames", {{"du", "H"}, {"", "R"}, {"", ""}}},
-        {"key repeat is one press", {{"d", "H"}, {"dd", "H"}, {"u", "R"}}},
-        {"an up without a down", {{"u", ""}}},
-        {"two quick presses", {{"du", "H"}, {"du", "H"}, {"", "R"}, {"", ""}}},
-    };
-    for (const Case& c : cases) {
-        BackKey key;
-        int n = 0;
-        for (const Step& s : c.steps) {
-            for (const char* e = s.events; *e; ++e) *e == 'd' ? key.down() : key.up();
-            bool held = false, released = false;
-            key.takeFrame(held, released);
-            std::string seen = std::string(held ? "H" : "") + (released ? "R" : "");
-            EXPECT_EQ(seen, s.frame) << c.what << ", frame " << n;
-            ++n;
-        }
-        EXPECT_FALSE(key.wantsFrame()) << c.what << ": nothing left to show";
-    }
 }
 
 TEST(FramePacer, KeepsTheTargetRateWhileActive) {

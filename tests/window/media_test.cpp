@@ -162,7 +162,7 @@ TEST_F(Media, EachSourceHasAChannelSoACueRestartsWhileDifferentCuesMix) {
     EXPECT_TRUE(log.lines.empty());
 
     QuietHost host(mixer);
-    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
+    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, host);
     rt.devLog().toStderr = false;
     SceneObject& bank = rt.createObject("Bank");
     AudioSource& dice = bank.addComponent<AudioSource>();
@@ -194,7 +194,7 @@ TEST_F(Media, WithoutASoundDeviceTheGamePlaysSilentAndSaysSoOnce) {
     ASSERT_TRUE(mixer.start(std::string(LUDO_SOURCE_ASSETS) + "/sounds", log.log, error)) << error;
     EXPECT_TRUE(mixer.silent());
     QuietHost host(mixer);
-    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
+    Runtime rt(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, host);
     rt.devLog().toStderr = false;
     AudioSource& s = rt.createObject("Bank").addComponent<AudioSource>();
     s.clip.name = "button";
@@ -257,7 +257,7 @@ protected:
         painter = std::make_unique<ScenePainter>(renderer, a.dir);
         std::string error;
         ASSERT_TRUE(painter->check(error)) << error;
-        rt = std::make_unique<Runtime>(RuntimeOptions{a.dir, "/nonexistent", 1}, host);
+        rt = std::make_unique<Runtime>(RuntimeOptions{a.dir, 1}, host);
         rt->devLog().toStderr = false;
     }
     void TearDown() override {

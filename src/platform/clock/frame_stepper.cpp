@@ -6,24 +6,14 @@
 #include "platform/time/frame_search.hpp"
 
 void FrameStepper::step() {
-    if (lookDue()) look(timeOf(frame_ + 1));  // what it leaves is done in this frame
-    runNext();
-}
-
-void FrameStepper::runNext() {
     ++frame_;
     runtime_.runFrame(time());
     if (afterFrame) afterFrame();
 }
 
-bool FrameStepper::lookDue() const {
-    return nextLook && look && Scheduler::reached(nextLook(), timeOf(frame_ + 1));
-}
-
 double FrameStepper::due() const {
     double due = runtime_.nextDue();
     if (outsideDue) due = std::min(due, outsideDue());
-    if (nextLook) due = std::min(due, nextLook());
     return due;
 }
 
@@ -57,17 +47,8 @@ void FrameStepper::runUntil(double target) {
             runtime_.passTimeAndMovesTo(time());
         }
         if (frame_ >= last) break;
-        // A quiet look leaves the frame as it was: it may still be passed over.
-        if (lookDue() && !look(timeOf(frame_ + 1))) continue;
-        runNext();
+        step();
     }
-}
-
-void FrameStepper::back() {
-    runtime_.setBackKey(true, false);
-    step();
-    runtime_.setBackKey(false, true);
-    step();
 }
 
 double FrameStepper::nextWake() const {

@@ -20,13 +20,6 @@ public:
     // The earliest time something outside the runtime wants a frame (the autoplayer), or
     // infinity.
     std::function<double()> outsideDue;
-    // Something outside the game looked at on the clock's beat (the push inbox): when its next
-    // look falls due (infinity for none), and the look itself, made as the clock comes to the
-    // first frame at or after that time, before the frame is run or passed over. The look is
-    // handed that frame's time and says whether it left work for the frame (scheduled there):
-    // then the frame runs; a quiet look costs no frame.
-    std::function<double()> nextLook;
-    std::function<bool(double)> look;
 
     int fps() const { return fps_; }
     std::uint64_t frame() const { return frame_; }
@@ -38,20 +31,15 @@ public:
     // Brings the clock to the last frame at or before `target`, running the frames something
     // can happen in and passing over the others.
     void runUntil(double target);
-    // The back key, as a key press is: held down in the next frame, released in the one after.
-    void back();
     // The time of the next frame that has to run when no input comes: the next one while
     // something moves or needs every frame, else the frame in which the next call, routine step
     // or outside wish falls due; infinity when nothing is pending at all.
     double nextWake() const;
 
 private:
-    // Runs the next frame, its look already made.
-    void runNext();
     // The last frame up to `lastFrame` that the clock may pass over to.
     std::uint64_t skipTarget(std::uint64_t lastFrame);
     double due() const;
-    bool lookDue() const;
 
     Runtime& runtime_;
     int fps_;

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <random>
 
 #include "platform/headless/headless_session.hpp"
 #include "platform/headless/script.hpp"
@@ -78,13 +77,13 @@ int runHeadless(int argc, char** argv, const GameHooks& hooks) {
                      error.c_str());
         return 2;
     }
-    HeadlessOptions& so = o.session;
-    if (so.dataDir.empty()) so.dataDir = paths::defaultDataDir();
+    HeadlessOptions so;
+    static_cast<SessionOptions&>(so) = o.session;
+    so.dataDir = o.dataDir.empty() ? paths::defaultDataDir() : o.dataDir;
     if (!paths::makeDataDir(so.dataDir, error)) {
         std::fprintf(stderr, "ludo: --data-dir: %s\n", error.c_str());
         return 2;
     }
-    if (!o.seeded) so.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
 
     std::ios::sync_with_stdio(false);
     so.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);

@@ -7,7 +7,8 @@
 #include "platform/services/push_client.hpp"
 
 HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks, std::ostream& transcriptOut)
-    : dataDir_(options.dataDir), transcript_(transcriptOut) {
+    : transcript_(transcriptOut) {
+    keepFilesIn(options.dataDir);
     session_ = std::make_unique<GameSession>(std::move(options), *this, hooks);
     audio_.runtime = &session_->runtime();
     audio_.transcript = &transcript_;
@@ -17,14 +18,6 @@ HeadlessSession::HeadlessSession(HeadlessOptions options, const GameHooks& hooks
 }
 
 HeadlessSession::~HeadlessSession() = default;
-
-std::unique_ptr<SettingsStore> HeadlessSession::settingsStore(DevLog& log) {
-    return std::make_unique<FileSettingsStore>(dataDir_ + "/settings.json", log);
-}
-
-std::unique_ptr<SaveSlot> HeadlessSession::savedMatchSlot() {
-    return std::make_unique<FileSaveSlot>(dataDir_ + "/match.json");
-}
 
 void HeadlessSession::openUrl(const std::string& url, DevLog&) {
     session_->runtime().recordText("open", "url", url);
@@ -52,7 +45,12 @@ void HeadlessSession::wait(double seconds) {
 bool HeadlessSession::tap(const std::string& name) { return session_->runtime().tapByName(name); }
 
 void HeadlessSession::back() {
-    session_->stepper().back();
+    // Held down in the next frame, released in the one after, as a key press is.
+    back_.press();
+    for (int frames = 0; frames < 2 && back_.wantsFrame(); ++frames) {
+        back_.feed(session_->runtime());
+        session_->stepper().step();
+    }
     scriptTime_ = std::max(scriptTime_, time());
 }
 

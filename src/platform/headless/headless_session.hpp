@@ -6,16 +6,20 @@
 
 #include "platform/headless/headless_audio.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/host/back_key.hpp"
+#include "platform/host/file_host.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/io/transcript.hpp"
 
-using HeadlessOptions = SessionOptions;
+struct HeadlessOptions : SessionOptions {
+    std::string dataDir;  // where the run keeps its files; empty: nowhere (all in memory)
+};
 
 // One headless run of the game: the session on a virtual clock that only the script's waits
 // move, its transcript, and the script commands. The command-line run and the tests both drive
-// the game through it. As a host it keeps settings in the data folder, writes every sound, log
+// the game through it. As a host it keeps its stores in the data folder, writes every sound, log
 // line and opened address as a transcript record, and plays nothing.
-class HeadlessSession : public Host {
+class HeadlessSession : public FileHost {
 public:
     HeadlessSession(HeadlessOptions options, const GameHooks& hooks, std::ostream& transcriptOut);
     ~HeadlessSession() override;
@@ -41,16 +45,14 @@ public:
 
     // --- Host
     AudioBackend& audio() override { return audio_; }
-    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
-    std::unique_ptr<SaveSlot> savedMatchSlot() override;
     void openUrl(const std::string& url, DevLog& log) override;
     Transcript* transcript() override { return &transcript_; }
     void logLine(std::string_view line) override;
 
 private:
-    std::string dataDir_;
     Transcript transcript_;
     HeadlessAudio audio_;
     std::unique_ptr<GameSession> session_;
+    BackKey back_;
     double scriptTime_ = 0;
 };

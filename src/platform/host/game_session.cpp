@@ -1,11 +1,14 @@
 #include "platform/host/game_session.hpp"
 
+#include <random>
+
 #include "platform/scene/demo_components.hpp"
 
 GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& hooks)
     : options_(std::move(options)) {
-    runtime_ =
-        std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, options_.dataDir, options_.seed}, host);
+    if (!options_.seed)
+        options_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    runtime_ = std::make_unique<Runtime>(RuntimeOptions{options_.assetDir, *options_.seed}, host);
     Runtime& rt = *runtime_;
     services_ = std::make_unique<Services>(rt);
     rt.setServices(services_.get());
@@ -18,8 +21,6 @@ GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& ho
         autoplay_ = hooks.makeAutoplayer();
         stepper_->outsideDue = [this] { return autoplay_->nextDue(*runtime_); };
     }
-    stepper_->nextLook = [this] { return services_->nextLook(); };
-    stepper_->look = [this](double time) { return services_->lookAt(time); };
     stepper_->afterFrame = [this] {
         if (autoplay_ && !finished()) autoplay_->afterFrame(*runtime_);
         if (afterFrame) afterFrame(*runtime_);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,13 @@
 
 // What a run of the game is started with, whichever backend runs it.
 struct SessionOptions {
-    std::string assetDir;  // holds scenes/, sprites/, sounds/ ...
-    std::string dataDir;   // where the game keeps what it writes; empty: nowhere (the page)
-    std::uint64_t seed = 1;
-    std::vector<int> dice;      // die values the generator gives first
-    std::string scene;          // empty: the game's first scene
-    int fps = 60;               // frames of the virtual clock a second
-    bool autoplay = false;      // stand in for every person
-    bool frameByFrame = false;  // step every frame, passing none over (the reference)
+    std::string assetDir;                   // holds scenes/, sprites/, sounds/ ...
+    std::optional<std::uint64_t> seed = 1;  // none: the session draws one from the system
+    std::vector<int> dice;                  // die values the generator gives first
+    std::string scene;                      // empty: the game's first scene
+    int fps = 60;                           // frames of the virtual clock a second
+    bool autoplay = false;                  // stand in for every person
+    bool frameByFrame = false;              // step every frame, passing none over (the reference)
 };
 
 // One run of the game on a backend's Host: the runtime with the game's components, the service

@@ -35,6 +35,7 @@ bool runopts::parseDice(const std::string& list, std::vector<int>& out, std::str
 
 bool parseCommandLine(int argc, char** argv, bool headless, CommandLine& o, std::string& error) {
     bool haveScript = false;
+    o.session.seed.reset();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -47,14 +48,13 @@ bool parseCommandLine(int argc, char** argv, bool headless, CommandLine& o, std:
         if (a == "--headless" && headless) {
             continue;
         } else if (a == "--data-dir") {
-            if (!value(o.session.dataDir)) return false;
-            if (o.session.dataDir.empty()) return (error = "--data-dir: needs a folder", false);
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) return (error = "--data-dir: needs a folder", false);
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!runopts::parseUnsigned(v, ~0ULL, n))
                 return (error = "--seed: '" + v + "' is not a whole number", false);
             o.session.seed = n;
-            o.seeded = true;
         } else if (a == "--dice") {
             if (!value(v)) return false;
             if (!runopts::parseDice(v, o.session.dice, error)) return (error = "--dice: " + error, false);
@@ -129,7 +129,6 @@ bool parsePageQuery(const std::string& query, PageOptions& out, std::string& err
             if (!runopts::parseUnsigned(value, ~0ULL, n))
                 return (error = "seed: '" + value + "' is not a whole number", false);
             o.seed = n;
-            o.seeded = true;
         } else if (name == "dice") {
             std::string why;
             if (!runopts::parseDice(value, o.dice, why)) return (error = "dice: " + why, false);

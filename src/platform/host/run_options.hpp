@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,20 +18,19 @@ bool parseDice(const std::string& list, std::vector<int>& out, std::string& erro
 // What the program's command line asks for: `ludo [--headless] [OPTIONS] [SCRIPT]`.
 struct CommandLine {
     SessionOptions session;
-    bool seeded = false;       // --seed was given
+    std::string dataDir;       // --data-dir; empty: the backend's own folder
     std::string script = "-";  // headless: the script file, "-" for standard input
 };
 
 // Reads the options of a headless run (--data-dir, --seed, --dice, --scene, --fps, --autoplay,
 // --frame-by-frame and one script) or of the window (the first five but --fps); false with
-// `error` naming the option when one is refused. A seed not given is left as it is.
+// `error` naming the option when one is refused. Without --seed the session draws one.
 bool parseCommandLine(int argc, char** argv, bool headless, CommandLine& out, std::string& error);
 
 // What a page's address may ask of the web build: ?seed=1&dice=6,3&scene=Runtime%20Demo&autoplay
 // &transcript. Unknown parameters are left alone (addresses pick up tracking parameters).
 struct PageOptions {
-    std::uint64_t seed = 0;
-    bool seeded = false;
+    std::optional<std::uint64_t> seed;  // none: the session draws one
     std::vector<int> dice;
     std::string scene;        // empty: the game's first scene
     bool autoplay = false;    // stand in for every person, as the headless run's --autoplay

@@ -31,7 +31,6 @@ struct DisplaySettings {
 
 struct RuntimeOptions {
     std::string assetDir;  // holds scenes/, sprites/, sounds/ ...
-    std::string dataDir;   // where the game keeps what it writes
     std::uint64_t seed = 0;
 };
 

@@ -607,29 +607,11 @@ bool Build::bindObject(Pending& p) {
     return true;
 }
 
-// The last text parsed, with what it parsed to: a game loads the same few scene files again
-// and again (the board for every match), and parsing is most of a build. The file is still read
-// and compared every time, so a changed file is parsed afresh.
-struct LastParsed {
-    std::string text;
-    json doc;
-};
-
-const json& parsed(const std::string& text) {
-    static LastParsed kept[4];
-    static std::size_t next = 0;
-    for (const LastParsed& k : kept)
-        if (!k.doc.is_null() && k.text == text) return k.doc;
-    LastParsed& slot = kept[next++ % std::size(kept)];
-    slot.doc = json::parse(text, nullptr, false);
-    slot.text = slot.doc.is_discarded() ? std::string() : text;
-    return slot.doc;
-}
 }  // namespace
 
 bool SceneBuilder::buildFromText(const std::string& text, const std::string& expectedName,
                                  std::vector<std::unique_ptr<SceneObject>>& out, std::string& error) {
-    const json& doc = parsed(text);
+    const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         // Parsed again only to say where, with the parser's own message.
         ErrorSax sax;

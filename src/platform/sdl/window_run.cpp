@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 
 #include "platform/host/run_options.hpp"
@@ -17,8 +16,9 @@ int runWindow(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "ludo: %s\n", error.c_str());
         return 2;
     }
-    WindowOptions& o = line.session;
-    if (!line.seeded) o.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    WindowOptions o;
+    static_cast<SessionOptions&>(o) = line.session;
+    o.dataDir = line.dataDir;
     o.assetDir = paths::assetDir(argc > 0 ? argv[0] : nullptr);
     int status = 0;
     {

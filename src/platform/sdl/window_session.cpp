@@ -27,6 +27,7 @@ WindowSession::WindowSession(WindowOptions options, const GameHooks& hooks)
 
 WindowSession::~WindowSession() {
     // The game goes first (its sources release their channels), then what draws, then SDL.
+    loop_.reset();
     session_.reset();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -38,7 +39,7 @@ WindowSession::~WindowSession() {
     // The mixer closes in its destructor, after this; runWindow ends SDL.
 }
 
-double WindowSession::gameNow() { return clock_.at(now(), runtime_->display().timeScale); }
+double WindowSession::gameNow() { return loop_->gameTimeAt(now()); }
 
 double WindowSession::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) /
@@ -111,8 +112,10 @@ bool WindowSession::start(std::string& error) {
         error = "--data-dir: " + error;
         return false;
     }
+    keepFilesIn(options_.dataDir);
 
     session_ = std::make_unique<GameSession>(options_, *this, hooks_);
+    loop_ = std::make_unique<FrameLoop>(*session_);
     runtime_ = &session_->runtime();
     Runtime& rt = *runtime_;
     if (!audio_.start(options_.assetDir + "/sounds", rt.devLog(), error)) return false;
@@ -148,14 +151,6 @@ bool WindowSession::start(std::string& error) {
         }
     }
     return painter_->prepare(rt, letterbox(), error);
-}
-
-std::unique_ptr<SettingsStore> WindowSession::settingsStore(DevLog& log) {
-    return std::make_unique<FileSettingsStore>(options_.dataDir + "/settings.json", log);
-}
-
-std::unique_ptr<SaveSlot> WindowSession::savedMatchSlot() {
-    return std::make_unique<FileSaveSlot>(options_.dataDir + "/match.json");
 }
 
 void WindowSession::openUrl(const std::string& url, DevLog& log) {
@@ -257,10 +252,10 @@ void WindowSession::handle(const SDL_Event& event) {
             exposed_ = true;
             break;
         case SDL_KEYDOWN:
-            if (isBackKey(event)) back_.down();
+            if (isBackKey(event)) loop_->backKey().down();
             break;
         case SDL_KEYUP:
-            if (isBackKey(event)) back_.up();
+            if (isBackKey(event)) loop_->backKey().up();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -285,20 +280,8 @@ void WindowSession::applyDisplaySettings() {
 
 bool WindowSession::runFrame(std::string& error) {
     Runtime& rt = *runtime_;
-    FrameStepper& stepper = session_->stepper();
-    const std::uint64_t before = rt.frameCount();
-    if (back_.wantsFrame()) {
-        // The key's frames run one by one, as it was held and let go.
-        bool held = false, released = false;
-        back_.takeFrame(held, released);
-        rt.setBackKey(held, released);
-        stepper.step();
-    } else {
-        stepper.runUntil(gameNow());
-        // A frame is due now (something moves, input waits): at least one runs, a hair early.
-        if (rt.frameCount() == before) stepper.step();
-    }
-    framesRun_ += rt.frameCount() - before;
+    // A frame is due now (something moves, input waits): at least one runs, a hair early.
+    framesRun_ += loop_->runTo(now(), true);
     pacer_.frameRan(now());
     inputWaiting_ = false;
     if (rt.sceneName() != preparedScene_) {
@@ -309,8 +292,8 @@ bool WindowSession::runFrame(std::string& error) {
 }
 
 bool WindowSession::draw(std::string& error) {
-    drawnChanges_ = runtime_->changeCount();
-    DrawList list = effects_.build(*runtime_);
+    DrawList list = loop_->picture();
+    loop_->shown();
     // Something ran but the picture is the same (a timer that only counts): nothing to draw.
     if (!exposed_ && list == drawn_) return true;
     if (!painter_->paint(list, letterbox(), error)) return false;
@@ -330,13 +313,13 @@ bool WindowSession::run(std::string& error) {
         applyDisplaySettings();
 
         // A pulsing ring or a fading token keeps frames coming, drawn ones too.
-        bool active = !rt.canSkipFrames() || back_.wantsFrame() || inputWaiting_ || effects_.animating();
         gameNow();  // the clock takes the scale asked for before a game time is read off it
-        double wait = pacer_.secondsToNextFrame(now(), active, clock_.wallAt(session_->stepper().nextWake()));
+        const bool active = loop_->busy() || inputWaiting_;
+        double wait = pacer_.secondsToNextFrame(now(), active, loop_->nextWake());
         if (wait > 0) {
             // Between frames: bring the picture up to date if the window asks, then sleep in the
             // event queue until input or the next frame.
-            if ((exposed_ || rt.changeCount() != drawnChanges_) && !draw(error)) return false;
+            if ((exposed_ || loop_->changed()) && !draw(error)) return false;
             // SDL waits on the display's connection (X11, Wayland): no time passes in here.
             bool got = wait == std::numeric_limits<double>::infinity()
                            ? SDL_WaitEvent(&event) != 0
@@ -347,8 +330,7 @@ bool WindowSession::run(std::string& error) {
         movingFrames_.frameStarts(!rt.tweens().idle());
         if (!runFrame(error)) return false;
         if (rt.quitRequested()) break;
-        if ((exposed_ || effects_.animating() || rt.changeCount() != drawnChanges_) && !draw(error))
-            return false;
+        if ((exposed_ || loop_->toDraw()) && !draw(error)) return false;
     }
     if (!rt.quitRequested()) rt.Quit();
     // For whoever measures the window: how much of the time it worked.

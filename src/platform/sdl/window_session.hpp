@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock/game_clock.hpp"
+#include "platform/host/file_host.hpp"
+#include "platform/host/frame_loop.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/host/tap_filter.hpp"
-#include "platform/scene/display_effects.hpp"
 #include "platform/scene/draw_list.hpp"
-#include "platform/sdl/back_key.hpp"
 #include "platform/sdl/frame_costs.hpp"
 #include "platform/sdl/frame_pacer.hpp"
 #include "platform/sdl/letterbox.hpp"
@@ -20,13 +19,14 @@
 class Runtime;
 class ScenePainter;
 
-// As for every backend; an empty data folder means SDL's per-user preference folder.
-using WindowOptions = SessionOptions;
+struct WindowOptions : SessionOptions {
+    std::string dataDir;  // where the game keeps its files; empty: SDL's per-user folder
+};
 
 // The game in a window: the clock moved by wall time, drawn with SDL's renderer, played with the
-// mouse, touches and the back key, heard through the mixer. As a host it keeps settings in the
+// mouse, touches and the back key, heard through the mixer. As a host it keeps its stores in the
 // data folder and opens addresses with the desktop's opener.
-class WindowSession : public Host {
+class WindowSession : public FileHost {
 public:
     WindowSession(WindowOptions options, const GameHooks& hooks);
     ~WindowSession() override;
@@ -40,8 +40,6 @@ public:
 
     // --- Host
     AudioBackend& audio() override { return audio_; }
-    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override;
-    std::unique_ptr<SaveSlot> savedMatchSlot() override;
     void openUrl(const std::string& url, DevLog& log) override;
 
 private:
@@ -63,22 +61,19 @@ private:
     bool sdlStarted_ = false;
     MixerAudio audio_;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<FrameLoop> loop_;
     Runtime* runtime_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<ScenePainter> painter_;
 
     Uint64 clockStart_ = 0;
-    GameClock clock_;
     Uint64 startedAt_ = 0;  // when start() began: the first frame's delay is counted from it
     FramePacer pacer_;
-    BackKey back_;
     TapFilter taps_;
     bool inputWaiting_ = false;  // a press since the last frame: the next frame runs soon
     bool exposed_ = true;        // the window needs drawing whatever the game did
     bool closed_ = false;
-    std::uint64_t drawnChanges_ = 0;
-    DisplayEffects effects_;
     DrawList drawn_;  // what the window shows now
     std::string preparedScene_;
     int vsync_ = -1;

@@ -15,7 +15,8 @@ bool isTextPair(const json& v) {
 }
 }  // namespace
 
-AnalyticsClient::AnalyticsClient(std::string path, DevLog& log) : path_(std::move(path)), devLog_(log) {}
+AnalyticsClient::AnalyticsClient(std::unique_ptr<QueueStorage> storage, DevLog& log)
+    : devLog_(log), storage_(std::move(storage)) {}
 
 // The uploader goes first: its request may still point into the queue's storage.
 AnalyticsClient::~AnalyticsClient() { uploader_.reset(); }
@@ -25,12 +26,7 @@ void AnalyticsClient::setQueueStorage(std::unique_ptr<QueueStorage> storage) {
 }
 
 AnalyticsQueue* AnalyticsClient::queue() {
-    if (!queue_) {
-        if (storage_)
-            queue_ = std::make_unique<AnalyticsQueue>(std::move(storage_), devLog_);
-        else if (!path_.empty() && !lineSink)
-            queue_ = std::make_unique<AnalyticsQueue>(std::make_unique<FileQueueStorage>(path_), devLog_);
-    }
+    if (!queue_ && storage_) queue_ = std::make_unique<AnalyticsQueue>(std::move(storage_), devLog_);
     return queue_.get();
 }
 

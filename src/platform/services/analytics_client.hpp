@@ -39,9 +39,8 @@ public:
     // The client's predefined user property for how the user signed up.
     static constexpr const char* kUserPropertySignUpMethod = "sign_up_method";
 
-    // `path` empty: the client keeps nothing on disk (in-process tests), unless it is given a
-    // storage of its own.
-    AnalyticsClient(std::string path, DevLog& log);
+    // `storage` null: the client keeps nothing (in-process tests).
+    AnalyticsClient(std::unique_ptr<QueueStorage> storage, DevLog& log);
     ~AnalyticsClient();
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -54,17 +53,16 @@ public:
 
     bool collectionEnabled() const { return collectionEnabled_; }
     const std::string& userId() const { return userId_; }
-    const std::string& path() const { return path_; }
 
     // Told of every event the client is asked to log, kept or not (the headless transcript);
     // `parameters` is null for an event logged without parameters.
     std::function<void(const std::string& name, const std::vector<AnalyticsParameter>* parameters)> onEvent;
 
-    // Where kept lines go instead of the file, when set: a backend with no file of its own for
-    // them (the web build hands them to the browser's console). The lines carry no queue id.
+    // Told of each line as it is kept (the web build hands them to the browser's console). The
+    // lines carry no queue id.
     std::function<void(const std::string& line)> lineSink;
-    // Where the queue lives instead of the file at `path` (the browser's local storage); kept
-    // lines then go to it as well as to the sink. Set before the first event.
+    // Where the queue lives from now on, in place of the one it was made with (a benchmark keeps
+    // it in memory). Set before the first event.
     void setQueueStorage(std::unique_ptr<QueueStorage> storage);
     // Told after each event has been queued.
     std::function<void()> onQueued;
@@ -87,7 +85,6 @@ public:
 private:
     void log(const std::string& name, const std::vector<AnalyticsParameter>* parameters);
 
-    std::string path_;
     DevLog& devLog_;
     std::unique_ptr<QueueStorage> storage_;
     std::unique_ptr<AnalyticsQueue> queue_;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <random>
 
 #include "platform/io/file_state.hpp"
@@ -93,11 +92,10 @@ struct Entry {
 };
 }  // namespace
 
-PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
+PushClient::PushClient(Runtime& runtime)
+    : runtime_(runtime), service_(runtime.host().pushService()), root_(runtime.host().pushFolder()) {
     host_ = &ServiceHost::make<ServiceHost>(runtime, "PushClient");
-    const std::string& data = runtime.options().dataDir;
-    if (!data.empty()) {
-        root_ = data + "/push";
+    if (!root_.empty()) {
         // Made on the first run on this data folder; afterwards one look says they are there (the
         // folder for rejected files is made again when it is needed and gone).
         struct stat st {};
@@ -107,26 +105,10 @@ PushClient::PushClient(Runtime& runtime) : runtime_(runtime) {
                 ::mkdir(dir.c_str(), 0700);
     }
     readTopics();
-    // With no data folder (the web page) there is no inbox to look at, and nothing wakes the
-    // game each second for it: messages from the platform's push service are looked for only
-    // while one waits (watchArrived).
-    nextLook_ = runtime.now() + kPollSeconds;
-}
-
-double PushClient::nextLook() const {
-    return root_.empty() ? std::numeric_limits<double>::infinity() : nextLook_;
-}
-
-bool PushClient::lookAt(double time) {
-    const double due = nextLook_;
-    nextLook_ = time + kPollSeconds;
-    if (arrived_.empty() && !inboxNeedsLook()) return false;
-    // Gone through in the frame the look falls in, when a routine waiting for it would run.
-    host_->after(std::max(0.0, due - runtime_.now()), [this] {
-        deliverArrived();
-        lookThrough();
-    });
-    return true;
+    // The inbox is looked into once a second of the clock, as any timed call of the game runs.
+    // With no push folder (the web page) nothing wakes the game each second: messages from the
+    // platform's push service are looked for only while one waits (watchArrived).
+    if (!root_.empty()) host_->every(kPollSeconds, [this] { poll(); });
 }
 
 PushClient::~PushClient() = default;
@@ -161,7 +143,7 @@ void PushClient::Subscribe(const std::string& topic) {
     }
     if (std::find(topics_.begin(), topics_.end(), topic) != topics_.end()) return;
     topics_.push_back(topic);
-    if (PushService* service = runtime_.services().pushService()) service->subscribed(topic);
+    if (service_) service_->subscribed(topic);
     if (root_.empty()) return;
     std::string text, error;
     for (const std::string& t : topics_) text += t + "\n";
@@ -212,8 +194,7 @@ std::string PushClient::loadOrMakeToken() {
 }
 
 void PushClient::deliverToken() {
-    if (PushService* service = runtime_.services().pushService())
-        return service->requestToken(*this, runtime_.services().config().pushServerKey);
+    if (service_) return service_->requestToken(*this, runtime_.services().config().pushServerKey);
     handTokenOver(loadOrMakeToken());
 }
 
@@ -366,7 +347,7 @@ void PushClient::receive(const std::string& text) {
     watchArrived();
 }
 
-// Without the steady look, a second's wait, as the inbox's messages have; again each second
+// Without the steady poll, a second's wait, as the inbox's messages have; again each second
 // while a message waits for a handler.
 void PushClient::watchArrived() {
     if (!root_.empty() || watchingArrived_) return;

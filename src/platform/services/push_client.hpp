@@ -15,8 +15,8 @@ class ServiceHost;
 class PushClient;
 
 // A platform's own push service, where it has one in place of the local inbox (the web build:
-// the browser's push subscription and the site's service worker). The session's services hold
-// it (Services::setPushService).
+// the browser's push subscription and the site's service worker). The host hands it out
+// (Host::pushService).
 class PushService {
 public:
     virtual ~PushService() = default;
@@ -27,7 +27,9 @@ public:
     virtual void subscribed(const std::string& topic) = 0;
 };
 
-// The push-messaging client of the game, kept in the data folder under push/:
+// The push-messaging client of the game. Its messages come from the platform's push service
+// where the host has one (Host::pushService: the browser's subscription), and from the host's
+// push folder where it keeps files (Host::pushFolder, push/ of the data folder):
 //   inbox/     messages arrive here as JSON files (see push_message.hpp), one a file;
 //   rejected/  files that were not such messages are moved here;
 //   token      the device's registration token, readable by its owner alone;
@@ -56,14 +58,8 @@ public:
 
     const std::vector<std::string>& topics() const { return topics_; }
     std::size_t messageHandlerCount() const { return messageHandlers_.size(); }
-    // Looks into the inbox now.
+    // Looks into the inbox now (the client does so itself once a second of the clock).
     void poll();
-    // The looks once a second of the clock, made by whoever drives it (FrameStepper::look): the
-    // time of the next one, infinity without an inbox; and the look at the time of the frame it
-    // falls in. Whether the inbox is as it was is one system call, and costs no frame; otherwise
-    // it is gone through in that frame, and true says so.
-    double nextLook() const;
-    bool lookAt(double time);
     // For a host whose clock runs far ahead of real time: a look that found the inbox as it was
     // stands for the next looks for this long in real time, until outsideMayHaveChanged(). Zero,
     // the default, looks every time.
@@ -100,8 +96,9 @@ private:
     bool inboxUnchanged(const struct stat& now) const;
 
     Runtime& runtime_;
+    PushService* service_;  // the platform's, or null
+    std::string root_;      // the push folder, or empty
     ServiceHost* host_;
-    std::string root_;
     HandlerId nextId_ = 1;
     std::vector<std::pair<HandlerId, MessageHandler>> messageHandlers_;
     std::vector<std::pair<HandlerId, TokenHandler>> tokenHandlers_;
@@ -110,7 +107,6 @@ private:
     // Messages handed over by the platform's service, waiting for the next look.
     std::vector<PushMessage> arrived_;
     bool watchingArrived_ = false;  // a look for them is due (no data folder)
-    double nextLook_ = 0;
     // Files that could neither be removed nor moved aside: left alone from then on.
     std::set<std::string> stuck_;
     // The inbox folder as it was after it was last gone through with nothing left to do.

@@ -77,7 +77,7 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
         error = "cannot be read";
     } else {
         // Never more than one byte past the limit: a runaway file (or a device) is not read whole.
-        // Read in small pieces: the file is a few hundred bytes, the room for the limit unneeded.
+        // Read in small pieces: the file is a few hundred bytes, no buffer of the limit's size.
         std::string text;
         char piece[4096];
         while (text.size() <= kMaxConfigSize) {
@@ -90,20 +90,8 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
             error = "cannot be read";
         else if (text.size() > kMaxConfigSize)
             error = "larger than 64 KiB";
-        else {
-            // Every session reads the same file; the last text read well and what it said are
-            // kept, so the same text is not parsed again.
-            static std::string lastText;
-            static ServiceConfig lastConfig;
-            static bool haveLast = false;
-            if (haveLast && text == lastText) return lastConfig;
-            if (parseServiceConfig(text, config, error)) {
-                lastText = std::move(text);
-                lastConfig = config;
-                haveLast = true;
-                return config;
-            }
-        }
+        else if (parseServiceConfig(text, config, error))
+            return config;
     }
     log.Log("services config: " + path + ": " + error + "; using the defaults");
     return ServiceConfig{};

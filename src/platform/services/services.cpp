@@ -2,20 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/runtime.hpp"
+#include "platform/services/analytics_queue.hpp"
 #include "platform/services/analytics_upload.hpp"
 #include "platform/services/house_ads.hpp"
 #include "platform/services/push_client.hpp"
 #include "platform/services/service_config.hpp"
 
 Services::Services(Runtime& runtime)
-    : runtime_(runtime),
-      analytics_(
-          runtime.options().dataDir.empty() ? std::string() : runtime.options().dataDir + "/analytics.jsonl",
-          runtime.devLog()) {
+    : runtime_(runtime), analytics_(runtime.host().analyticsQueue(), runtime.devLog()) {
     analytics_.onEvent = [&runtime](const std::string& name,
                                     const std::vector<AnalyticsParameter>* parameters) {
         nlohmann::ordered_json fields{{"name", name}};
@@ -26,11 +23,8 @@ Services::Services(Runtime& runtime)
         }
         runtime.record("event", fields);
     };
-    // A host without a data folder has somewhere else for the kept lines (the page's console).
-    if (runtime.options().dataDir.empty()) {
-        Host& host = runtime.host();
-        analytics_.lineSink = [&host](const std::string& line) { host.analyticsLine(line); };
-    }
+    Host& host = runtime.host();
+    analytics_.lineSink = [&host](const std::string& line) { host.analyticsLine(line); };
     connectAnalyticsUpload(runtime, *this);
 }
 
@@ -49,12 +43,6 @@ HouseAds& Services::ads() {
     if (!ads_) ads_ = std::make_unique<HouseAds>(runtime_);
     return *ads_;
 }
-
-double Services::nextLook() const {
-    return push_ ? push_->nextLook() : std::numeric_limits<double>::infinity();
-}
-
-bool Services::lookAt(double time) { return push_ && push_->lookAt(time); }
 
 PushClient& Services::push() {
     if (!push_) push_ = std::make_unique<PushClient>(runtime_);

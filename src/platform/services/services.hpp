@@ -13,7 +13,7 @@ class Runtime;
 struct ServiceConfig;
 
 // The service clients the game talks to, owned by the session beside the runtime: the
-// analytics client (analytics.jsonl in the data folder, and `event` records), the advertising
+// analytics client (its queue where the host keeps it, and `event` records), the advertising
 // library and the push-messaging client (made at first use, on kept objects of their own), and
 // the services' settings from config/services.json of the assets; and what the game keeps for
 // the session across scene loads (session<T>()).
@@ -33,18 +33,9 @@ public:
     // The clients if something has used them (nothing is made by asking).
     HouseAds* existingAds() const { return ads_.get(); }
     PushClient* existingPush() const { return push_.get(); }
-    // The push inbox's looks, for the frame stepper's (FrameStepper::look): none before a push
-    // client is made.
-    double nextLook() const;
-    bool lookAt(double time);
     // A random identifier made once and kept in the settings store: it names this installation
     // and nothing about the machine.
     std::string deviceUniqueIdentifier();
-
-    // The platform's own push service for this session's push client, or null for the local
-    // inbox; set before the client is made.
-    PushService* pushService() const { return pushService_; }
-    void setPushService(PushService* service) { pushService_ = service; }
 
     // The game's own value of type T for this session (its match settings, its cue sources, its
     // analytics wrapper ...): made when first asked for, gone with the session, never shared
@@ -69,6 +60,5 @@ private:
     std::unique_ptr<ServiceConfig> config_;
     std::unique_ptr<HouseAds> ads_;
     std::unique_ptr<PushClient> push_;
-    PushService* pushService_ = nullptr;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> session_;
 };

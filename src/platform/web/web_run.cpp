@@ -10,17 +10,15 @@
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 
-#include "platform/clock/game_clock.hpp"
+#include "platform/host/frame_loop.hpp"
 #include "platform/host/game_session.hpp"
 #include "platform/host/run_options.hpp"
 #include "platform/host/screen_fit.hpp"
 #include "platform/host/tap_filter.hpp"
 #include "platform/io/transcript.hpp"
 #include "platform/scene/builtin_components.hpp"
-#include "platform/scene/display_effects.hpp"
 #include "platform/scene/draw_list.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
@@ -38,8 +36,7 @@
 
 namespace {
 // Where the packed assets are mounted in the page's file system. The page keeps no files of its
-// own, so the runtime gets no data folder: settings live in local storage, analytics lines go to
-// the console, and push messages have no inbox to arrive in.
+// own: its stores live in local storage, and push messages come from the browser's service.
 constexpr const char* kAssetDir = "/assets";
 // The game's clock runs in the frame stepper's fixed steps, as in the headless run: every delayed
 // call, routine, tween and contact happens in the same step whatever the screen's frame rate. A
@@ -82,6 +79,14 @@ public:
     std::unique_ptr<SaveSlot> savedMatchSlot() override {
         return std::make_unique<LocalStorageSaveSlot>("ludo.match");
     }
+    std::unique_ptr<QueueStorage> analyticsQueue() override {
+        return std::make_unique<LocalStorageQueue>("ludo.analytics");
+    }
+    // Made when the push client first asks, by which time the runtime is there.
+    PushService* pushService() override {
+        if (!pushService_ && runtime_) pushService_ = std::make_unique<WebPushService>(*runtime_);
+        return pushService_.get();
+    }
     void openUrl(const std::string& url, DevLog&) override {
         if (runtime_) runtime_->record("open", {{"url", url}});
         ludo_js_open_url(url.c_str());
@@ -103,8 +108,6 @@ public:
             ludo_js_fail(("This address is refused: " + error).c_str());
             return false;
         }
-        if (!page_.seeded)
-            page_.seed = (std::uint64_t(std::random_device{}()) << 32) | std::random_device{}();
         SessionOptions o;
         o.assetDir = kAssetDir;
         o.seed = page_.seed;
@@ -112,14 +115,9 @@ public:
         o.scene = page_.scene;
         o.autoplay = page_.autoplay;
         session_ = std::make_unique<GameSession>(o, *this, hooks_);
+        loop_ = std::make_unique<FrameLoop>(*session_);
         runtime_ = &session_->runtime();
-        // A page keeps no files: the analytics queue lives in local storage (its lines also go
-        // to the developer console, where a person debugging the page looks).
-        session_->services().analytics().setQueueStorage(
-            std::make_unique<LocalStorageQueue>("ludo.analytics"));
         audio_.runtime = runtime_;
-        pushService_ = std::make_unique<WebPushService>(*runtime_);
-        session_->services().setPushService(pushService_.get());
         return true;
     }
 
@@ -155,7 +153,7 @@ public:
         if (asleep_ && wokeMs_ < 0) wokeMs_ = emscripten_get_now();
         // A quit asked for still gets its frame, which tells the page: a tap is pressed as it
         // comes, so the quit may be asked outside a frame, with none on its way.
-        if (begun_) requestFrame(clock_);
+        if (begun_) requestFrame(loop_->gameTime());
     }
 
     void picturesReady() { wake(); }
@@ -208,7 +206,7 @@ public:
 
     void contactsLost() { taps_.reset(); }
     void back() {
-        ++backPresses_;
+        loop_->backKey().press();
         wake();
     }
 
@@ -299,7 +297,7 @@ private:
     // fast-forward asks (DisplaySettings::timeScale), then turned into the stepper's fixed steps.
     void realTimePassed(double seconds) {
         realTime_ += seconds;
-        clock_ = gameClock_.at(realTime_, runtime_->display().timeScale);
+        loop_->gameTimeAt(realTime_);
     }
 
     void advanceClock(double ms) {
@@ -334,14 +332,12 @@ private:
     // pulsing ring or a fading token changes the picture with time alone.
     void drawIfChanged() {
         Runtime& rt = *runtime_;
-        if (!viewChanged_ && !picturesPending_ && !effects_.animating() && rt.changeCount() == drawnChanges_)
-            return;
+        if (!viewChanged_ && !picturesPending_ && !loop_->toDraw()) return;
         const int target = rt.display().targetFrameRate;
         if (!viewChanged_ && target > 0 && lastDrawTime_ >= 0 &&
-            clock_ - lastDrawTime_ + 0.002 < 1.0 / target)
+            loop_->gameTime() - lastDrawTime_ + 0.002 < 1.0 / target)
             return;
-        const std::uint64_t changes = rt.changeCount();
-        DrawList list = effects_.build(rt);
+        DrawList list = loop_->picture();
         const bool differs = viewChanged_ || list != shown_;
         // Held while a picture it needs is on its way: the page says when one came.
         picturesPending_ = differs && !drawer_.draw(list, shown_, viewChanged_);
@@ -354,27 +350,25 @@ private:
         if (differs && !picturesPending_) {
             shown_ = std::move(list);
             viewChanged_ = false;
-            lastDrawTime_ = clock_;
+            lastDrawTime_ = loop_->gameTime();
         }
-        if (!picturesPending_) drawnChanges_ = changes;
+        if (!picturesPending_) loop_->shown();
     }
 
     // The next frame while anything moves or is about to happen, at the time it has something
     // to do; else no frames at all, and a timer for the next due time: a game waiting for a tap
     // costs nothing.
     void scheduleNext() {
-        Runtime& rt = *runtime_;
-        const bool toDraw =
-            (viewChanged_ || effects_.animating() || rt.changeCount() != drawnChanges_) && !picturesPending_;
+        const double clock = loop_->gameTime();
         const double step = 1.0 / session_->stepper().fps();
-        const double wait = session_->stepper().nextWake() - clock_;  // in game time
-        if (toDraw) {
+        const double wait = session_->stepper().nextWake() - clock;  // in game time
+        if ((viewChanged_ || loop_->toDraw()) && !picturesPending_) {
             requestFrame(drawSlot(), kScreenRefresh);
             return;
         }
         // The back key's press and its release come a step apart, as in the headless run.
-        if (backPhase_ != 0 || backPresses_ > 0) {
-            requestFrame(clock_ + step);
+        if (loop_->backKey().wantsFrame()) {
+            requestFrame(clock + step);
             return;
         }
         if (wait <= step) {
@@ -382,7 +376,7 @@ private:
             // one runs with that next frame (the clock's steps are the same, only run a little
             // later in real time): what it changes could show no sooner, and a page woken for a
             // step that draws nothing costs a slow phone as much as half a drawn frame.
-            requestFrame(std::max(clock_ + std::max(0.0, wait), drawSlot()));
+            requestFrame(std::max(clock + std::max(0.0, wait), drawSlot()));
             return;
         }
         asleep_ = true;
@@ -393,15 +387,16 @@ private:
                     game->timer_ = 0;
                     game->wake();
                 },
-                (gameClock_.wallAt(clock_ + wait) - realTime_) * 1000, this);
+                (loop_->wallAt(clock + wait) - realTime_) * 1000, this);
     }
 
     // The earliest game time at which drawIfChanged() draws again: the scene's frame rate allows
     // a frame every 1/target seconds (with its margin); a new view is drawn at once.
     double drawSlot() const {
         const int target = runtime_->display().targetFrameRate;
-        if (viewChanged_ || target <= 0 || lastDrawTime_ < 0) return clock_;
-        return std::max(clock_, lastDrawTime_ + 1.0 / target - 0.002);
+        const double clock = loop_->gameTime();
+        if (viewChanged_ || target <= 0 || lastDrawTime_ < 0) return clock;
+        return std::max(clock, lastDrawTime_ + 1.0 / target - 0.002);
     }
 
     // Asks the page for a frame at game time `at` (at once for a time passed), and no sooner
@@ -412,33 +407,13 @@ private:
     void requestFrame(double at, double gap = 0) {
         if (framePending_ || quitTold_) return;
         framePending_ = true;
-        const double dueMs =
-            std::max(lastMs_ + (gameClock_.wallAt(at) - realTime_) * 1000, lastMs_ + gap * 1000);
+        const double dueMs = std::max(lastMs_ + (loop_->wallAt(at) - realTime_) * 1000, lastMs_ + gap * 1000);
         ludo_js_request_frame(std::max(0.0, dueMs - emscripten_get_now()));
     }
 
-    void step() {
-        Runtime& rt = *runtime_;
-        FrameStepper& stepper = session_->stepper();
-        // The back key: held down in one frame, released in the next, as a key press is.
-        if (backPhase_ == 0 && backPresses_ > 0) {
-            --backPresses_;
-            backPhase_ = 1;
-        }
-        if (backPhase_ == 1) {
-            rt.setBackKey(true, false);
-            backPhase_ = 2;
-            stepper.step();
-        } else if (backPhase_ == 2) {
-            rt.setBackKey(false, true);
-            backPhase_ = 0;
-            stepper.step();
-        } else {
-            // Every step up to the real time reached; those in which nothing is due, nothing
-            // moves and no input came do nothing, and the clock passes over them.
-            stepper.runUntil(clock_);
-        }
-    }
+    // The back key's next frame, else every step up to the real time reached; those in which
+    // nothing is due, nothing moves and no input came do nothing, and the clock passes over them.
+    void step() { loop_->runTo(realTime_); }
 
     // What the page does for the game as a phone app: the screen kept on during a match, and
     // the browser's back kept for the game wherever the game has a use for it. Worked out again
@@ -446,7 +421,7 @@ private:
     // frame, as the page can keep back only once it has been touched.
     void tellPage() {
         Runtime& rt = *runtime_;
-        if (backPhase_ != 0 || backPresses_ > 0) return;
+        if (loop_->backKey().wantsFrame()) return;
         if (rt.changeCount() != toldChanges_) {
             toldChanges_ = rt.changeCount();
             const bool awake = rt.sceneName() == kBoardScene;
@@ -480,6 +455,7 @@ private:
     std::ostringstream transcriptOut_;
     Transcript transcript_;
     std::unique_ptr<GameSession> session_;
+    std::unique_ptr<FrameLoop> loop_;
     Runtime* runtime_ = nullptr;
     std::unique_ptr<WebPushService> pushService_;
     std::uint64_t toldChanges_ = ~std::uint64_t(0);
@@ -488,9 +464,7 @@ private:
     bool quitTold_ = false;
     bool begun_ = false;  // the first scene has started
     CanvasDrawer drawer_;
-    DisplayEffects effects_;
     DrawList shown_;
-    std::uint64_t drawnChanges_ = 0;
     TapFilter taps_;
     ScreenFit box_;
     double pixelRatio_ = 1;
@@ -499,15 +473,11 @@ private:
     bool picturesPending_ = false;
     double lastMs_ = -1;
     double realTime_ = 0;  // real time the game has run, in seconds
-    GameClock gameClock_;
-    double clock_ = 0;  // the game's time that real time has reached
     double lastDrawTime_ = -1;
     bool framePending_ = false;
     bool asleep_ = false;  // no frame asked for: waiting for input or `timer_`
     double wokeMs_ = -1;   // when the sleep ended, on the page's clock
     long timer_ = 0;
-    int backPresses_ = 0;
-    int backPhase_ = 0;
     std::string scratch_;
 };
 

@@ -10,15 +10,14 @@ TEST(PageQuery, ReadsWhatAnAddressAsks) {
     ASSERT_TRUE(parsePageQuery("?seed=12&dice=6,3,1&scene=Runtime%20Demo&autoplay&transcript=1&utm_source=x",
                                o, error))
         << error;
-    EXPECT_TRUE(o.seeded);
-    EXPECT_EQ(o.seed, 12u);
+    EXPECT_EQ(o.seed, std::optional<std::uint64_t>(12));
     EXPECT_EQ(o.dice, (std::vector<int>{6, 3, 1}));
     EXPECT_EQ(o.scene, "Runtime Demo");
     EXPECT_TRUE(o.autoplay);
     EXPECT_TRUE(o.transcript);
 
     ASSERT_TRUE(parsePageQuery("", o, error));
-    EXPECT_FALSE(o.seeded);
+    EXPECT_FALSE(o.seed.has_value());
     EXPECT_TRUE(o.dice.empty());
     EXPECT_TRUE(o.scene.empty());
     EXPECT_FALSE(o.autoplay);

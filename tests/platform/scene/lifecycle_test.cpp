@@ -97,7 +97,7 @@ TEST_F(Lifecycle, SceneBuiltInOneStepIsInPlaceOnlyOnceStarted) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"A destroyed", "A child destroyed", "B destroyed"}));
 
     QuietHost otherHost(audio);
-    Runtime once(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, otherHost);
+    Runtime once(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, otherHost);
     once.devLog().toStderr = false;
     registerDemoComponents(once);
     ASSERT_TRUE(once.loadSceneNow("Runtime Demo", error)) << error;

@@ -54,7 +54,7 @@ public:
 // A runtime over the source tree's assets, with the test components registered.
 class RuntimeFixture : public ::testing::Test {
 protected:
-    RuntimeFixture() : host(audio), rt(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host) {
+    RuntimeFixture() : host(audio), rt(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, host) {
         journal().clear();
         rt.devLog().toStderr = false;
         rt.devLog().listener = [this](std::string_view l) { logLines.emplace_back(l); };

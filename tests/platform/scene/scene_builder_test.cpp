@@ -263,7 +263,7 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
         R"({"target": "t", "list": ["t", "p", "b"], "button": "b", "picture": "dice_1", "speed": 3})", extra);
     { std::ofstream(dir.file("scenes/s.json")) << text; }
     QuietHost host;
-    Runtime rt(RuntimeOptions{dir.path(), "/nonexistent", 1}, host);
+    Runtime rt(RuntimeOptions{dir.path(), 1}, host);
     rt.devLog().toStderr = false;
     rt.registry().add<Wired>("Wired");
     std::string error;
@@ -321,7 +321,7 @@ TEST(SceneBuilderFile, ALoadedAgainFileBuildsTheSameAndIsStillChecked) {
     ASSERT_TRUE(rt.loadSceneNow("S", error)) << error;
     EXPECT_EQ(describe(rt), first);
 
-    Runtime without(RuntimeOptions{dir.path(), "/nonexistent", 1}, host);
+    Runtime without(RuntimeOptions{dir.path(), 1}, host);
     without.devLog().toStderr = false;
     EXPECT_FALSE(without.loadSceneNow("S", error));
     EXPECT_EQ(error, refusal(without));

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(AnalyticsClientTest, KeepsEachEventAsOneLineAsSoonAsItIsLogged) {
-    AnalyticsClient client(path, log);
+    AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
     std::vector<std::string> told;
     client.onEvent = [&](const std::string& name, const std::vector<AnalyticsParameter>* params) {
         told.push_back(name + (params ? "+" + std::to_string(params->size()) : ""));
@@ -63,7 +63,7 @@ TEST_F(AnalyticsClientTest, KeepsEachEventAsOneLineAsSoonAsItIsLogged) {
 
 TEST_F(AnalyticsClientTest, TornLastLineIsSkippedAndDoesNotSwallowTheNextEvent) {
     {
-        AnalyticsClient client(path, log);
+        AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
         client.LogEvent("First");
         client.LogEvent("Second", {{"Action", "Yes"}});
     }
@@ -77,7 +77,7 @@ TEST_F(AnalyticsClientTest, TornLastLineIsSkippedAndDoesNotSwallowTheNextEvent) 
 
     // The next run's queue drops the torn line (that event was never logged) and goes on
     // writing on a line of its own.
-    AnalyticsClient next(path, log);
+    AnalyticsClient next(std::make_unique<FileQueueStorage>(path), log);
     next.LogEvent("Fourth");
     events = readAnalyticsLog(path, &skipped);
     ASSERT_EQ(events.size(), 3u);
@@ -110,7 +110,7 @@ TEST_F(AnalyticsClientTest, ReaderSkipsLinesThatAreNotWholeEvents) {
 }
 
 TEST_F(AnalyticsClientTest, NothingIsKeptWhileCollectionIsOff) {
-    AnalyticsClient client(path, log);
+    AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
     int told = 0;
     client.onEvent = [&](const std::string&, const std::vector<AnalyticsParameter>*) { ++told; };
     client.SetAnalyticsCollectionEnabled(false);
@@ -123,19 +123,22 @@ TEST_F(AnalyticsClientTest, NothingIsKeptWhileCollectionIsOff) {
     EXPECT_EQ(told, 2);
 }
 
-TEST_F(AnalyticsClientTest, ASinkTakesTheKeptLinesInsteadOfTheFile) {
-    AnalyticsClient client(path, log);
+TEST_F(AnalyticsClientTest, ASinkIsToldOfEveryKeptLineBesideTheQueue) {
+    AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
     std::vector<std::string> lines;
     client.lineSink = [&](const std::string& line) { lines.push_back(line); };
     client.LogEvent("Launched");
     client.SetAnalyticsCollectionEnabled(false);
     client.LogEvent("Hidden");
     EXPECT_EQ(lines, (std::vector<std::string>{"{\"name\":\"Launched\"}"}));
-    EXPECT_FALSE(std::filesystem::exists(path));
+    const auto kept = readAnalyticsLog(path);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, "Launched");
 }
 
 TEST_F(AnalyticsClientTest, AFileThatCannotBeWrittenIsReportedOnceAndTheGameGoesOn) {
-    AnalyticsClient client(dir.file("missing-folder/analytics.jsonl"), log);
+    AnalyticsClient client(std::make_unique<FileQueueStorage>(dir.file("missing-folder/analytics.jsonl")),
+                           log);
     int told = 0;
     client.onEvent = [&](const std::string&, const std::vector<AnalyticsParameter>*) { ++told; };
     client.LogEvent("One");
@@ -174,7 +177,7 @@ TEST(AnalyticsLine, IsWhatTheJsonLibraryWritesForEveryKindOfText) {
 }
 
 TEST_F(AnalyticsClientTest, TextThatIsNotUtf8IsKeptReadable) {
-    AnalyticsClient client(path, log);
+    AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
     client.LogEvent("NotificationLaunch", {{"k\xff", "v\xc3"}});
     auto events = readAnalyticsLog(path);
     ASSERT_EQ(events.size(), 1u);

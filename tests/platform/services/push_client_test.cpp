@@ -227,7 +227,7 @@ TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
 // A runtime and its services as the web page has them: no data folder.
 struct PageRuntime {
     QuietHost host;
-    std::unique_ptr<Runtime> rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, "", 1}, host);
+    std::unique_ptr<Runtime> rt = std::make_unique<Runtime>(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, host);
     Services services{*rt};
     PageRuntime() {
         rt->setServices(&services);
@@ -292,7 +292,7 @@ struct FakeService : PushService {
 
 class PushServiceTest : public ::testing::Test {
 protected:
-    PushServiceTest() { s.rt->services().setPushService(&service); }
+    PushServiceTest() { s.host().service = &service; }
     FakeService service;
     ServicesRuntime s;
     std::vector<PushMessage> got;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock/frame_stepper.hpp"
+#include "platform/host/file_host.hpp"
 #include "platform/io/transcript.hpp"
 #include "platform/scene/audio.hpp"
 #include "platform/scene/runtime.hpp"
@@ -19,36 +20,42 @@
 
 namespace test {
 
-// Keeps the records of a transcript, as the headless run does, and plays nothing.
-class RecordingHost : public QuietHost {
+// Keeps the records of a transcript and the service files in a data folder, as the headless run
+// does, settings in memory, and plays nothing.
+class RecordingHost : public FileHost {
 public:
-    explicit RecordingHost(Transcript& transcript) : transcript_(transcript) {}
+    RecordingHost(Transcript& transcript, std::string dataDir) : transcript_(transcript) {
+        keepFilesIn(std::move(dataDir));
+    }
     Runtime* rt = nullptr;
+    PushService* service = nullptr;  // the platform's push service, when a test has one
+    AudioBackend& audio() override { return quiet_.audio(); }
+    std::unique_ptr<SettingsStore> settingsStore(DevLog& log) override { return quiet_.settingsStore(log); }
+    PushService* pushService() override { return service; }
     Transcript* transcript() override { return &transcript_; }
     void openUrl(const std::string& url, DevLog&) override { rt->record("open", {{"url", url}}); }
 
 private:
     Transcript& transcript_;
+    QuietHost quiet_;
 };
 
 class ServicesRuntime {
 public:
     explicit ServicesRuntime(std::string assetDir = LUDO_SOURCE_ASSETS, std::string dataDir = "")
-        : transcript_(out_), host_(transcript_) {
+        : transcript_(out_) {
         if (dataDir.empty()) {
             temp_ = std::make_unique<TempDir>();
             dataDir = temp_->path();
         }
         dataDir_ = dataDir;
-        rt = std::make_unique<Runtime>(RuntimeOptions{assetDir, dataDir, 1}, host_);
-        host_.rt = rt.get();
+        host_ = std::make_unique<RecordingHost>(transcript_, dataDir);
+        rt = std::make_unique<Runtime>(RuntimeOptions{assetDir, 1}, *host_);
+        host_->rt = rt.get();
         services_ = std::make_unique<Services>(*rt);
         rt->setServices(services_.get());
-        // Every frame is run, and the push inbox is looked at on the clock's beat, as a session's
-        // stepper does.
+        // Every frame is run.
         stepper_ = std::make_unique<FrameStepper>(*rt, 60, true);
-        stepper_->nextLook = [this] { return services_->nextLook(); };
-        stepper_->look = [this](double time) { return services_->lookAt(time); };
         rt->devLog().toStderr = false;
         rt->devLog().listener = [this](std::string_view l) {
             logs.emplace_back(l);
@@ -94,6 +101,7 @@ public:
     }
     std::string transcript() const { return out_.str(); }
     const std::string& dataDir() const { return dataDir_; }
+    RecordingHost& host() { return *host_; }
 
     std::unique_ptr<Runtime> rt;
     std::vector<std::string> logs;
@@ -103,7 +111,7 @@ private:
     std::string dataDir_;
     std::ostringstream out_;
     Transcript transcript_;
-    RecordingHost host_;
+    std::unique_ptr<RecordingHost> host_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<FrameStepper> stepper_;
 };

@@ -28,7 +28,7 @@ TEST_F(Timing, DueInTheFirstFrameAtOrAfterItsTime) {
                    Case{10, 0.25, 0.3}}) {
         journal().clear();
         frame = 0;
-        Runtime fresh(RuntimeOptions{LUDO_SOURCE_ASSETS, "/nonexistent", 1}, host);
+        Runtime fresh(RuntimeOptions{LUDO_SOURCE_ASSETS, 1}, host);
         fresh.registry().add<Recorder>("Recorder");
         std::string error;
         ASSERT_TRUE(fresh.loadSceneFromText("T", kScene, error)) << error;

@@ -1,4 +1,6 @@
-#include "platform/sdl/back_key.hpp"
+#include "platform/host/back_key.hpp"
+
+#include "platform/scene/runtime.hpp"
 
 void BackKey::down() {
     if (down_) return;  // key repeat
@@ -12,7 +14,13 @@ void BackKey::up() {
     releasePending_ = true;
 }
 
+void BackKey::press() { ++presses_; }
+
 void BackKey::takeFrame(bool& held, bool& released) {
+    if (!down_ && !pressPending_ && !releasePending_ && presses_ > 0) {
+        --presses_;
+        pressPending_ = releasePending_ = true;
+    }
     if (pressPending_) {
         // The press is seen first; a release already waiting comes in the frame after.
         pressPending_ = false;
@@ -23,4 +31,10 @@ void BackKey::takeFrame(bool& held, bool& released) {
     held = down_;
     released = releasePending_;
     releasePending_ = false;
+}
+
+void BackKey::feed(Runtime& runtime) {
+    bool held = false, released = false;
+    takeFrame(held, released);
+    runtime.setBackKey(held, released);
 }

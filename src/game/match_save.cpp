@@ -77,19 +77,15 @@ const Json* perSide(const Json& doc, const char* key, const SideSlot& side, cons
 }
 
 bool isTag(const std::string& t) { return sideOfTag(t).has_value(); }
+}  // namespace
 
+namespace {
 // One value per side, from colour tag to value, in record order.
 template <class Each>
 Json perSideValues(Each each) {
     Json values = Json::object();
     for (const SideSlot& s : sideSlots()) values[s.tag] = each(static_cast<int>(s.side));
     return values;
-}
-
-// A side's four values of a per-pawn table, pawn I to IV.
-template <class T>
-Json pawnsOfSide(const std::array<T, 16>& values, int side) {
-    return Json(std::vector<T>(values.begin() + side * 4, values.begin() + side * 4 + 4));
 }
 
 Json stateOf(Pcg32::State s) { return Json{{"state", s.state}, {"inc", s.inc}}; }
@@ -108,8 +104,12 @@ std::string encodeMatch(const SavedMatch& m) {
     doc["currentPlayer"] = m.currentPlayer;
     doc["currentPlayerName"] = m.currentPlayerName;
     doc["dice"] = m.dice;
-    doc["steps"] = perSideValues([&](int side) { return pawnsOfSide(m.steps, side); });
-    doc["squares"] = perSideValues([&](int side) { return pawnsOfSide(m.squares, side); });
+    doc["steps"] = perSideValues([&](int side) {
+        return Json(std::vector<int>(m.steps.begin() + side * 4, m.steps.begin() + side * 4 + 4));
+    });
+    doc["squares"] = perSideValues([&](int side) {
+        return Json(std::vector<std::string>(m.squares.begin() + side * 4, m.squares.begin() + side * 4 + 4));
+    });
     doc["inHouse"] = perSideValues([&](int side) { return m.inHouse[side]; });
     doc["winners"] = m.winners;
     Json shown = Json::array();

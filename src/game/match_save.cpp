@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -80,49 +83,191 @@ bool isTag(const std::string& t) { return sideOfTag(t).has_value(); }
 }  // namespace
 
 namespace {
-// One value per side, from colour tag to value, in record order.
-template <class Each>
-Json perSideValues(Each each) {
-    Json values = Json::object();
-    for (const SideSlot& s : sideSlots()) values[s.tag] = each(static_cast<int>(s.side));
-    return values;
+// Whether the text goes between quotes as it is: ASCII with no control character, quote or
+// backslash (every name the board has). Anything else is escaped by the JSON library.
+bool plainText(std::string_view text) {
+    // One look-up a character: a save writes some twenty names.
+    static constexpr auto plain = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+        return table;
+    }();
+    for (unsigned char c : text)
+        if (!plain[c]) return false;
+    return true;
 }
 
-Json stateOf(Pcg32::State s) { return Json{{"state", s.state}, {"inc", s.inc}}; }
+// Writes a save's JSON by hand, one member a line for a person reading it. A save is made at
+// every hand-over, so it is written straight into the text it ends up in, whose room is kept
+// from one save to the next: each piece is a plain copy.
+class SaveWriter {
+public:
+    explicit SaveWriter(std::string& out) : out_(out) {
+        if (out_.size() < kStartRoom) out_.resize(kStartRoom);
+        out_.resize(out_.capacity());
+        at_ = out_.data();
+        end_ = at_ + out_.size();
+    }
+    void put(char c) {
+        if (room() < 1) grow(1);
+        *at_++ = c;
+    }
+    void put(std::string_view s) {
+        if (room() < s.size()) grow(s.size());
+        std::memcpy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
+    template <class Number>
+    void number(Number v) {
+        if (room() < kLongestNumber) grow(kLongestNumber);
+        at_ = std::to_chars(at_, end_, v).ptr;
+    }
+    // Six decimals, as printf's "%.6f" writes them. std::to_chars rounds the same way at a
+    // fraction of printf's cost, where the library has it for floating point (the browser
+    // build's does not).
+    void time(double v) {
+#if defined(__cpp_lib_to_chars)
+        if (room() < kLongestNumber) grow(kLongestNumber);
+        const auto r = std::to_chars(at_, end_, v, std::chars_format::fixed, 6);
+        if (r.ec == std::errc()) {
+            at_ = r.ptr;
+            return;
+        }
+#endif
+        char digits[400];  // the largest double's
+        std::snprintf(digits, sizeof digits, "%.6f", v);
+        put(std::string_view(digits));
+    }
+    void flag(bool v) { put(v ? "true" : "false"); }
+    void text(std::string_view t) {
+        if (plainText(t)) {
+            if (room() < t.size() + 2) grow(t.size() + 2);
+            *at_++ = '"';
+            std::memcpy(at_, t.data(), t.size());
+            at_ += t.size();
+            *at_++ = '"';
+        } else {
+            put(Json(t).dump(-1, ' ', false, Json::error_handler_t::replace));
+        }
+    }
+    template <class List, class Each>
+    void list(const List& items, Each each) {
+        put('[');
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first) put(',');
+            first = false;
+            each(item);
+        }
+        put(']');
+    }
+    // One value per side, from colour tag to value, in record order.
+    template <class Each>
+    void perSide(Each each) {
+        // The text before each side's value, made once: `{"RED":`, `,"GREEN":` ...
+        static const std::array<std::string, 4> keys = [] {
+            std::array<std::string, 4> k;
+            for (const SideSlot& s : sideSlots()) {
+                std::string& key = k[static_cast<int>(s.side)];
+                key.append(s.side == Side::Red ? "{\"" : ",\"", 2).append(s.tag).append("\":", 2);
+            }
+            return k;
+        }();
+        for (const SideSlot& s : sideSlots()) {
+            put(keys[static_cast<int>(s.side)]);
+            each(static_cast<int>(s.side));
+        }
+        put('}');
+    }
+    void state(Pcg32::State s) {
+        put("{\"state\":");
+        number(s.state);
+        put(",\"inc\":");
+        number(s.inc);
+        put('}');
+    }
+    void finish() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+
+private:
+    static constexpr std::size_t kLongestNumber = 24;
+    static constexpr std::size_t kStartRoom = 2048;  // a save is about 800 bytes
+    std::size_t room() { return static_cast<std::size_t>(end_ - at_); }
+    // Marked as rare: a save fits in the room it starts with but for a long list of die values.
+    [[gnu::cold]] void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(at_ - out_.data());
+        out_.resize(std::max(out_.size() * 2, used + n));
+        at_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    std::string& out_;
+    // Where the next character goes and the end of the room. The end is kept rather than asked
+    // of the text each time: for all the compiler knows, a character written could change the
+    // text's own size.
+    char* at_;
+    char* end_;
+};
 }  // namespace
 
 std::string encodeMatch(const SavedMatch& m) {
-    Json doc;
-    doc["format"] = kFormat;
-    doc["savedAt"] = m.savedAt;
-    doc["players"] = m.players;
-    doc["againstComputer"] = m.againstComputer;
-    doc["AILevel"] = m.aiLevel;
-    doc["paths"] = perSideValues([&](int side) { return m.pathLengths[side]; });
-    doc["playerTurn"] = m.playerTurn;
-    doc["lastRolledPlayer"] = m.lastRolledPlayer;
-    doc["currentPlayer"] = m.currentPlayer;
-    doc["currentPlayerName"] = m.currentPlayerName;
-    doc["dice"] = m.dice;
-    doc["steps"] = perSideValues([&](int side) {
-        return Json(std::vector<int>(m.steps.begin() + side * 4, m.steps.begin() + side * 4 + 4));
-    });
-    doc["squares"] = perSideValues([&](int side) {
-        return Json(std::vector<std::string>(m.squares.begin() + side * 4, m.squares.begin() + side * 4 + 4));
-    });
-    doc["inHouse"] = perSideValues([&](int side) { return m.inHouse[side]; });
-    doc["winners"] = m.winners;
-    Json shown = Json::array();
-    for (const SideSlot& s : sideSlots())
-        if (m.finishedShown[static_cast<int>(s.side)]) shown.push_back(s.tag);
-    doc["finishedShown"] = std::move(shown);
-    doc["rolled"] = m.rolled;
-    doc["die"] = stateOf(m.die);
-    doc["scriptedDice"] = m.scriptedDice;
-    doc["random"] = stateOf(m.random);
-    doc["seeds"] = stateOf(m.seeds);
-    // A name that is not UTF-8 (the board's never are) is written with U+FFFD in its place.
-    return doc.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string text;
+    encodeMatch(m, text);
+    return text;
+}
+
+// The text between the values is written as the file reads, a member a line.
+void encodeMatch(const SavedMatch& m, std::string& text) {
+    SaveWriter w(text);
+    w.put("{\"format\":");
+    w.number(kFormat);
+    w.put(",\n\"savedAt\":");
+    w.time(m.savedAt);
+    w.put(",\n\"players\":");
+    w.number(m.players);
+    w.put(",\n\"againstComputer\":");
+    w.flag(m.againstComputer);
+    w.put(",\n\"AILevel\":");
+    w.number(m.aiLevel);
+    w.put(",\n\"paths\":");
+    w.perSide([&](int side) { w.number(m.pathLengths[side]); });
+    w.put(",\n\"playerTurn\":");
+    w.text(m.playerTurn);
+    w.put(",\n\"lastRolledPlayer\":");
+    w.text(m.lastRolledPlayer);
+    w.put(",\n\"currentPlayer\":");
+    w.text(m.currentPlayer);
+    w.put(",\n\"currentPlayerName\":");
+    w.text(m.currentPlayerName);
+    w.put(",\n\"dice\":");
+    w.number(m.dice);
+    const std::array<int, 4> pawn = {0, 1, 2, 3};
+    w.put(",\n\"steps\":");
+    w.perSide([&](int side) { w.list(pawn, [&](int i) { w.number(m.steps[side * 4 + i]); }); });
+    w.put(",\n\"squares\":");
+    w.perSide([&](int side) { w.list(pawn, [&](int i) { w.text(m.squares[side * 4 + i]); }); });
+    w.put(",\n\"inHouse\":");
+    w.perSide([&](int side) { w.number(m.inHouse[side]); });
+    w.put(",\n\"winners\":");
+    w.list(m.winners, [&](const std::string& t) { w.text(t); });
+    w.put(",\n\"finishedShown\":[");
+    bool first = true;
+    for (const SideSlot& s : sideSlots()) {
+        if (!m.finishedShown[static_cast<int>(s.side)]) continue;
+        if (!first) w.put(',');
+        first = false;
+        w.text(s.tag);
+    }
+    w.put("],\n\"rolled\":");
+    w.list(m.rolled, [&](int c) { w.number(c); });
+    w.put(",\n\"die\":");
+    w.state(m.die);
+    w.put(",\n\"scriptedDice\":");
+    w.list(m.scriptedDice, [&](int v) { w.number(v); });
+    w.put(",\n\"random\":");
+    w.state(m.random);
+    w.put(",\n\"seeds\":");
+    w.state(m.seeds);
+    w.put("}\n");
+    w.finish();
 }
 
 bool decodeMatch(const std::string& text, const std::array<int, 4>& boardPaths, SavedMatch& out,
@@ -291,7 +436,7 @@ std::optional<SavedMatch> offeredMatch(Runtime& runtime) {
 void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text) {
     bool& reported = MatchToResume::of(runtime).failedWriteSaid;
     std::string error;
-    text = encodeMatch(match);
+    encodeMatch(match, text);
     if (runtime.savedMatch().write(text, error)) {
         reported = false;
     } else if (!reported) {

@@ -37,8 +37,9 @@ struct SavedMatch {
     double savedAt = 0;  // the game clock at the save, for a person reading the file
 };
 
-// The save's text: one JSON object, written by the JSON library.
 std::string encodeMatch(const SavedMatch& match);
+// The same into `text`, whose room is reused (a save is written at every hand-over).
+void encodeMatch(const SavedMatch& match, std::string& text);
 // Reads a saved match and checks it against the board it would be resumed on (its paths'
 // lengths): false with the reason when the text is not a save, or when a value is out of range
 // or does not fit that board.
@@ -53,7 +54,7 @@ std::optional<std::array<int, 4>> boardPathLengths(Runtime& runtime);
 // the board is set aside with one developer-log line, and nothing is offered.
 std::optional<SavedMatch> offeredMatch(Runtime& runtime);
 // Writes the save, saying once in the developer log when it cannot (until a write succeeds).
-// `text` is given the save's text.
+// `text` is where it is written first, kept by the caller from one save to the next.
 void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text);
 // Removes the save (a new match, the exit confirmed, the end of the match).
 void discardMatch(Runtime& runtime);

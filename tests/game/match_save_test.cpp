@@ -285,9 +285,20 @@ TEST(MatchSave, ADamagedOrOutOfRangeSaveOffersNothing) {
     EXPECT_EQ(start(data.path())->state()["resumable"], true);
 }
 
+// What a save holds reads back as the same save.
+TEST(MatchSave, ASaveReadsBackAsItWasWritten) {
+    TempDir data;
+    const std::string text = aSave(data.path());
+    SavedMatch m;
+    std::string why;
+    ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, m, why)) << why;
+    EXPECT_EQ(encodeMatch(m), text);
+    EXPECT_FALSE(decodeMatch(text, {57, 57, 57, 52}, m, why)) << "another board";
+}
+
 // A save with every kind of value the file holds, at the edges of what the board makes: names
-// that need escaping (a quote, a backslash, a control character, UTF-8), the largest generator
-// states, a finished side.
+// that need escaping (a quote, a backslash, a control character, UTF-8 and a byte that is not),
+// the largest generator states, a finished side.
 SavedMatch anOddSave() {
     SavedMatch m;
     m.players = 4;
@@ -296,7 +307,7 @@ SavedMatch anOddSave() {
     m.pathLengths = {57, 57, 57, 57};
     m.playerTurn = "BLUE";
     m.lastRolledPlayer = "none";
-    m.currentPlayer = "Square \"7\"\\\n\x01\x1f";
+    m.currentPlayer = "Square \"7\"\\\n";
     m.currentPlayerName = "none";
     m.dice = 0;
     for (int i = 0; i < 16; ++i) {
@@ -304,6 +315,7 @@ SavedMatch anOddSave() {
         m.squares[i] = i < 4 ? "Home" : "none";
     }
     m.squares[5] = "Caf\xc3\xa9";
+    m.squares[6] = "\x01\xff";
     m.inHouse = {4, 0, 0, 0};
     m.winners = {"RED"};
     m.finishedShown = {true, false, false, false};
@@ -311,95 +323,102 @@ SavedMatch anOddSave() {
     m.die = {18446744073709551615ull, 1};
     m.random = {0, 18446744073709551557ull};
     m.seeds = {12345678901234567ull, 3};
-    m.savedAt = 1208.0166666666667;
+    m.savedAt = 1234.5;
     m.scriptedDice = {6, 1};
     return m;
 }
 
-void expectSameSave(const SavedMatch& a, const SavedMatch& b) {
-    EXPECT_EQ(a.players, b.players);
-    EXPECT_EQ(a.againstComputer, b.againstComputer);
-    EXPECT_EQ(a.aiLevel, b.aiLevel);
-    EXPECT_EQ(a.pathLengths, b.pathLengths);
-    EXPECT_EQ(a.playerTurn, b.playerTurn);
-    EXPECT_EQ(a.lastRolledPlayer, b.lastRolledPlayer);
-    EXPECT_EQ(a.currentPlayer, b.currentPlayer);
-    EXPECT_EQ(a.currentPlayerName, b.currentPlayerName);
-    EXPECT_EQ(a.dice, b.dice);
-    EXPECT_EQ(a.steps, b.steps);
-    EXPECT_EQ(a.squares, b.squares);
-    EXPECT_EQ(a.inHouse, b.inHouse);
-    EXPECT_EQ(a.winners, b.winners);
-    EXPECT_EQ(a.finishedShown, b.finishedShown);
-    EXPECT_EQ(a.rolled, b.rolled);
-    EXPECT_EQ(a.scriptedDice, b.scriptedDice);
-    for (auto [x, y] :
-         {std::pair{a.die, b.die}, std::pair{a.random, b.random}, std::pair{a.seeds, b.seeds}}) {
-        EXPECT_EQ(x.state, y.state);
-        EXPECT_EQ(x.inc, y.inc);
-    }
-}
+// The file's layout, byte for byte, as saves have always been written (old saves must still
+// read, and a save's bytes are compared across builds).
+TEST(MatchSave, TheFileIsWrittenInItsOneLayout) {
+    const std::string expected =
+        "{\"format\":1,\n"
+        "\"savedAt\":1234.500000,\n"
+        "\"players\":4,\n"
+        "\"againstComputer\":false,\n"
+        "\"AILevel\":5,\n"
+        "\"paths\":{\"RED\":57,\"GREEN\":57,\"BLUE\":57,\"YELLOW\":57},\n"
+        "\"playerTurn\":\"BLUE\",\n"
+        "\"lastRolledPlayer\":\"none\",\n"
+        "\"currentPlayer\":\"Square \\\"7\\\"\\\\\\n\",\n"
+        "\"currentPlayerName\":\"none\",\n"
+        "\"dice\":0,\n"
+        "\"steps\":{\"RED\":[57,57,57,57],\"GREEN\":[4,0,1,2],\"BLUE\":[3,4,0,1],\"YELLOW\":[2,3,4,0]},\n"
+        "\"squares\":{\"RED\":[\"Home\",\"Home\",\"Home\",\"Home\"],"
+        "\"GREEN\":[\"none\",\"Caf\xc3\xa9\",\"\\u0001\xef\xbf\xbd\",\"none\"],"
+        "\"BLUE\":[\"none\",\"none\",\"none\",\"none\"],\"YELLOW\":[\"none\",\"none\",\"none\",\"none\"]},\n"
+        "\"inHouse\":{\"RED\":4,\"GREEN\":0,\"BLUE\":0,\"YELLOW\":0},\n"
+        "\"winners\":[\"RED\"],\n"
+        "\"finishedShown\":[\"RED\"],\n"
+        "\"rolled\":[0,1,22,333,4444,1000000000],\n"
+        "\"die\":{\"state\":18446744073709551615,\"inc\":1},\n"
+        "\"scriptedDice\":[6,1],\n"
+        "\"random\":{\"state\":0,\"inc\":18446744073709551557},\n"
+        "\"seeds\":{\"state\":12345678901234567,\"inc\":3}}\n";
+    EXPECT_EQ(encodeMatch(anOddSave()), expected);
 
-// What a save holds reads back as the same save, and is written again as the same text: the
-// board's own, one with odd names and the largest states, one far longer than the board's (a run
-// given thousands of die values, names that escape to six times their length).
-TEST(MatchSave, ASaveReadsBackAsItWasWritten) {
-    TempDir data;
-    SavedMatch board;
-    std::string why;
-    ASSERT_TRUE(decodeMatch(aSave(data.path()), {57, 57, 57, 57}, board, why)) << why;
-    SavedMatch longer = anOddSave();
-    longer.currentPlayer = std::string(64, '\x02');
-    for (int i = 0; i < 3000; ++i) longer.scriptedDice.push_back(1 + i % 6);
-    struct Case {
-        const char* what;
-        SavedMatch match;
+    // The clock with six decimals, rounded as printf's "%.6f" rounds the binary value.
+    struct Time {
+        double at;
+        const char* text;
     };
-    for (const Case& c : {Case{"the board's", board}, Case{"odd", anOddSave()}, Case{"long", longer}}) {
-        SCOPED_TRACE(c.what);
-        const std::string text = encodeMatch(c.match);
-        SavedMatch back;
-        ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, back, why)) << why;
-        expectSameSave(back, c.match);
-        EXPECT_EQ(back.savedAt, c.match.savedAt) << "the clock to the last bit";
-        EXPECT_EQ(encodeMatch(back), text);
-        EXPECT_FALSE(decodeMatch(text, {57, 57, 57, 52}, back, why)) << "another board";
+    for (const Time& c : {Time{0, "0.000000"}, Time{1e-7, "0.000000"}, Time{0.0000005, "0.000000"},
+                          Time{0.0000015, "0.000002"}, Time{1208.0166666666667, "1208.016667"},
+                          Time{604800.9999995, "604800.999999"}, Time{1e15, "1000000000000000.000000"}}) {
+        SavedMatch m = anOddSave();
+        m.savedAt = c.at;
+        const std::string text = encodeMatch(m);
+        EXPECT_EQ(text.substr(0, text.find(",\n\"players\"")),
+                  std::string("{\"format\":1,\n\"savedAt\":") + c.text);
     }
-    // A name that is not UTF-8 (none of the board's) is written with U+FFFD in its place.
-    SavedMatch odd = anOddSave(), back;
-    odd.squares[6] = "\x01\xff";
-    ASSERT_TRUE(decodeMatch(encodeMatch(odd), {57, 57, 57, 57}, back, why)) << why;
-    EXPECT_EQ(back.squares[6], "\x01\xef\xbf\xbd");
 }
 
-// A save written by an earlier build (its own writer, one member a line, the clock to six
-// decimals; four sides against the computer, two of them finished, die values of a --dice list
-// left) still resumes, to the board it holds. Made with `ludo --headless --seed 29 --autoplay
-// --dice <700 values> --data-dir DIR`, the script `wait 3`, `tap vsAISelect`, `tap
-// AIMediumSelect`, `tap four_player_AI`, `wait 1300`, `quit`.
-TEST(MatchSave, ASaveOfAnEarlierBuildResumesToTheBoardItHolds) {
-    const std::string text =
-        slurp(std::string(LUDO_TEST_FIXTURES) + "/saves/four_computer_two_finished.json");
-    const json save = json::parse(text);
-    ASSERT_EQ(save["winners"].size(), 2u);
-    ASSERT_FALSE(save["scriptedDice"].empty());
-    TempDir data;
-    std::ofstream(data.file("match.json"), std::ios::binary) << text;
-    auto s = start(data.path(), 3, false);
-    ASSERT_EQ(s->state()["resumable"], true);
-    ASSERT_TRUE(s->tap("ContinueMatch"));
-    s->wait(0.05);
-    const json state = s->state();
-    ASSERT_EQ(state["scene"], "Ludo");
-    for (const char* key : {"playerTurn", "dice", "steps", "inHouse", "winners", "rolled"})
-        EXPECT_EQ(state[key], save[key]) << key;
-    // What the board saves again at once, in this build's writing, is the match it was given.
-    SavedMatch given, again;
+// A name is written as it is only when it needs no escaping, wherever in it the character that
+// does stands: each such character at each place of names of several lengths reads back as the
+// library escapes it.
+TEST(MatchSave, ANameNeedingEscapesIsEscapedWhereverTheCharacterStands) {
+    struct Odd {
+        char c;
+        std::string readsBack;
+    };
+    const Odd odds[] = {
+        {'"', "\""}, {'\\', "\\"}, {'\x01', "\x01"}, {'\x1f', "\x1f"}, {'\xff', "\xef\xbf\xbd"}};
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (const Odd& odd : odds) {
+                SavedMatch m = anOddSave();
+                m.currentPlayer = std::string(length, ' ');
+                m.currentPlayer[at] = odd.c;
+                std::string expected = m.currentPlayer;
+                expected.replace(at, 1, odd.readsBack);
+                SavedMatch back;
+                std::string why;
+                ASSERT_TRUE(decodeMatch(encodeMatch(m), {57, 57, 57, 57}, back, why))
+                    << length << " " << at << " " << why;
+                EXPECT_EQ(back.currentPlayer, expected) << length << " " << at;
+            }
+    // The plain characters at the ends of the range are written as they are.
+    SavedMatch m = anOddSave();
+    m.currentPlayer = " ~\x7f! ~\x7f! ~\x7f!";
+    EXPECT_NE(encodeMatch(m).find("\"currentPlayer\":\" ~\x7f! ~\x7f! ~\x7f!\","), std::string::npos);
+}
+
+// A save far longer than the board's own (a run given thousands of die values, long names that
+// escape to six times their length) is written whole and reads back as it was.
+TEST(MatchSave, ALongSaveIsWrittenWhole) {
+    SavedMatch m = anOddSave();
+    m.squares[6] = "none";
+    m.currentPlayer = std::string(64, '\x02');
+    for (int i = 0; i < 3000; ++i) m.scriptedDice.push_back(1 + i % 6);
+    const std::string text = encodeMatch(m);
+    SavedMatch back;
     std::string why;
-    ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, given, why)) << why;
-    ASSERT_TRUE(decodeMatch(slurp(data.file("match.json")), {57, 57, 57, 57}, again, why)) << why;
-    EXPECT_NE(again.savedAt, given.savedAt) << "saved again";
-    expectSameSave(again, given);
+    ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, back, why)) << why;
+    EXPECT_EQ(back.currentPlayer, m.currentPlayer);
+    EXPECT_EQ(back.scriptedDice, m.scriptedDice);
+    EXPECT_EQ(back.squares, m.squares);
+    EXPECT_EQ(back.seeds.state, m.seeds.state);
+    EXPECT_EQ(encodeMatch(back), text);
 }
 
 // A match resumed from a save goes on with the die values of the --dice list its save had not

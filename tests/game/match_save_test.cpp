@@ -3,6 +3,7 @@
 // new match, the exit's yes and the match's end; a damaged or unfitting save offers nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,86 @@ TEST(MatchSave, ALongSaveIsWrittenWhole) {
     EXPECT_EQ(back.squares, m.squares);
     EXPECT_EQ(back.seeds.state, m.seeds.state);
     EXPECT_EQ(encodeMatch(back), text);
+}
+
+// The writer checks its room before every piece it writes: a save of every length from well
+// inside its first room to well past it, with a text member ending at each place, is written
+// whole, both into a fresh text and into one kept from the save before (as the board keeps it).
+TEST(MatchSave, ASaveOfEveryLengthAroundTheWritersRoomIsWrittenWhole) {
+    std::string kept;
+    SavedMatch m = anOddSave();
+    // Two names that escape to six times their length fill the first half of the writer's first
+    // room; then the other squares' names grow one letter at a time, from one letter each to the
+    // longest a save takes, so that each text after them (the last square's, the winners') begins
+    // at every place up to and past the end of that room.
+    m.squares[0] = m.squares[1] = std::string(64, '\x02');
+    for (int letters = 0; letters <= 13 * 63; ++letters) {
+        for (int i = 0; i < 13; ++i)
+            m.squares[static_cast<std::size_t>(i + 2)] =
+                std::string(1 + std::clamp(letters - 63 * i, 0, 63), 'a');
+        std::string fresh;
+        encodeMatch(m, fresh);
+        encodeMatch(m, kept);
+        ASSERT_EQ(kept, fresh) << letters << " letters more";
+        SavedMatch back;
+        std::string why;
+        ASSERT_TRUE(decodeMatch(fresh, {57, 57, 57, 57}, back, why)) << letters << " letters more: " << why;
+        ASSERT_EQ(back.squares, m.squares) << letters << " letters more";
+        ASSERT_EQ(back.winners, m.winners) << letters << " letters more";
+    }
+}
+
+void expectSameSave(const SavedMatch& a, const SavedMatch& b) {
+    EXPECT_EQ(a.players, b.players);
+    EXPECT_EQ(a.againstComputer, b.againstComputer);
+    EXPECT_EQ(a.aiLevel, b.aiLevel);
+    EXPECT_EQ(a.pathLengths, b.pathLengths);
+    EXPECT_EQ(a.playerTurn, b.playerTurn);
+    EXPECT_EQ(a.lastRolledPlayer, b.lastRolledPlayer);
+    EXPECT_EQ(a.currentPlayer, b.currentPlayer);
+    EXPECT_EQ(a.currentPlayerName, b.currentPlayerName);
+    EXPECT_EQ(a.dice, b.dice);
+    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.squares, b.squares);
+    EXPECT_EQ(a.inHouse, b.inHouse);
+    EXPECT_EQ(a.winners, b.winners);
+    EXPECT_EQ(a.finishedShown, b.finishedShown);
+    EXPECT_EQ(a.rolled, b.rolled);
+    EXPECT_EQ(a.scriptedDice, b.scriptedDice);
+    for (auto [x, y] :
+         {std::pair{a.die, b.die}, std::pair{a.random, b.random}, std::pair{a.seeds, b.seeds}}) {
+        EXPECT_EQ(x.state, y.state);
+        EXPECT_EQ(x.inc, y.inc);
+    }
+}
+
+// A save made by an earlier build (four sides against the computer, two finished, die values of
+// a list left) still resumes, to the board it holds. Made with `ludo --headless --seed 29
+// --autoplay --dice <700 values> --data-dir DIR`, the script `wait 3`, `tap vsAISelect`, `tap
+// AIMediumSelect`, `tap four_player_AI`, `wait 1300`, `quit`.
+TEST(MatchSave, ASaveOfAnEarlierBuildResumesToTheBoardItHolds) {
+    const std::string text =
+        slurp(std::string(LUDO_TEST_FIXTURES) + "/saves/four_computer_two_finished.json");
+    const json save = json::parse(text);
+    ASSERT_EQ(save["winners"].size(), 2u);
+    ASSERT_FALSE(save["scriptedDice"].empty());
+    TempDir data;
+    std::ofstream(data.file("match.json"), std::ios::binary) << text;
+    auto s = start(data.path(), 3, false);
+    ASSERT_EQ(s->state()["resumable"], true);
+    ASSERT_TRUE(s->tap("ContinueMatch"));
+    s->wait(0.05);
+    const json state = s->state();
+    ASSERT_EQ(state["scene"], "Ludo");
+    for (const char* key : {"playerTurn", "dice", "steps", "inHouse", "winners", "rolled"})
+        EXPECT_EQ(state[key], save[key]) << key;
+    // What the board saves again at once is the match it was given.
+    SavedMatch given, again;
+    std::string why;
+    ASSERT_TRUE(decodeMatch(text, {57, 57, 57, 57}, given, why)) << why;
+    ASSERT_TRUE(decodeMatch(slurp(data.file("match.json")), {57, 57, 57, 57}, again, why)) << why;
+    EXPECT_NE(again.savedAt, given.savedAt) << "saved again";
+    expectSameSave(again, given);
 }
 
 // A match resumed from a save goes on with the die values of the --dice list its save had not

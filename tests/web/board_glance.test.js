@@ -33,13 +33,12 @@ async function waitForDrawn(page, check, what, timeout = 5000) {
     if (!why || Date.now() > end) break;
     await page.waitForTimeout(50);
   }
-  assert.equal(why, '', `what is drawn: ${what}`);
+  assert.ok(!why, `what is drawn, ${what}: ${why}`);
 }
 
 // The side's tokens on one point, with the rings of those offered: alone, a token is drawn at
 // its full size with its ring and glow round it; stacked, each is drawn smaller inside the
-// square, none over another, its ring and glow shrunk with it and centred on it. Every glow
-// drawn pulses at the phase the game's clock gives.
+// square, none over another, its ring and glow shrunk with it and centred on it.
 async function checkPoint(page, side, pawns, offered = []) {
   const at = await h.find(page, tokenName(side, pawns[0]));
   for (const k of pawns)
@@ -72,13 +71,12 @@ async function checkPoint(page, side, pawns, offered = []) {
         if (Math.abs(r.w / on.w - size / kToken) > 0.01) return `a ${sprite} ${r.w} wide round a token ${on.w} wide`;
       }
     }
-    for (const g of drawnOf(list, 'highlight_glow'))
-      if (Math.abs(g.alpha - pulseAt(list.t)) > 0.01) return `a glow at ${g.alpha}, not ${pulseAt(list.t)} at ${list.t} s`;
     return '';
   }, `${side} ${pawns.map((k) => numerals[k]).join(', ')} with ${offered.length} rings`);
 }
 
-// The glows of the rings shown pulse: their opacity follows the game's clock, faint and full.
+// The glows of the rings shown pulse together: their opacity in every frame read over one
+// pulse is the one the game's clock gives, from faint to full.
 async function checkPulse(page) {
   const seen = [];
   for (let k = 0; k < 8; ++k) {
@@ -135,6 +133,7 @@ test('rings on every colour, stacked pawns side by side, and a capture seen leav
   await h.tapObject(page, 'DiceRoll');
   await ringsOn(page, 3);
   await checkPoint(page, 'RED', [0, 1, 2], [0, 1, 2]);
+  await checkPulse(page);
   await h.screenshot(page, 'glance-three-stacked-with-rings');
   await h.tapObject(page, 'RED PLAYER III');
 

@@ -41,12 +41,12 @@ async function waitForDrawn(page, check, what, timeout = 5000) {
 // square, none over another, its ring and glow shrunk with it and centred on it.
 async function checkPoint(page, side, pawns, offered = []) {
   const at = await h.find(page, tokenName(side, pawns[0]));
-  for (const k of pawns)
-    assert.deepEqual([(await h.find(page, tokenName(side, k))).x, (await h.find(page, tokenName(side, k))).y], [at.x, at.y],
-      `${tokenName(side, k)} stands on the point`);
-  const n = pawns.length;
-  const rings = [];
-  for (const k of offered) rings.push(await h.find(page, `${side} PLAYER ${numerals[k]}`));
+  for (const k of pawns) {
+    const o = await h.find(page, tokenName(side, k));
+    assert.deepEqual([o.x, o.y], [at.x, at.y], `${tokenName(side, k)} stands on the point`);
+  }
+  for (const k of offered) assert.ok((await h.find(page, `${side} PLAYER ${numerals[k]}`)).shown, `${side} ${numerals[k]} offered`);
+  const n = pawns.length, rings = offered.length;
   await waitForDrawn(page, (list) => {
     const onPoint = (sprite) => drawnOf(list, sprite).filter((i) => distance(centre(i), at) < kSquare / 2);
     const tokens = onPoint(`token_${side.toLowerCase()}`);
@@ -64,7 +64,7 @@ async function checkPoint(page, side, pawns, offered = []) {
     }
     for (const [sprite, size] of [['highlight', kRing], ['highlight_glow', kGlow]]) {
       const drawn = onPoint(sprite);
-      if (drawn.length !== rings.length) return `${drawn.length} ${sprite} drawn on the point, not ${rings.length}`;
+      if (drawn.length !== rings) return `${drawn.length} ${sprite} drawn on the point, not ${rings}`;
       for (const r of drawn) {
         const on = tokens.find((t) => distance(centre(t), centre(r)) < 0.05);
         if (!on) return `a ${sprite} not centred on a token: ${JSON.stringify(r)} (${JSON.stringify(tokens)})`;

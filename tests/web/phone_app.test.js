@@ -14,6 +14,9 @@ const { spawnSync } = require('node:child_process');
 const h = require('./support');
 
 const cached = { maxAge: 3600 };
+// Each test takes seconds; one stuck on something that never comes fails after this, and
+// closes what it opened, instead of holding the file to its time-out.
+const bounded = { timeout: 120000 };
 let env;
 before(async () => { env = await h.startBrowser(cached); });
 after(async () => { await env.close(); });
@@ -63,15 +66,19 @@ function pngSize(file) {
   return [b.readUInt32BE(16), b.readUInt32BE(20)];
 }
 
-test('the manifest makes the game installable, with its icons at the sizes it names', async (t) => {
+test('the manifest makes the game installable, with its icons at the sizes it names', bounded, async (t) => {
   // Installing wants a profile of one's own: a context without one counts as incognito.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ludo-profile-'));
-  t.after(() => fs.rmSync(profile, { recursive: true, force: true }));
-  const context = await require('playwright-core').chromium.launchPersistentContext(profile, {
+  let context;
+  // The browser first, then its profile: one that loses its profile while open may not close.
+  t.after(async () => {
+    if (context) await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  });
+  context = await require('playwright-core').chromium.launchPersistentContext(profile, {
     executablePath: h.chromiumPath, chromiumSandbox: process.getuid() !== 0, ...h.tallPhone,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
-  t.after(() => context.close());
   const page = await h.openGame(context, env.base);
   await waitForWorker(page);
   const cdp = await context.newCDPSession(page);
@@ -104,7 +111,7 @@ test('the manifest makes the game installable, with its icons at the sizes it na
   assert.deepEqual(page.errors, []);
 });
 
-test('the build writes a gzip copy beside every file that compresses, the same as the file', () => {
+test('the build writes a gzip copy beside every file that compresses, the same as the file', bounded, () => {
   const dir = process.env.LUDO_WEB_DIR;
   for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'manifest.webmanifest']) {
     const r = spawnSync('gzip', ['-dc', path.join(dir, f + '.gz')], { maxBuffer: 1 << 30 });
@@ -122,7 +129,7 @@ test('the build writes a gzip copy beside every file that compresses, the same a
     assert.ok(sw.includes(`'${f}'`), `the service worker keeps ${f}`);
 });
 
-test('after one visit the game opens, reloads and plays a roll with the network off', async (t) => {
+test('after one visit the game opens, reloads and plays a roll with the network off', bounded, async (t) => {
   const { server, base } = await serveCopy(t);
   const context = await newContext(t, h.tallPhone);
   const first = await h.openGame(context, base);
@@ -149,7 +156,7 @@ test('after one visit the game opens, reloads and plays a roll with the network 
   assert.deepEqual(page.errors, []);
 });
 
-test('a new version is fetched in the background and takes over at the next start, not mid-match', async (t) => {
+test('a new version is fetched in the background and takes over at the next start, not mid-match', bounded, async (t) => {
   const { dir, base } = await serveCopy(t);
   const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, base, '?seed=5&dice=6,1');
@@ -235,7 +242,7 @@ function brightnessAbove(page) {
   });
 }
 
-test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop, inside the safe area', async (t) => {
+test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop, inside the safe area', bounded, async (t) => {
   const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, env.base, '?seed=6');
   let box = await page.evaluate(() => window.ludo.letterbox());
@@ -287,7 +294,7 @@ test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop
   await context.close();
 });
 
-test('a landscape phone screen shows the turn-your-phone picture over the game; portrait or a desktop does not', async (t) => {
+test('a landscape phone screen shows the turn-your-phone picture over the game; portrait or a desktop does not', bounded, async (t) => {
   const context = await newContext(t, { ...h.tallPhone, viewport: { width: 915, height: 412 } });
   const page = await h.openGame(context, env.base);
   const covered = () => page.evaluate(() => {
@@ -321,7 +328,7 @@ test('a landscape phone screen shows the turn-your-phone picture over the game; 
   await desktop.close();
 });
 
-test('the screen is kept awake while the board runs, let sleep on the menu, and taken again when the page comes back into view', async (t) => {
+test('the screen is kept awake while the board runs, let sleep on the menu, and taken again when the page comes back into view', bounded, async (t) => {
   const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, env.base, '?seed=8');
   const awake = () => page.evaluate(() => window.LudoApp.awake());
@@ -403,7 +410,7 @@ async function workerRegistration(context, page) {
   return (data) => cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: id, data });
 }
 
-test('a push message to the open game is handled as the window\'s inbox handles it; a bad one is one line', async (t) => {
+test('a push message to the open game is handled as the window\'s inbox handles it; a bad one is one line', bounded, async (t) => {
   const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, env.base, '?transcript=1&seed=9');
   await waitForWorker(page);
@@ -435,7 +442,7 @@ test('a push message to the open game is handled as the window\'s inbox handles 
   await context.close();
 });
 
-test('the registration token is the browser\'s push subscription, made with the configured server key', async (t) => {
+test('the registration token is the browser\'s push subscription, made with the configured server key', bounded, async (t) => {
   const context = await newContext(t, h.tallPhone);
   await h.standInPushService(context);
   const page = await h.openGame(context, env.base, '?transcript=1');

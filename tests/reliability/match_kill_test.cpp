@@ -3,9 +3,11 @@
 // and the game offers exactly that, never a damaged match. Each killed game leaves the folder to
 // the next, which continues the saved match when one is offered, so the kills also fall in
 // resumed matches, their ends and the matches after them.
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,12 @@ private:
     SaveJournal& journal_;
 };
 
+// A forked game that is not killed by then ends itself: no game outlives a test that stopped
+// waiting for it, nor the test process itself.
+constexpr unsigned kGameSeconds = 60;
+// How long the test waits for a forked game's board to stand.
+constexpr int kStartMilliseconds = 30000;
+
 // Runs the game until killed: the saved match continued when offered, else a new match of the
 // round's kind, played by autoplay as fast as the machine goes.
 [[noreturn]] void playUntilKilled(const std::string& dataDir, int round, SaveJournal& journal, int ready) {
@@ -89,15 +97,67 @@ std::optional<std::string> fileText(const std::string& path) {
     return ss.str();
 }
 
+// The forked game's side of the fork: a deadline, gone with the test process, and never back
+// into the test's own code, whatever the game throws.
+[[noreturn]] void runChild(const std::string& dataDir, int round, SaveJournal& journal, int ready,
+                           pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(4);
+    ::alarm(kGameSeconds);
+    try {
+        playUntilKilled(dataDir, round, journal, ready);
+    } catch (...) {
+        ::_exit(3);
+    }
+}
+
+std::string howItEnded(int status) {
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    return "status " + std::to_string(status);
+}
+
 // One folder and one game at a time in it; four of them side by side, so that a thousand
-// kills take a minute or two.
+// kills take a minute or two. A lane left with its game still running (a failed assertion
+// returns from the test) kills and reaps it.
 struct Lane {
     TempDir data;
     SaveJournal* journal = nullptr;
     pid_t child = -1;
     int ready = -1;
     std::string path() const { return data.file("match.json"); }
+    // Kills the game and waits for its end; how it ended.
+    int end() {
+        int status = 0;
+        if (child <= 0) return status;  // never kill(-1): that is every process
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        child = -1;
+        return status;
+    }
+    ~Lane() {
+        if (child > 0) end();
+        if (ready >= 0) ::close(ready);
+    }
 };
+
+// Waits for the game's word that its board stands: false when it ended first or is late.
+bool standsReady(Lane& lane, std::string& why) {
+    pollfd p{lane.ready, POLLIN, 0};
+    const int n = ::poll(&p, 1, kStartMilliseconds);
+    char go = 0;
+    const bool ready = n == 1 && ::read(lane.ready, &go, 1) == 1;
+    ::close(lane.ready);
+    lane.ready = -1;
+    if (ready) return true;
+    if (n == 0) {
+        why = "did not start within " + std::to_string(kStartMilliseconds / 1000) + " s";
+        lane.end();
+    } else {
+        why = "ended before its board stood: " + howItEnded(lane.end());
+    }
+    return false;
+}
 
 TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
     constexpr int kLanes = 4, kRounds = 250;  // a thousand kills
@@ -108,7 +168,8 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
     for (int k = 0; k < kLanes; ++k)
         lanes[static_cast<std::size_t>(k)].journal = new (static_cast<SaveJournal*>(shared) + k) SaveJournal;
     std::mt19937 rng(16);
-    int kills = 0, withSave = 0, offered = 0, midWrite = 0;
+    int withSave = 0, offered = 0, midWrite = 0;
+    const pid_t self = ::getpid();
     for (int round = 0; round < kRounds; ++round) {
         for (int k = 0; k < kLanes; ++k) {
             Lane& lane = lanes[static_cast<std::size_t>(k)];
@@ -117,19 +178,20 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
             lane.journal->writes = 0;
             int ready[2];
             ASSERT_EQ(::pipe(ready), 0);
-            lane.child = ::fork();
-            if (lane.child == 0) {
+            const pid_t child = ::fork();
+            if (child == 0) {
                 ::close(ready[0]);
-                playUntilKilled(lane.data.path(), round * kLanes + k, *lane.journal, ready[1]);
+                runChild(lane.data.path(), round * kLanes + k, *lane.journal, ready[1], self);
             }
             ::close(ready[1]);
             lane.ready = ready[0];
+            ASSERT_GT(child, 0) << "round " << round << ": cannot fork";
+            lane.child = child;
         }
         // The four start side by side; the moments count from when the last stands ready.
         for (Lane& lane : lanes) {
-            char go;
-            ASSERT_EQ(::read(lane.ready, &go, 1), 1) << "round " << round << ": the game did not start";
-            ::close(lane.ready);
+            std::string why;
+            ASSERT_TRUE(standsReady(lane, why)) << "round " << round << ": the game " << why;
         }
         // A different moment of the match for each: from before its first hand-over to a dozen
         // hand-overs in; the kills in order of their moments.
@@ -144,9 +206,9 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
             ::kill(lanes[static_cast<std::size_t>(k)].child, SIGKILL);
         }
         for (Lane& lane : lanes) {
-            int status = 0;
-            ::waitpid(lane.child, &status, 0);
-            kills += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            const int status = lane.end();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "round " << round << ": the game ended before its kill, " << howItEnded(status);
             // Killed between writing the next save and putting it in place.
             midWrite += lane.journal->inFlight != lane.journal->done;
 
@@ -177,7 +239,6 @@ TEST(MatchKill, AKilledGameLeavesTheLastCompleteSaveOrNone) {
         }
     }
     ::munmap(shared, sizeof(SaveJournal) * kLanes);
-    EXPECT_EQ(kills, kLanes * kRounds);
     // The kills did land where it matters: inside writes, and with matches saved.
     EXPECT_GT(midWrite, kLanes * kRounds / 20);
     EXPECT_GT(withSave, kLanes * kRounds / 2);

@@ -16,11 +16,18 @@ const numerals = ['I', 'II', 'III', 'IV'];
 // Per pawn: a 6 out of the base, nine sixes, and a 2 onto the home square.
 const dice = [].concat(...numerals.map(() => [6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 2])).join(',');
 
+// `onThreeHome` is called once three red pawns are home and the hand-overs after the third's
+// arrival have offered red its next roll: what those showed is on the board.
 async function bringRedHome(page, onThreeHome) {
   for (let k = 0; k < 4; ++k) {
     for (let r = 0; r < 11; ++r) {
-      await h.waitForState(page, (s) => s.playerTurn === 'RED' && s.rollable && s.dice === 0 && s.highlighted.length === 0,
+      const offered = await h.waitForState(page,
+        (s) => s.playerTurn === 'RED' && s.rollable && s.dice === 0 && s.highlighted.length === 0,
         'the roll offered to red');
+      if (k === 3 && r === 0) {
+        assert.equal(offered.inHouse.RED, 3);
+        await onThreeHome(offered);
+      }
       await h.tapObject(page, 'DiceRoll');
       // With pawns still in the base, a 6 offers a choice: the pawn on its way goes on.
       if (r < 10 && k < 3) {
@@ -29,8 +36,7 @@ async function bringRedHome(page, onThreeHome) {
         await h.tapObject(page, name);
       }
     }
-    const s = await h.waitForState(page, (x) => x.inHouse.RED === k + 1, `${k + 1} red pawns home`);
-    if (k === 2) await onThreeHome(s);
+    await h.waitForState(page, (x) => x.inHouse.RED === k + 1, `${k + 1} red pawns home`);
   }
 }
 

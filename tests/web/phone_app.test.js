@@ -2,6 +2,8 @@
 // visit, a new version only at the next start, the whole screen filled, the turn-your-phone
 // picture in landscape, the wake lock during a match, and push messages through the service
 // worker (delivered with Chromium's own DevTools means, as no push service is reachable here).
+// Every file is served as a real host may serve it, for the browser to keep and reuse unasked for
+// an hour. A test that fails closes what it opened at once, so that the file ends.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -11,9 +13,31 @@ const path = require('node:path');
 const { spawnSync } = require('node:child_process');
 const h = require('./support');
 
+const cached = { maxAge: 3600 };
+// Each test takes seconds; one stuck on something that never comes fails after this, and
+// closes what it opened, instead of holding the file to its time-out.
+const bounded = { timeout: 120000 };
 let env;
-before(async () => { env = await h.startBrowser(); });
+before(async () => { env = await h.startBrowser(cached); });
 after(async () => { await env.close(); });
+
+// A browser context of the test's, closed when the test ends, passed or failed.
+async function newContext(t, options) {
+  const context = await env.browser.newContext(options);
+  t.after(() => context.close());
+  return context;
+}
+
+// A copy of the build served on its own address, both gone when the test ends.
+async function serveCopy(t) {
+  const dir = copyBuild();
+  const server = await h.serve(dir, cached);
+  t.after(async () => {
+    await h.closeServer(server);
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+  return { dir, server, base: `http://127.0.0.1:${server.address().port}/` };
+}
 
 // The game's service worker is running and serves this page.
 async function waitForWorker(page) {
@@ -42,10 +66,16 @@ function pngSize(file) {
   return [b.readUInt32BE(16), b.readUInt32BE(20)];
 }
 
-test('the manifest makes the game installable, with its icons at the sizes it names', async () => {
+test('the manifest makes the game installable, with its icons at the sizes it names', bounded, async (t) => {
   // Installing wants a profile of one's own: a context without one counts as incognito.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ludo-profile-'));
-  const context = await require('playwright-core').chromium.launchPersistentContext(profile, {
+  let context;
+  // The browser first, then its profile: one that loses its profile while open may not close.
+  t.after(async () => {
+    if (context) await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  });
+  context = await require('playwright-core').chromium.launchPersistentContext(profile, {
     executablePath: h.chromiumPath, chromiumSandbox: process.getuid() !== 0, ...h.tallPhone,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
@@ -79,11 +109,9 @@ test('the manifest makes the game installable, with its icons at the sizes it na
   });
   assert.equal(corner[3], 255, 'the maskable icon\'s corner is opaque');
   assert.deepEqual(page.errors, []);
-  await context.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 });
 
-test('the build writes a gzip copy beside every file that compresses, the same as the file', () => {
+test('the build writes a gzip copy beside every file that compresses, the same as the file', bounded, () => {
   const dir = process.env.LUDO_WEB_DIR;
   for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data', 'sw.js', 'manifest.webmanifest']) {
     const r = spawnSync('gzip', ['-dc', path.join(dir, f + '.gz')], { maxBuffer: 1 << 30 });
@@ -101,17 +129,14 @@ test('the build writes a gzip copy beside every file that compresses, the same a
     assert.ok(sw.includes(`'${f}'`), `the service worker keeps ${f}`);
 });
 
-test('after one visit the game opens, reloads and plays a roll with the network off', async () => {
-  const dir = copyBuild();
-  const server = await h.serve(dir);
-  const base = `http://127.0.0.1:${server.address().port}/`;
-  const context = await env.browser.newContext(h.tallPhone);
+test('after one visit the game opens, reloads and plays a roll with the network off', bounded, async (t) => {
+  const { server, base } = await serveCopy(t);
+  const context = await newContext(t, h.tallPhone);
   const first = await h.openGame(context, base);
   const version = await waitForWorker(first);
   assert.match(version, /^[0-9a-f]{16}$/);
   await first.close();
-  await new Promise((r) => server.close(r));
-  server.closeAllConnections();
+  await h.closeServer(server);
 
   // The network is gone: nothing answers at the game's address any more.
   const page = await h.openGame(context, base, '?seed=4&dice=6', { keepSplash: true });
@@ -129,15 +154,11 @@ test('after one visit the game opens, reloads and plays a roll with the network 
   assert.equal(await icon.evaluate(() => document.contentType), 'image/png');
   await icon.close();
   assert.deepEqual(page.errors, []);
-  await context.close();
-  fs.rmSync(dir, { recursive: true, force: true });
 });
 
-test('a new version is fetched in the background and takes over at the next start, not mid-match', async () => {
-  const dir = copyBuild();
-  const server = await h.serve(dir);
-  const base = `http://127.0.0.1:${server.address().port}/`;
-  const context = await env.browser.newContext(h.tallPhone);
+test('a new version is fetched in the background and takes over at the next start, not mid-match', bounded, async (t) => {
+  const { dir, base } = await serveCopy(t);
+  const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, base, '?seed=5&dice=6,1');
   const oldVersion = await waitForWorker(page);
   await h.startComputerMatch(page, 'two_player_AI');
@@ -148,6 +169,10 @@ test('a new version is fetched in the background and takes over at the next star
   fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(`'${oldVersion}'`, `'${newVersion}'`));
   const html = path.join(dir, 'index.html');
   fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('<title>Ludo</title>', '<title>Ludo, the next one</title>'));
+  // The browser keeps the old version's files for an hour: the new one must be fetched past them.
+  const changed = ['index.html', 'index.js', 'icons/icon-192.png'];
+  fs.appendFileSync(path.join(dir, 'index.js'), '\n// the next one\n');
+  fs.appendFileSync(path.join(dir, 'icons/icon-192.png'), 'the next one');
 
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null),
@@ -171,10 +196,14 @@ test('a new version is fetched in the background and takes over at the next star
   assert.equal(await next.title(), 'Ludo, the next one');
   const caches = await next.evaluate(() => caches.keys());
   assert.deepEqual(caches, ['ludo-' + newVersion], 'the old version\'s files are gone');
+  for (const file of changed) {
+    const kept = await next.evaluate(async ([name, f]) => {
+      const hit = await (await caches.open(name)).match(f);
+      return hit ? Array.from(new Uint8Array(await hit.arrayBuffer())) : null;
+    }, ['ludo-' + newVersion, file]);
+    assert.ok(kept && Buffer.from(kept).equals(fs.readFileSync(path.join(dir, file))), `the new version keeps the new ${file}`);
+  }
   assert.deepEqual(next.errors, []);
-  await context.close();
-  await new Promise((r) => server.close(r));
-  fs.rmSync(dir, { recursive: true, force: true });
 });
 
 // The game's canvas, read back: how many pixels of the rows above and below the scene are the
@@ -213,8 +242,8 @@ function brightnessAbove(page) {
   });
 }
 
-test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop, inside the safe area', async () => {
-  const context = await env.browser.newContext(h.tallPhone);
+test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop, inside the safe area', bounded, async (t) => {
+  const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, env.base, '?seed=6');
   let box = await page.evaluate(() => window.ludo.letterbox());
   assert.ok(box.y > 50, `room above and below the scene (${JSON.stringify(box)})`);
@@ -265,8 +294,8 @@ test('a 412 x 915 screen at pixel ratio 2.625 is filled by the scene\'s backdrop
   await context.close();
 });
 
-test('a landscape phone screen shows the turn-your-phone picture over the game; portrait or a desktop does not', async () => {
-  const context = await env.browser.newContext({ ...h.tallPhone, viewport: { width: 915, height: 412 } });
+test('a landscape phone screen shows the turn-your-phone picture over the game; portrait or a desktop does not', bounded, async (t) => {
+  const context = await newContext(t, { ...h.tallPhone, viewport: { width: 915, height: 412 } });
   const page = await h.openGame(context, env.base);
   const covered = () => page.evaluate(() => {
     const top = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
@@ -293,14 +322,14 @@ test('a landscape phone screen shows the turn-your-phone picture over the game; 
   await h.screenshot(page, 'landscape-turned-upright');
   await context.close();
 
-  const desktop = await env.browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const desktop = await newContext(t, { viewport: { width: 1280, height: 720 } });
   const wide = await h.openGame(desktop, env.base, '', { keepSplash: true });
   assert.equal(await wide.evaluate(() => window.LudoApp.turnPictureShown()), false, 'a desktop window plays letterboxed');
   await desktop.close();
 });
 
-test('the screen is kept awake while the board runs, let sleep on the menu, and taken again when the page comes back into view', async () => {
-  const context = await env.browser.newContext(h.tallPhone);
+test('the screen is kept awake while the board runs, let sleep on the menu, and taken again when the page comes back into view', bounded, async (t) => {
+  const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, env.base, '?seed=8');
   const awake = () => page.evaluate(() => window.LudoApp.awake());
   await page.waitForTimeout(300);
@@ -381,8 +410,8 @@ async function workerRegistration(context, page) {
   return (data) => cdp.send('ServiceWorker.deliverPushMessage', { origin, registrationId: id, data });
 }
 
-test('a push message to the open game is handled as the window\'s inbox handles it; a bad one is one line', async () => {
-  const context = await env.browser.newContext(h.tallPhone);
+test('a push message to the open game is handled as the window\'s inbox handles it; a bad one is one line', bounded, async (t) => {
+  const context = await newContext(t, h.tallPhone);
   const page = await h.openGame(context, env.base, '?transcript=1&seed=9');
   await waitForWorker(page);
   const deliver = await workerRegistration(context, page);
@@ -413,8 +442,8 @@ test('a push message to the open game is handled as the window\'s inbox handles 
   await context.close();
 });
 
-test('the registration token is the browser\'s push subscription, made with the configured server key', async () => {
-  const context = await env.browser.newContext(h.tallPhone);
+test('the registration token is the browser\'s push subscription, made with the configured server key', bounded, async (t) => {
+  const context = await newContext(t, h.tallPhone);
   await h.standInPushService(context);
   const page = await h.openGame(context, env.base, '?transcript=1');
   await h.waitFor(page, async () => (await h.records(page)).some((r) => r.kind === 'log' && r.text === 'Received Registration Token'),
@@ -430,7 +459,7 @@ test('the registration token is the browser\'s push subscription, made with the 
   await context.close();
 
   // Notifications refused: no token, and the log says why.
-  const refused = await env.browser.newContext(h.tallPhone);
+  const refused = await newContext(t, h.tallPhone);
   const other = await h.openGame(refused, env.base, '?transcript=1');
   await h.waitFor(other, async () => (await h.records(other)).some((r) => r.kind === 'log' && /^push: no registration token: notifications are not allowed/.test(r.text)),
     'the line saying why there is no token');

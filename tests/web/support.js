@@ -29,8 +29,10 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the build folder on a free port of the loopback address.
-function serve(dir) {
+// Serves the build folder on a free port of the loopback address; with `maxAge` (seconds) every
+// file is sent as one the browser may keep and reuse unasked that long, as a real host may.
+function serve(dir, { maxAge } = {}) {
+  const caching = maxAge === undefined ? {} : { 'Cache-Control': `max-age=${maxAge}` };
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(dir, name === '/' ? 'index.html' : name);
@@ -39,7 +41,7 @@ function serve(dir) {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...caching });
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
@@ -47,10 +49,18 @@ function serve(dir) {
   });
 }
 
-// The browser and the page server for one test file.
-async function startBrowser() {
+// Stops the server at once, its open connections with it (a browser keeps them alive).
+function closeServer(server) {
+  return new Promise((r) => {
+    server.close(() => r());
+    server.closeAllConnections();
+  });
+}
+
+// The browser and the page server for one test file (serve's options for the server).
+async function startBrowser(options = {}) {
   checkSetUp();
-  const server = await serve(path.resolve(webDir));
+  const server = await serve(path.resolve(webDir), options);
   const browser = await chromium.launch({ executablePath: chromiumPath });
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
@@ -58,7 +68,7 @@ async function startBrowser() {
     browser,
     async close() {
       await browser.close();
-      await new Promise((r) => server.close(r));
+      await closeServer(server);
     },
   };
 }
@@ -197,7 +207,7 @@ function withoutTimes(list, kinds) {
 }
 
 module.exports = {
-  startBrowser, openGame, tapSplashAway, startComputerMatch, standInPushService, phone, tallPhone, serve, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
+  startBrowser, openGame, tapSplashAway, startComputerMatch, standInPushService, phone, tallPhone, serve, closeServer, chromiumPath, screensDir, checkSetUp, state, find, records, waitGameTime, waitForState, waitFor, tapObject,
   twoFingerTap, screenshot, headless, withoutTimes,
 };
 

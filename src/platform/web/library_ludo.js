@@ -156,8 +156,8 @@ mergeInto(LibraryManager.library, {
     LudoPage.open();
     LudoPage.listen();
     LudoPage.resize();
-    // What tests read: the game's own state record and clock, where an object is, the pictures
-    // held decoded, and (with ?transcript) the records a headless run would write.
+    // What tests read: the game's own state record and clock, where an object is, what is drawn,
+    // the pictures held decoded, and (with ?transcript) the records a headless run would write.
     window.ludo = {
       ready: false,
       state: function() { return JSON.parse(UTF8ToString(_ludo_state())); },
@@ -168,6 +168,8 @@ mergeInto(LibraryManager.library, {
         return out;
       },
       letterbox: function() { return JSON.parse(UTF8ToString(_ludo_letterbox())); },
+      // What the canvas shows (with ?transcript): {t, items: [{sprite, text, x, y, w, h, alpha}]}.
+      drawn: function() { return JSON.parse(UTF8ToString(_ludo_drawn())); },
       // The game's own clock, in seconds.
       time: function() { return _ludo_time(); },
       records: function() {

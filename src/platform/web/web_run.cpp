@@ -266,6 +266,23 @@ public:
         return runtime_ ? runtime_->now() : 0;
     }
 
+    // What the canvas shows, for tests (only with ?transcript): the items of the last drawn list,
+    // in drawing order, and the game time that list was built at.
+    const char* drawn() {
+        nlohmann::json items = nlohmann::json::array();
+        if (page_.transcript)
+            for (const DrawItem& i : shown_)
+                items.push_back({{"sprite", i.sprite},
+                                 {"text", i.text},
+                                 {"x", i.x},
+                                 {"y", i.y},
+                                 {"w", i.w},
+                                 {"h", i.h},
+                                 {"alpha", i.alpha}});
+        scratch_ = nlohmann::json{{"t", shownAt_}, {"items", std::move(items)}}.dump();
+        return scratch_.c_str();
+    }
+
     const char* letterbox() {
         scratch_ = nlohmann::json{{"scale", box_.scale}, {"x", box_.offsetX}, {"y", box_.offsetY}}.dump();
         return scratch_.c_str();
@@ -337,6 +354,7 @@ private:
         if (!viewChanged_ && target > 0 && lastDrawTime_ >= 0 &&
             loop_->gameTime() - lastDrawTime_ + 0.002 < 1.0 / target)
             return;
+        const double builtAt = rt.now();
         DrawList list = loop_->picture();
         const bool differs = viewChanged_ || list != shown_;
         // Held while a picture it needs is on its way: the page says when one came.
@@ -349,6 +367,7 @@ private:
         }
         if (differs && !picturesPending_) {
             shown_ = std::move(list);
+            shownAt_ = builtAt;
             viewChanged_ = false;
             lastDrawTime_ = loop_->gameTime();
         }
@@ -465,6 +484,7 @@ private:
     bool begun_ = false;  // the first scene has started
     CanvasDrawer drawer_;
     DrawList shown_;
+    double shownAt_ = 0;  // the game time `shown_` was built at
     TapFilter taps_;
     ScreenFit box_;
     double pixelRatio_ = 1;
@@ -515,6 +535,7 @@ EMSCRIPTEN_KEEPALIVE void ludo_push_message(const char* text) { game->pushArrive
 EMSCRIPTEN_KEEPALIVE void ludo_push_token(const char* token, const char* why) { game->pushToken(token, why); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
+EMSCRIPTEN_KEEPALIVE const char* ludo_drawn() { return game->drawn(); }
 EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }
 EMSCRIPTEN_KEEPALIVE double ludo_time() { return game->time(); }
 EMSCRIPTEN_KEEPALIVE void ludo_frame(double ms) { game->frame(ms); }

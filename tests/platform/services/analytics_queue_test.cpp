@@ -404,13 +404,20 @@ TEST_F(AnalyticsQueueTest, AProcessKilledAtAnyMomentLosesNoLoggedEventAndKeepsNo
         // acknowledgement whose report never came: the queue then holds one event more, or
         // lacks the acknowledged ones at its front.
         std::vector<std::string> want(expected.begin(), expected.end());
-        if (!names.empty() && names.back() == "E" + std::to_string(last + 1)) names.pop_back();
+        const bool nextKept = !names.empty() && names.back() == "E" + std::to_string(last + 1);
+        if (nextKept) names.pop_back();
         ASSERT_LE(names.size(), want.size());
         std::vector<std::string> tail(want.end() - static_cast<std::ptrdiff_t>(names.size()), want.end());
         EXPECT_EQ(names, tail);
-        // Fewer only when the kill came inside an acknowledgement that had done its work.
+        // Fewer only when the kill came inside an acknowledgement that had done its work: one
+        // that follows the next push and takes the older half of the queue with that push in it,
+        // leaving every event it did not acknowledge.
         if (names.size() < want.size()) {
             EXPECT_EQ((last + 1) % 40, 39);
+            EXPECT_TRUE(nextKept) << "the push before the acknowledgement is lost";
+            const std::size_t acknowledged = (want.size() + 1) / 2;
+            EXPECT_EQ(names.size(), want.size() - acknowledged)
+                << "a kill inside an acknowledgement lost events it did not acknowledge";
         }
     }
 }

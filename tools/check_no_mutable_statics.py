@@ -20,8 +20,6 @@ import sys
 ALLOWED = [
     ("platform/services/curl/curl_transport.cpp", "static std::once_flag global",
      "libcurl's global set-up, once per process"),
-    ("platform/web/web_run.cpp", "WebGame* game",
-     "the page's one game, which the page's exported entry points reach"),
 ]
 
 NAMESPACE, CLASS, BODY, INIT = "namespace", "class", "body", "init"

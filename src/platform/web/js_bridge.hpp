@@ -6,8 +6,9 @@ extern "C" {
 // The page address's query string ("?seed=1&dice=6,3").
 char* ludo_js_query();
 // Sets up the canvas, input and history, then loads the font from the packed assets and calls
-// ludo_media_ready(); pictures and sounds are fetched as the scenes need them.
-void ludo_js_start();
+// ludo_media_ready(); pictures and sounds are fetched as the scenes need them. `game` is handed
+// back as the first argument of every call the page makes into the program (ludo_frame ...).
+void ludo_js_start(void* game);
 // Shows a message in place of the game (a refused address, a broken asset).
 void ludo_js_fail(const char* message);
 // The game ended the application: leave the page, or say it is closed.

@@ -3,6 +3,8 @@
 // page calls back into the game's exported ludo_* functions.
 mergeInto(LibraryManager.library, {
   $LudoPage: {
+    // The game every call into the program is for (runWeb's, handed to ludo_js_start).
+    game: 0,
     canvas: null,
     ctx: null,
     audio: null,      // the AudioContext, once made
@@ -34,7 +36,7 @@ mergeInto(LibraryManager.library, {
       var size = LudoLaunch.viewSize();
       LudoLaunch.fitCanvas(LudoPage.canvas, size);
       LudoPage.pixelRatio = size.dpr;
-      _ludo_resize(size.w, size.h, size.dpr);
+      _ludo_resize(LudoPage.game, size.w, size.h, size.dpr);
     },
 
     // Browsers keep sound silent until the person touches the page; the first touch or key
@@ -68,7 +70,7 @@ mergeInto(LibraryManager.library, {
             try { c.setPointerCapture(e.pointerId); } catch (err) {}
           }
           var p = toCanvas(e);
-          _ludo_pointer(kind, e.pointerId, p[0], p[1]);
+          _ludo_pointer(LudoPage.game, kind, e.pointerId, p[0], p[1]);
         };
       };
       c.addEventListener('pointerdown', onPointer(0));
@@ -85,13 +87,13 @@ mergeInto(LibraryManager.library, {
         LudoPage.unlockAudio();
         if (e.key === 'Escape' && !e.repeat) {
           e.preventDefault();
-          _ludo_back();
+          _ludo_back(LudoPage.game);
         }
       });
       // A contact whose lift never comes (the page was hidden or lost focus mid-touch) must
       // not hold back the next tap.
-      window.addEventListener('blur', function() { _ludo_contacts_lost(); });
-      document.addEventListener('visibilitychange', function() { _ludo_contacts_lost(); });
+      window.addEventListener('blur', function() { _ludo_contacts_lost(LudoPage.game); });
+      document.addEventListener('visibilitychange', function() { _ludo_contacts_lost(LudoPage.game); });
       window.addEventListener('resize', LudoPage.resize);
       if (window.visualViewport) window.visualViewport.addEventListener('resize', LudoPage.resize);
 
@@ -123,7 +125,7 @@ mergeInto(LibraryManager.library, {
       });
       Promise.all(jobs).then(function() {
         // In a task of its own, not at the end of the one that read the font.
-        setTimeout(_ludo_media_ready, 0);
+        setTimeout(function() { _ludo_media_ready(LudoPage.game); }, 0);
       }, function(err) {
         LudoPage.showMessage('The game cannot start: ' + err.message);
         console.error('media: ' + err.message);
@@ -152,7 +154,8 @@ mergeInto(LibraryManager.library, {
   },
 
   ludo_js_start__deps: ['$LudoPage', '$LudoMedia', '$FS'],
-  ludo_js_start: function() {
+  ludo_js_start: function(game) {
+    LudoPage.game = game;
     LudoPage.open();
     LudoPage.listen();
     LudoPage.resize();
@@ -160,18 +163,18 @@ mergeInto(LibraryManager.library, {
     // the pictures held decoded, and (with ?transcript) the records a headless run would write.
     window.ludo = {
       ready: false,
-      state: function() { return JSON.parse(UTF8ToString(_ludo_state())); },
+      state: function() { return JSON.parse(UTF8ToString(_ludo_state(LudoPage.game))); },
       find: function(name) {
         var n = stringToNewUTF8(name);
-        var out = JSON.parse(UTF8ToString(_ludo_find(n)));
+        var out = JSON.parse(UTF8ToString(_ludo_find(LudoPage.game, n)));
         _free(n);
         return out;
       },
-      letterbox: function() { return JSON.parse(UTF8ToString(_ludo_letterbox())); },
+      letterbox: function() { return JSON.parse(UTF8ToString(_ludo_letterbox(LudoPage.game))); },
       // What the canvas shows (with ?transcript): {t, items: [{sprite, text, x, y, w, h, alpha}]}.
-      drawn: function() { return JSON.parse(UTF8ToString(_ludo_drawn())); },
+      drawn: function() { return JSON.parse(UTF8ToString(_ludo_drawn(LudoPage.game))); },
       // The game's own clock, in seconds.
-      time: function() { return _ludo_time(); },
+      time: function() { return _ludo_time(LudoPage.game); },
       records: function() {
         return LudoPage.records.map(function(line) { return JSON.parse(line); });
       },
@@ -219,9 +222,9 @@ mergeInto(LibraryManager.library, {
   ludo_js_request_frame: function(delayMs) {
     if (LudoPage.direct && !document.hidden) {
       LudoPage.timedFrames++;
-      setTimeout(function() { _ludo_frame(performance.now()); }, delayMs);
+      setTimeout(function() { _ludo_frame(LudoPage.game, performance.now()); }, delayMs);
     } else {
-      requestAnimationFrame(function(ms) { _ludo_frame(ms); });
+      requestAnimationFrame(function(ms) { _ludo_frame(LudoPage.game, ms); });
     }
   },
 

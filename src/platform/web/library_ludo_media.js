@@ -286,7 +286,7 @@ mergeInto(LibraryManager.library, {
     // A held frame may be drawn now: the game asks again for what it needs.
     done: function() {
       LudoMedia.waiting--;
-      _ludo_pictures_ready();
+      _ludo_pictures_ready(LudoPage.game);
     },
 
     // A copy with a colour multiplied in, made once per copy and colour.

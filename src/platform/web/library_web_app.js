@@ -5,14 +5,14 @@ mergeInto(LibraryManager.library, {
   ludo_js_app_start: function() {
     var app = window.LudoApp;
     if (!app) return;
-    app.onBack = function() { _ludo_back(); };
+    app.onBack = function() { _ludo_back(LudoPage.game); };
     app.listenForPush(function(text) {
       var n = stringToNewUTF8(text);
-      _ludo_push_message(n);
+      _ludo_push_message(LudoPage.game, n);
       _free(n);
     });
   },
-  ludo_js_app_start__deps: ['$stringToNewUTF8'],
+  ludo_js_app_start__deps: ['$stringToNewUTF8', '$LudoPage'],
 
   ludo_js_back_wanted: function(want) {
     if (window.LudoApp) LudoApp.setBackWanted(!!want);
@@ -22,13 +22,13 @@ mergeInto(LibraryManager.library, {
     if (window.LudoApp) LudoApp.keepAwake(!!on);
   },
 
-  ludo_js_push_token__deps: ['$stringToNewUTF8'],
+  ludo_js_push_token__deps: ['$stringToNewUTF8', '$LudoPage'],
   ludo_js_push_token: function(serverKey) {
     var key = UTF8ToString(serverKey);
     var answer = function(token, why) {
       var t = stringToNewUTF8(token || '');
       var w = stringToNewUTF8(why || '');
-      _ludo_push_token(t, w);
+      _ludo_push_token(LudoPage.game, t, w);
       _free(t);
       _free(w);
     };

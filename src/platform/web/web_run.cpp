@@ -501,42 +501,50 @@ private:
     std::string scratch_;
 };
 
-// The page has one game for its whole life.
-WebGame* game = nullptr;
 }  // namespace
 
 int runWeb(const GameHooks& hooks) {
-    game = new WebGame(hooks);
+    // The page's one game, for its whole life: the page holds it and hands it back with every
+    // call it makes into the program.
+    auto* game = new WebGame(hooks);
     if (!game->configure()) return 2;
     // The page's part (its canvas, input, the font) in the next task: the program's start is
     // cut in a few, so that no one holds the page's thread for long on a slow phone.
     emscripten_set_timeout(
-        [](void*) {
-            ludo_js_start();
+        [](void* game) {
+            ludo_js_start(game);
             ludo_js_app_start();
         },
-        0, nullptr);
+        0, game);
     return 0;
 }
 
 // Called by the page (library_ludo.js).
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void ludo_media_ready() { game->begin(); }
-EMSCRIPTEN_KEEPALIVE void ludo_pictures_ready() { game->picturesReady(); }
-EMSCRIPTEN_KEEPALIVE void ludo_resize(double width, double height, double pixelRatio) {
-    game->resize(width, height, pixelRatio);
+EMSCRIPTEN_KEEPALIVE void ludo_media_ready(void* page) { static_cast<WebGame*>(page)->begin(); }
+EMSCRIPTEN_KEEPALIVE void ludo_pictures_ready(void* page) { static_cast<WebGame*>(page)->picturesReady(); }
+EMSCRIPTEN_KEEPALIVE void ludo_resize(void* page, double width, double height, double pixelRatio) {
+    static_cast<WebGame*>(page)->resize(width, height, pixelRatio);
 }
-EMSCRIPTEN_KEEPALIVE void ludo_pointer(int kind, int id, double x, double y) {
-    game->pointer(kind, id, x, y);
+EMSCRIPTEN_KEEPALIVE void ludo_pointer(void* page, int kind, int id, double x, double y) {
+    static_cast<WebGame*>(page)->pointer(kind, id, x, y);
 }
-EMSCRIPTEN_KEEPALIVE void ludo_contacts_lost() { game->contactsLost(); }
-EMSCRIPTEN_KEEPALIVE void ludo_back() { game->back(); }
-EMSCRIPTEN_KEEPALIVE void ludo_push_message(const char* text) { game->pushArrived(text); }
-EMSCRIPTEN_KEEPALIVE void ludo_push_token(const char* token, const char* why) { game->pushToken(token, why); }
-EMSCRIPTEN_KEEPALIVE const char* ludo_state() { return game->state(); }
-EMSCRIPTEN_KEEPALIVE const char* ludo_find(const char* name) { return game->find(name); }
-EMSCRIPTEN_KEEPALIVE const char* ludo_drawn() { return game->drawn(); }
-EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox() { return game->letterbox(); }
-EMSCRIPTEN_KEEPALIVE double ludo_time() { return game->time(); }
-EMSCRIPTEN_KEEPALIVE void ludo_frame(double ms) { game->frame(ms); }
+EMSCRIPTEN_KEEPALIVE void ludo_contacts_lost(void* page) { static_cast<WebGame*>(page)->contactsLost(); }
+EMSCRIPTEN_KEEPALIVE void ludo_back(void* page) { static_cast<WebGame*>(page)->back(); }
+EMSCRIPTEN_KEEPALIVE void ludo_push_message(void* page, const char* text) {
+    static_cast<WebGame*>(page)->pushArrived(text);
+}
+EMSCRIPTEN_KEEPALIVE void ludo_push_token(void* page, const char* token, const char* why) {
+    static_cast<WebGame*>(page)->pushToken(token, why);
+}
+EMSCRIPTEN_KEEPALIVE const char* ludo_state(void* page) { return static_cast<WebGame*>(page)->state(); }
+EMSCRIPTEN_KEEPALIVE const char* ludo_find(void* page, const char* name) {
+    return static_cast<WebGame*>(page)->find(name);
+}
+EMSCRIPTEN_KEEPALIVE const char* ludo_drawn(void* page) { return static_cast<WebGame*>(page)->drawn(); }
+EMSCRIPTEN_KEEPALIVE const char* ludo_letterbox(void* page) {
+    return static_cast<WebGame*>(page)->letterbox();
+}
+EMSCRIPTEN_KEEPALIVE double ludo_time(void* page) { return static_cast<WebGame*>(page)->time(); }
+EMSCRIPTEN_KEEPALIVE void ludo_frame(void* page, double ms) { static_cast<WebGame*>(page)->frame(ms); }
 }

@@ -9,7 +9,7 @@ void PawnTokenScript::Start() {
     if (square) *square = "none";
 }
 
-bool PawnTokenScript::hearsContactWith(const SceneObject& other) const {
+bool PawnTokenScript::listensTo(const SceneObject& other) const {
     return other.tag == "blocks" && other.name == "Safe House";
 }
 

@@ -28,17 +28,17 @@ void AdsManager::bind(Binder& b) {
 void AdsManager::Awake() {
     AdsManager*& kept = runtime().services().session<KeptAdsManager>().manager;
     if (kept && kept != this) {
-        runtime().Destroy(gameObject());
+        runtime().destroy(gameObject());
         return;
     }
     kept = this;
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().persistAcrossLoads(gameObject());
     if (bannerPosText_ == "bottom")
         bannerPos = BannerPosition::Bottom;
     else if (bannerPosText_ != "top")
-        runtime().loudError("AdsManager: bannerPos must be \"top\" or \"bottom\"");
+        runtime().reportError("AdsManager: bannerPos must be \"top\" or \"bottom\"");
     if (adTypeValue_ < 0 || adTypeValue_ > 2)
-        runtime().loudError("AdsManager: adType must be 0, 1 or 2");
+        runtime().reportError("AdsManager: adType must be 0, 1 or 2");
     else
         adType = static_cast<InterstitialType>(adTypeValue_);
 }

@@ -20,11 +20,11 @@ Analytics* Analytics::Instance(Runtime& runtime) {
 void Analytics::Awake() {
     Analytics*& kept = runtime().services().session<KeptAnalytics>().wrapper;
     if (kept && kept != this) {
-        runtime().Destroy(gameObject());
+        runtime().destroy(gameObject());
         return;
     }
     kept = this;
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().persistAcrossLoads(gameObject());
 }
 
 void Analytics::OnDestroy() {
@@ -37,9 +37,9 @@ void Analytics::InitializeAnalytics() { InitializeFireBaseAnalytics(); }
 
 void Analytics::InitializeFireBaseAnalytics() {
     AnalyticsClient& client = runtime().services().analytics();
-    runtime().Log("Enabling data collection.");
+    runtime().log("Enabling data collection.");
     client.SetAnalyticsCollectionEnabled(true);
-    runtime().Log("Set user properties.");
+    runtime().log("Set user properties.");
     client.SetUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
     client.SetUserId(runtime().services().deviceUniqueIdentifier());
     firebaseInitialized = true;

@@ -137,7 +137,7 @@ TEST(TurnCycle, HandOverClearsSelectionsAndOffersNothingAtNone) {
     BoardMatch m({.players = 4, .computer = true});
     GameScript& g = m.board();
     for (const PawnSlot& p : pawnSlots()) {
-        m.border(p).SetActive(true);
+        m.border(p).setActive(true);
         m.pawnButton(p).interactable = true;
     }
     g.playerTurn = std::nullopt;

@@ -181,7 +181,7 @@ TEST_F(Media, EachSourceHasAChannelSoACueRestartsWhileDifferentCuesMix) {
     EXPECT_NE(mixer.channelOf(win), diceChannel);
     EXPECT_EQ(Mix_Playing(-1), 2) << "different cues mix";
 
-    rt.Destroy(bank);  // the sources go: their sound stops, their channels are free again
+    rt.destroy(bank);  // the sources go: their sound stops, their channels are free again
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_EQ(mixer.channelOf(dice), -1);
 }
@@ -343,7 +343,7 @@ TEST_F(Painting, WhatLiesUnderAnOpaquePictureOverTheWholeSceneIsNeitherDecodedNo
     paint();
     EXPECT_EQ(painter->pictures().size(), 4u);
     EXPECT_NE(scenePixel(100, 100), (std::vector<int>{0, 128, 128})) << "the token shows through";
-    rt->find("Splash")->SetActive(false);
+    rt->find("Splash")->setActive(false);
     paint();
     EXPECT_EQ(scenePixel(100, 100), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(scenePixel(300, 300), (std::vector<int>{255, 255, 255}));
@@ -364,7 +364,7 @@ TEST_F(Painting, LabelsAreDrawnAndRenderedAgainOnlyWhenTheirTextChanges) {
     rt->find("Score")->label->text = "WINNERS";
     paint();
     EXPECT_EQ(painter->texts().renders(), made + 1);
-    rt->Destroy(*rt->find("Score"));
+    rt->destroy(*rt->find("Score"));
     rt->runFrame(0.1);
     paint();
     EXPECT_EQ(painter->texts().size(), 0u) << "a label that went away leaves no texture";

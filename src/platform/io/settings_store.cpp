@@ -100,7 +100,7 @@ FileSettingsStore::FileSettingsStore(std::string path, DevLog& log) : path_(std:
     std::string aside = path_ + ".corrupt";
     for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path_ + ".corrupt-" + std::to_string(n);
     bool moved = ::rename(path_.c_str(), aside.c_str()) == 0;
-    log_.Log("settings: " + path_ + " is " + problem + "; " +
+    log_.log("settings: " + path_ + " is " + problem + "; " +
              (moved ? "moved aside to " + aside : std::string("could not move it aside")) +
              "; starting with empty settings");
 }
@@ -124,7 +124,7 @@ void FileSettingsStore::SetString(const std::string& key, const std::string& val
         reportedFailure_ = false;
     } else if (!reportedFailure_) {
         reportedFailure_ = true;
-        log_.Log("settings: could not save " + path_ + " (" + error +
+        log_.log("settings: could not save " + path_ + " (" + error +
                  "); the setting is kept for this run and saved with the next change");
     }
 }

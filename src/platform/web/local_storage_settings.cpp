@@ -24,7 +24,7 @@ LocalStorageSettingsStore::LocalStorageSettingsStore(DevLog& log) : log_(log) {
     // Kept aside for a person to look at, as the file store moves a damaged file aside.
     std::string ignored;
     bool kept = !take(ludo_js_storage_set("ludo.settings.corrupt", stored.c_str()), ignored);
-    log_.Log(std::string("settings: local storage '") + kKey + "' is not a JSON object of texts; " +
+    log_.log(std::string("settings: local storage '") + kKey + "' is not a JSON object of texts; " +
              (kept ? "kept aside as 'ludo.settings.corrupt'" : "it could not be kept aside") +
              "; starting with empty settings");
 }
@@ -44,7 +44,7 @@ void LocalStorageSettingsStore::SetString(const std::string& key, const std::str
         reportedFailure_ = false;
     } else if (!reportedFailure_) {
         reportedFailure_ = true;
-        log_.Log("settings: could not save to local storage (" + error +
+        log_.log("settings: could not save to local storage (" + error +
                  "); the setting is kept for this run and saved with the next change");
     }
 }

@@ -8,7 +8,7 @@
 void GameScript::DiceRoll() {
     playCue(SoundCues::of(runtime()).diceAudioSource);
     DiceRollButton->interactable = false;
-    selectDiceNumAnimation = randomNo->Next(1, 7);
+    selectDiceNumAnimation = randomNo->next(1, 7);
     if (selectDiceNumAnimation >= 1 && selectDiceNumAnimation <= 6) ++rolled[selectDiceNumAnimation - 1];
     RollImageObjectRef->setActive(false);
     startRoutine(diceAnimation(0.08f, selectDiceNumAnimation - 1));

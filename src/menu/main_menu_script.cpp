@@ -108,7 +108,7 @@ void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
 
 void MainMenuScript::getorSetAILevel(bool fromStart) {
     SettingsStore& store = runtime().settings();
-    const std::string name = store.HasKey(kLevelKey) ? store.GetString(kLevelKey) : "easy";
+    const std::string name = store.hasKey(kLevelKey) ? store.getString(kLevelKey) : "easy";
     if (!fromStart) return;
     settingSavedAIVal = true;
     // Exact, case-sensitive names: anything else selects nothing and keeps AILevel as it is.
@@ -121,7 +121,7 @@ void MainMenuScript::getorSetAILevel(bool fromStart) {
 }
 
 void MainMenuScript::saveAIlevel(const std::string& level) {
-    runtime().settings().SetString(kLevelKey, level);
+    runtime().settings().setString(kLevelKey, level);
 }
 
 void MainMenuScript::vsFriendsSelect() {

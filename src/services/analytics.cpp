@@ -38,10 +38,10 @@ void Analytics::InitializeAnalytics() { InitializeFireBaseAnalytics(); }
 void Analytics::InitializeFireBaseAnalytics() {
     AnalyticsClient& client = runtime().services().analytics();
     runtime().log("Enabling data collection.");
-    client.SetAnalyticsCollectionEnabled(true);
+    client.setAnalyticsCollectionEnabled(true);
     runtime().log("Set user properties.");
-    client.SetUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
-    client.SetUserId(runtime().services().deviceUniqueIdentifier());
+    client.setUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
+    client.setUserId(runtime().services().deviceUniqueIdentifier());
     firebaseInitialized = true;
 }
 
@@ -53,14 +53,14 @@ void Analytics::LogAnalytics(const std::string& eventMane, const AnalyticsParams
 void Analytics::logFireBaseEvent(const std::string& eventName, const AnalyticsParams& parameters) {
     AnalyticsClient& client = runtime().services().analytics();
     if (parameters.empty()) {
-        client.LogEvent(eventName);
+        client.logEvent(eventName);
         return;
     }
     std::vector<AnalyticsParameter> list;
     for (const auto& [name, value] : parameters)
         if (std::optional<std::string> text = analyticsText(value)) list.push_back({name, *text});
     // Sent through the with-parameters call even when every entry was skipped.
-    client.LogEvent(eventName, list);
+    client.logEvent(eventName, list);
 }
 
 void Analytics::SendQueuedEvents() { runtime().services().analytics().dispatchNow(); }

@@ -10,7 +10,7 @@ void GlobalNotificationHandler::InitializeFirebase() {
     messageHandler_ = client.addMessageReceived([this](const PushMessage& e) { OnMessageReceived(e); });
     tokenHandler_ = client.addTokenReceived([this](const std::string& t) { OnTokenReceived(t); });
     registered_ = true;
-    client.Subscribe(topic);
+    client.subscribe(topic);
     runtime().log("Firebase Messaging Initialized");
 }
 

@@ -170,14 +170,14 @@ TEST_F(Media, EachSourceHasAChannelSoACueRestartsWhileDifferentCuesMix) {
     AudioSource& win = bank.addComponent<AudioSource>();
     win.clip.name = "win";
 
-    dice.Play();
+    dice.play();
     int diceChannel = mixer.channelOf(dice);
     ASSERT_GE(diceChannel, 0);
     EXPECT_EQ(Mix_Playing(-1), 1);
-    dice.Play();  // again while it sounds: the same channel, started over
+    dice.play();  // again while it sounds: the same channel, started over
     EXPECT_EQ(mixer.channelOf(dice), diceChannel);
     EXPECT_EQ(Mix_Playing(-1), 1) << "a cue never overlaps itself";
-    win.Play();
+    win.play();
     EXPECT_NE(mixer.channelOf(win), diceChannel);
     EXPECT_EQ(Mix_Playing(-1), 2) << "different cues mix";
 
@@ -198,7 +198,7 @@ TEST_F(Media, WithoutASoundDeviceTheGamePlaysSilentAndSaysSoOnce) {
     rt.devLog().toStderr = false;
     AudioSource& s = rt.createObject("Bank").addComponent<AudioSource>();
     s.clip.name = "button";
-    for (int i = 0; i < 3; ++i) s.Play();
+    for (int i = 0; i < 3; ++i) s.play();
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("plays silent"), std::string::npos) << log.lines[0];
 }

@@ -105,14 +105,14 @@ FileSettingsStore::FileSettingsStore(std::string path, DevLog& log) : path_(std:
              "; starting with empty settings");
 }
 
-bool FileSettingsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool FileSettingsStore::hasKey(const std::string& key) const { return values_.count(key) > 0; }
 
-std::string FileSettingsStore::GetString(const std::string& key) const {
+std::string FileSettingsStore::getString(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? std::string() : it->second;
 }
 
-void FileSettingsStore::SetString(const std::string& key, const std::string& value) {
+void FileSettingsStore::setString(const std::string& key, const std::string& value) {
     // The value the file already holds: nothing to write (the game saves its choices again each
     // time a menu opens). After a failed write the file is behind, and the next write catches up.
     auto it = values_.find(key);

@@ -29,8 +29,8 @@ public:
         sound->clip = clip;
     }
     void Start() override {
-        int runs = std::atoi(runtime().settings().GetString("DemoRuns").c_str()) + 1;
-        runtime().settings().SetString("DemoRuns", std::to_string(runs));
+        int runs = std::atoi(runtime().settings().getString("DemoRuns").c_str()) + 1;
+        runtime().settings().setString("DemoRuns", std::to_string(runs));
         runtime().log("demo: run " + std::to_string(runs) + " on this data folder");
         startRoutine("Countdown");
     }
@@ -44,8 +44,8 @@ public:
     }
     // The button's handler: a curve through the waypoints at 125 units a second.
     void Launch() {
-        sound->Play();
-        int pick = runtime().random().Range(0, static_cast<int>(waypoints.size()));
+        sound->play();
+        int pick = runtime().random().range(0, static_cast<int>(waypoints.size()));
         runtime().log("demo: launch towards waypoint " + std::to_string(pick));
         TweenRequest r;
         r.target = ball;

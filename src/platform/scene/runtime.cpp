@@ -70,7 +70,7 @@ void Runtime::destroy(SceneObject& object) {
 }
 
 void Runtime::persistAcrossLoads(SceneObject& object) {
-    // Like the platforms we follow, only a whole tree is kept: keep the root.
+    // Only a whole tree persists: a child alone would lose its parent at the next load.
     SceneObject* root = &object;
     while (root->parent()) root = root->parent();
     std::vector<SceneObject*> stack{root};

@@ -79,7 +79,8 @@ public:
     // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
     void recordText(const char* kind, const char* key, std::string_view value);
 
-    // A name that resolves to nothing, and the like: a log line, then the handler (tests fail).
+    // A fault in the game's wiring (a name that resolves to nothing, and the like): a log line,
+    // then onError (tests and soaks fail there).
     void reportError(const std::string& message);
     std::function<void(const std::string&)> onError;
 
@@ -88,6 +89,7 @@ public:
     // Marks the object and its children destroyed: nothing of them runs from now on, they are
     // freed at the end of the frame.
     void destroy(SceneObject& object);
+    // Keeps the object's whole tree (from its root) alive across scene loads.
     void persistAcrossLoads(SceneObject& object);
     // Puts a root object's tree on a drawing layer (see SceneObject::layer).
     void setLayer(SceneObject& root, int layer);

@@ -48,8 +48,8 @@ const char* bannerPositionName(BannerPosition position) {
     return position == BannerPosition::Top ? "top" : "bottom";
 }
 
-void Interstitial::Load(InterstitialType /*type*/) { library_.load(*this); }
-bool Interstitial::Show() { return library_.show(*this); }
+void Interstitial::load(InterstitialType /*type*/) { library_.load(*this); }
+bool Interstitial::show() { return library_.show(*this); }
 
 HouseAds::HouseAds(Runtime& runtime) : runtime_(runtime) {
     auto& overlay = ServiceHost::make<HouseAdsOverlay>(runtime, "HouseAds");
@@ -94,7 +94,7 @@ void HouseAds::notify(Interstitial& ad, double delay, std::function<void(Interst
     });
 }
 
-void HouseAds::ShowSplash() {
+void HouseAds::showSplash() {
     runtime_.recordText("ad", "call", "splash");
     if (splashAsked_ || coversScreen() || !runtime_.services().config().adsEnabled ||
         !picturesPresent(kSplashPictures))
@@ -112,7 +112,7 @@ void HouseAds::dismissSplash() {
     if (splash_) splash_->setActive(false);
 }
 
-std::shared_ptr<Interstitial> HouseAds::CreateInterstitial() { return std::make_shared<Interstitial>(*this); }
+std::shared_ptr<Interstitial> HouseAds::createInterstitial() { return std::make_shared<Interstitial>(*this); }
 
 void HouseAds::load(Interstitial& ad) {
     runtime_.recordText("ad", "call", "load");
@@ -175,7 +175,7 @@ void HouseAds::clickInterstitial() {
     if (url_opener::isWebAddress(address)) runtime_.openUrl(address);
 }
 
-void HouseAds::ShowBanner(BannerPosition position, const std::string& placementTag) {
+void HouseAds::showBanner(BannerPosition position, const std::string& placementTag) {
     runtime_.record("ad",
                     {{"call", "banner"}, {"position", bannerPositionName(position)}, {"tag", placementTag}});
     if (!runtime_.services().config().adsEnabled) return;
@@ -192,7 +192,7 @@ void HouseAds::ShowBanner(BannerPosition position, const std::string& placementT
     banner_->setActive(true);
 }
 
-void HouseAds::BackPressed() {
+void HouseAds::backPressed() {
     runtime_.recordText("ad", "call", "back");
     if (!coversScreen()) return;
     if (!backArmed_) {

@@ -135,7 +135,7 @@ void PushClient::removeTokenReceived(HandlerId id) {
     std::erase_if(tokenHandlers_, [id](const auto& h) { return h.first == id; });
 }
 
-void PushClient::Subscribe(const std::string& topic) {
+void PushClient::subscribe(const std::string& topic) {
     if (!isTopicName(topic)) {
         runtime_.log("push: refused to subscribe to '" + printable(topic) +
                      "': not a topic name (letters, digits and -_.~%)");

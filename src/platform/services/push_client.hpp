@@ -54,7 +54,7 @@ public:
     // first registration ever, and handed to the token handlers in the next frame.
     HandlerId addTokenReceived(TokenHandler handler);
     void removeTokenReceived(HandlerId id);
-    void Subscribe(const std::string& topic);
+    void subscribe(const std::string& topic);
 
     const std::vector<std::string>& topics() const { return topics_; }
     std::size_t messageHandlerCount() const { return messageHandlers_.size(); }

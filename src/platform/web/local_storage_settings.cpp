@@ -29,12 +29,12 @@ LocalStorageSettingsStore::LocalStorageSettingsStore(DevLog& log) : log_(log) {
              "; starting with empty settings");
 }
 
-std::string LocalStorageSettingsStore::GetString(const std::string& key) const {
+std::string LocalStorageSettingsStore::getString(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? std::string() : it->second;
 }
 
-void LocalStorageSettingsStore::SetString(const std::string& key, const std::string& value) {
+void LocalStorageSettingsStore::setString(const std::string& key, const std::string& value) {
     values_[key] = value;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values_) doc[k] = v;

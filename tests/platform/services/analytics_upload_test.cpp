@@ -297,8 +297,8 @@ TEST(AnalyticsUploadSetUp, ARefusedOrMissingAddressKeepsTheEventsInTheLocalFile)
         connectAnalyticsUpload(*s.rt, s.rt->services(), [&] {
             return std::make_unique<HandTransport>(sent, [&] { return s.rt->now(); });
         });
-        s.rt->services().analytics().LogEvent("Launched");
-        s.rt->services().analytics().LogEvent("MainMenu_Appear");
+        s.rt->services().analytics().logEvent("Launched");
+        s.rt->services().analytics().logEvent("MainMenu_Appear");
         EXPECT_EQ(s.rt->services().analytics().uploader() != nullptr, c.uploads);
         EXPECT_EQ(s.rt->find("AnalyticsUpload") != nullptr, c.uploads);
         EXPECT_EQ(s.logs, c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});

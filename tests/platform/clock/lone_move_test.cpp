@@ -85,6 +85,7 @@ std::string sceneFor(const Case& c) {
       {"name": "p10", "id": "p10", "position": [180, 53]},
       {"name": "p11", "id": "p11", "position": [116, -16]},
       {"name": "p12", "id": "p12", "position": [116, 60]},
+      {"name": "p13", "id": "p13", "position": [116, 0]},
       {"name": "Mover", "position": )"
       << c.start << R"(, "trigger": {"size": [10, 10]}, "components": [
         {"type": "Ear", "fields": {"listensTo": "Gate"}},
@@ -154,6 +155,8 @@ TEST(LoneMove, FramesPassedOverGiveTheContactsOfEveryFrame) {
         {"round a corner of the gate", "[34, -16]", R"(["p11", "p12"])", "linear", 900, {a}},
         {"across a post that listens to the mover", "[0, 50]", R"(["p9"])", "easeOutQuad", 90, {post}},
         {"a curve that overshoots (its frames run)", "[0, 0]", R"(["p8"])", "easeOutBack", 125, none},
+        // Just past the gate: each swing back of the curve touches it again.
+        {"a curve that swings back into a gate", "[0, 0]", R"(["p13"])", "easeOutElastic", 125, {a, a, a}},
         {"the default curve by an unknown name", "[0, 0]", R"(["p1", "p4"])", "elastic", 125, {a, b}},
     };
     for (const Case& c : cases) {

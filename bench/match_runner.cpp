@@ -126,7 +126,7 @@ struct BenchData {
     // One long wait, as a tester's script would have it, ended in the frame in which the panel
     // reports the winners.
     session.afterFrame = [&watcher](Runtime& rt) {
-        if (watcher.sawWinner) rt.Quit();
+        if (watcher.sawWinner) rt.quit();
     };
     session.wait(limitSeconds);
     r.finished = watcher.sawWinner;

@@ -40,7 +40,7 @@ MatchOutcome playCheckedMatch(const std::string& assetDir, const std::string& da
         MemorySaveSlot kept;  // outlives the session that writes it
         HeadlessSession session(o, gameHooks(), out);
         session.runtime().devLog().toStderr = false;
-        session.runtime().onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
+        session.runtime().onError = [&](const std::string& m) { r.failure = "reported runtime error: " + m; };
         session.afterFrame = [&](Runtime& rt) { checks.afterFrame(rt); };
         auto slot = std::make_unique<CheckedSaveSlot>(kept);
         CheckedSaveSlot& saves = *slot;

@@ -39,7 +39,7 @@ void MatchChecks::onLine(std::string_view line) {
     } else if (has(line, "\"kind\":\"event\"") && has(line, "\"name\":\"Winner\"")) {
         ++winnerEvents_;
     } else if (has(line, "\"kind\":\"log\",\"text\":\"error: ")) {
-        fail("loud runtime error: " + std::string(line));
+        fail("reported runtime error: " + std::string(line));
     }
 }
 

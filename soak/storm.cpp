@@ -75,7 +75,7 @@ StormOutcome runStorm(const std::string& assetDir, const std::string& dataDir, c
         auto slot = std::make_unique<CheckedSaveSlot>(kept);
         CheckedSaveSlot& saves = *slot;
         rt.setSavedMatch(std::move(slot));
-        rt.onLoudError = [&](const std::string& m) { r.failure = "loud runtime error: " + m; };
+        rt.onError = [&](const std::string& m) { r.failure = "reported runtime error: " + m; };
         // A held back key is down in every frame until it is let go.
         double holdUntil = -1;
         session.afterFrame = [&](Runtime& runtime) {

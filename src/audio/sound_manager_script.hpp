@@ -40,5 +40,5 @@ public:
 
 // Starts a cue; a scene without a bank stays silent instead of failing.
 inline void playCue(AudioSource* source) {
-    if (source) source->Play();
+    if (source) source->play();
 }

@@ -25,7 +25,7 @@ void SoundToggleButton::Start() { showState(); }
 void SoundToggleButton::SoundToggle() {
     Runtime& rt = runtime();
     rt.soundOn = !rt.soundOn;
-    rt.settings().SetString(kSoundKey, rt.soundOn ? "on" : "off");
+    rt.settings().setString(kSoundKey, rt.soundOn ? "on" : "off");
     showState();
     // Heard only when the press turned sound on, as a player expects.
     playCue(SoundCues::of(runtime()).buttonAudioSource);
@@ -40,5 +40,5 @@ void SoundToggleButton::showState() {
 void applyRememberedSound(Runtime& runtime) {
     SettingsStore& store = runtime.settings();
     // Anything but "off" is sound on: a damaged value never leaves a player without sound.
-    runtime.soundOn = !(store.HasKey(kSoundKey) && store.GetString(kSoundKey) == "off");
+    runtime.soundOn = !(store.hasKey(kSoundKey) && store.getString(kSoundKey) == "off");
 }

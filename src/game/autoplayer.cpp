@@ -63,7 +63,7 @@ void GameAutoplayer::act(Runtime& runtime, GameScript& board, const Want& want) 
     std::vector<const PawnEntry*> live;
     for (const PawnEntry& p : board.pawns)
         if (board.tapTargetLive(p)) live.push_back(&p);
-    const PawnEntry* chosen = live[runtime.random().Range(0, static_cast<int>(live.size()))];
+    const PawnEntry* chosen = live[runtime.random().range(0, static_cast<int>(live.size()))];
     runtime.tapByName(chosen->pawnName);
 }
 

@@ -138,7 +138,7 @@ bool mayMoveOnPath(int s, int c, int d) { return s >= 1 && s < c && c - s >= d; 
 int chooseComputerPawn(int d, const std::array<bool, 4>& inBase, const std::vector<int>& candidates,
                        int aiLevel, RandomSource& random) {
     auto pick = [&random](const std::vector<int>& from) {
-        return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
+        return from[static_cast<std::size_t>(random.range(0, static_cast<int>(from.size())))];
     };
     if (d != 6) return pick(candidates);
     std::vector<int> base, onPath;
@@ -148,7 +148,7 @@ int chooseComputerPawn(int d, const std::array<bool, 4>& inBase, const std::vect
         else if (std::find(candidates.begin(), candidates.end(), i) != candidates.end())
             onPath.push_back(i);
     }
-    if (!base.empty() && random.Range(0, 10 - aiLevel + 1) == 0) return pick(base);
+    if (!base.empty() && random.range(0, 10 - aiLevel + 1) == 0) return pick(base);
     return pick(onPath.empty() ? candidates : onPath);
 }
 

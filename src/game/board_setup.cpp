@@ -85,7 +85,7 @@ void GameScript::Start() {
     // match, and the save of an earlier one goes.
     std::optional<SavedMatch> resume = std::exchange(MatchToResume::of(runtime()).pending, std::nullopt);
     if (resume && resume->pathLengths != pathLengths()) {
-        runtime().Log("saved match: not resumed, its paths do not fit this board");
+        runtime().log("saved match: not resumed, its paths do not fit this board");
         resume.reset();
     }
     if (!resume) {
@@ -94,9 +94,9 @@ void GameScript::Start() {
                          {{"Players", MatchSettings::of(runtime()).howManyPlayers}});
     }
 
-    RollImageObjectRef->SetActive(true);
+    RollImageObjectRef->setActive(true);
     RollImageObjectRef->image->sprite = RollImageRollRef;
-    DiceImageObjRef->SetActive(false);
+    DiceImageObjRef->setActive(false);
 
     // The tokens stand in their bases as the scene is built, shown or not. Each token keeps its
     // pawn's current square in this board's table.
@@ -105,21 +105,21 @@ void GameScript::Start() {
         if (auto* token = p.token->getComponent<PawnTokenScript>()) token->square = &p.square;
     }
     for (PawnEntry& p : pawns) {
-        p.border->SetActive(false);
+        p.border->setActive(false);
         setTapTarget(p, false);
     }
-    for (SideEntry& s : sides) s.screen->SetActive(false);
+    for (SideEntry& s : sides) s.screen->setActive(false);
 
-    for (SideEntry& s : sides) s.diceRef->SetActive(s.side == Side::Red);
+    for (SideEntry& s : sides) s.diceRef->setActive(s.side == Side::Red);
     setColliders();
 
     const int players = MatchSettings::of(runtime()).howManyPlayers;
     if (players < 2 || players > 4) return;
     playerTurn = Side::Red;
-    for (Side side : sidesInPlay(players)) sideOf(side).diceRef->SetActive(true);
-    for (SideEntry& s : sides) s.frame->SetActive(s.side == Side::Red);
+    for (Side side : sidesInPlay(players)) sideOf(side).diceRef->setActive(true);
+    for (SideEntry& s : sides) s.frame->setActive(s.side == Side::Red);
     for (PawnEntry& p : pawns)
-        if (!isInPlay(p.side, players)) p.token->SetActive(false);
+        if (!isInPlay(p.side, players)) p.token->setActive(false);
     if (players == 4) diceRoll->setPosition(sideOf(Side::Red).diceRollPos->position());
     if (resume) resumeMatch(*resume);
 }

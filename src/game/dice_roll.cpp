@@ -8,9 +8,9 @@
 void GameScript::DiceRoll() {
     playCue(SoundCues::of(runtime()).diceAudioSource);
     DiceRollButton->interactable = false;
-    selectDiceNumAnimation = randomNo->Next(1, 7);
+    selectDiceNumAnimation = randomNo->next(1, 7);
     if (selectDiceNumAnimation >= 1 && selectDiceNumAnimation <= 6) ++rolled[selectDiceNumAnimation - 1];
-    RollImageObjectRef->SetActive(false);
+    RollImageObjectRef->setActive(false);
     startRoutine(diceAnimation(0.08f, selectDiceNumAnimation - 1));
     startRoutine(PlayersNotInitialized());
 }
@@ -27,7 +27,7 @@ Routine GameScript::diceAnimation(float delay, int imageNum) {
         if (k < list.size()) diceImageRef->sprite = list[k];
     };
     show(diceAnimImagesRefList, 0);
-    DiceImageObjRef->SetActive(true);
+    DiceImageObjRef->setActive(true);
     co_await Wait(delay);
     for (std::size_t k = 1; k < 8; ++k) {
         show(diceAnimImagesRefList, k);

@@ -24,14 +24,14 @@ Routine GameScript::PlayersNotInitialized() {
 
     for (int i = 0; i < 4; ++i) {
         const bool may = mayMoveOnPath(own[i].steps, c, d);
-        own[i].border->SetActive(may);
+        own[i].border->setActive(may);
         own[i].button->interactable = may;
         setTapTarget(own[i], false);
     }
     if (d == 6) {
         for (int i = 0; i < 4; ++i) {
             if (own[i].steps != 0) continue;
-            own[i].border->SetActive(true);
+            own[i].border->setActive(true);
             own[i].button->interactable = true;
         }
     }

@@ -15,21 +15,21 @@ Routine GameScript::GameCompletedRoutine() {
     if (WinnerManager* winners = gameCompletedScreen->getComponent<WinnerManager>())
         winners->setWinners(winnersList);
     endFastForward();
-    gameCompletedScreen->SetActive(true);
+    gameCompletedScreen->setActive(true);
 }
 
 void GameScript::yesGameCompleted() {
     showInterstitialIfAdsManager(runtime());
     playCue(SoundCues::of(runtime()).buttonAudioSource);
     reportBoardEvent(runtime(), "Replay_InGame_Action", {{"Action", std::string("Yes")}});
-    runtime().LoadScene("Ludo");
+    runtime().loadScene("Ludo");
 }
 
 void GameScript::noGameCompleted() {
     showInterstitialIfAdsManager(runtime());
     playCue(SoundCues::of(runtime()).buttonAudioSource);
     reportBoardEvent(runtime(), "Replay_InGame_Action", {{"Action", std::string("No")}});
-    runtime().LoadScene("Main Menu");
+    runtime().loadScene("Main Menu");
 }
 
 // The board scene ends (or the game does): the match's analytics events are sent at once, and
@@ -49,7 +49,7 @@ void GameScript::Update() {
 
 void GameScript::ExitMethod() {
     playCue(SoundCues::of(runtime()).buttonAudioSource);
-    confirmScreen->SetActive(true);
+    confirmScreen->setActive(true);
     exitOpen = true;
     showInterstitialIfAdsManager(runtime());
 }
@@ -59,12 +59,12 @@ void GameScript::yesMethod() {
     reportBoardEvent(runtime(), "Exit_From_InGame_Action", {{"Action", std::string("Yes")}});
     // The confirmation says the game will be lost: it is, and nothing is offered to continue.
     discardMatch(runtime());
-    runtime().LoadScene("Main Menu");
+    runtime().loadScene("Main Menu");
 }
 
 void GameScript::noMethod() {
     playCue(SoundCues::of(runtime()).buttonAudioSource);
-    confirmScreen->SetActive(false);
+    confirmScreen->setActive(false);
     exitOpen = false;
     reportBoardEvent(runtime(), "Exit_From_InGame_Action", {{"Action", std::string("No")}});
 }

@@ -24,11 +24,11 @@ void GameScript::FastForward() {
 // button shows once red is home and the match goes on.
 void GameScript::offerFastForward() {
     if (!MatchSettings::of(runtime()).isAIActive || fastForwardButton->activeSelf()) return;
-    if (sideOf(Side::Red).totalInHouse > 3 && playerTurn) fastForwardButton->SetActive(true);
+    if (sideOf(Side::Red).totalInHouse > 3 && playerTurn) fastForwardButton->setActive(true);
 }
 
 void GameScript::endFastForward() {
     runtime().display().timeScale = 1;
     fastForwardButton->image->sprite = fastForwardSprite;
-    fastForwardButton->SetActive(false);
+    fastForwardButton->setActive(false);
 }

@@ -166,7 +166,7 @@ public:
     bool tapTargetLive(const PawnEntry& pawn) const;
 
 private:
-    // The last save, as a record and as its text: their room is reused by the next.
+    // The last save, as a record and as its text: their capacity is reused by the next.
     SavedMatch saved_;
     std::string saveText_;
     // Whether this board resumed a saved match: only then may a token be resting where the save

@@ -13,8 +13,8 @@ void GameScript::InitializeDice() {
 
 void GameScript::InitializeDiceDelay() {
     DiceRollButton->interactable = true;
-    RollImageObjectRef->SetActive(true);
-    DiceImageObjRef->SetActive(false);
+    RollImageObjectRef->setActive(true);
+    DiceImageObjRef->setActive(false);
 
     winDetection();
     captureStep();
@@ -27,7 +27,7 @@ void GameScript::InitializeDiceDelay() {
     const std::optional<Side> turn = playerTurn;
     if (turn && isInPlay(*turn, players)) {
         diceRoll->setPosition(sideOf(*turn).diceRollPos->position());
-        for (SideEntry& s : sides) s.frame->SetActive(s.side == *turn);
+        for (SideEntry& s : sides) s.frame->setActive(s.side == *turn);
     }
     for (Side side : sidesInPlay(players)) clearSideSelection(side);
 
@@ -52,7 +52,7 @@ void GameScript::setDiceInteractableStatus() {
 void GameScript::clearSideSelection(Side side) {
     for (PawnEntry& p : pawnsOf(side)) p.button->interactable = false;
     for (PawnEntry& p : pawnsOf(side)) {
-        p.border->SetActive(false);
+        p.border->setActive(false);
         setTapTarget(p, false);
     }
 }

@@ -65,7 +65,7 @@ void GameScript::resumeMatch(const SavedMatch& m) {
     }
     for (SideEntry& s : sides) {
         s.totalInHouse = m.inHouse[static_cast<int>(s.side)];
-        s.screen->SetActive(m.finishedShown[static_cast<int>(s.side)]);
+        s.screen->setActive(m.finishedShown[static_cast<int>(s.side)]);
     }
     // The save's texts were checked when it was read: a side in play, a side or "none", a pawn
     // name or "none".
@@ -90,12 +90,12 @@ void GameScript::resumeMatch(const SavedMatch& m) {
     DiceRollButton->interactable = false;
     const Side turn = *playerTurn;
     diceRoll->setPosition(sideOf(turn).diceRollPos->position());
-    for (SideEntry& s : sides) s.frame->SetActive(s.side == turn);
+    for (SideEntry& s : sides) s.frame->setActive(s.side == turn);
     // The die shows the last roll until the hand-over offers the next.
     if (m.dice >= 1 && static_cast<std::size_t>(m.dice) <= DiceImagesList.size()) {
-        RollImageObjectRef->SetActive(false);
+        RollImageObjectRef->setActive(false);
         diceImageRef->sprite = DiceImagesList[static_cast<std::size_t>(m.dice - 1)];
-        DiceImageObjRef->SetActive(true);
+        DiceImageObjRef->setActive(true);
     }
     startRoutine(resumeAtHandOver(m.squares));
 }

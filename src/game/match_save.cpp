@@ -428,7 +428,7 @@ std::optional<SavedMatch> offeredMatch(Runtime& runtime) {
     std::string why = "the board's paths cannot be read";
     if (paths && decodeMatch(*text, *paths, match, why)) return match;
     const std::string aside = slot.setAside();
-    runtime.Log("saved match: not offered, " + why + "; " +
+    runtime.log("saved match: not offered, " + why + "; " +
                 (aside.empty() ? std::string("removed") : "set aside as " + aside));
     return std::nullopt;
 }
@@ -441,7 +441,7 @@ void keepMatch(Runtime& runtime, const SavedMatch& match, std::string& text) {
         reported = false;
     } else if (!reported) {
         reported = true;
-        runtime.Log("saved match: could not save (" + error + "); the last save stays");
+        runtime.log("saved match: could not save (" + error + "); the last save stays");
     }
 }
 

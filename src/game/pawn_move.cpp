@@ -16,7 +16,7 @@ constexpr float kPawnSpeed = 125;  // scene units per second
 
 void GameScript::movePawn(int index) {
     if (index < 0 || index >= static_cast<int>(pawns.size())) {
-        runtime().loudError("no pawn " + std::to_string(index));
+        runtime().reportError("no pawn " + std::to_string(index));
         return;
     }
     PawnEntry& pawn = pawns[static_cast<std::size_t>(index)];
@@ -44,7 +44,7 @@ void GameScript::movePawn(int index) {
 
     playCue(SoundCues::of(runtime()).playerAudioSource);
     for (PawnEntry& mate : mates) {
-        mate.border->SetActive(false);
+        mate.border->setActive(false);
         setTapTarget(mate, false);
     }
     for (PawnEntry& mate : mates) mate.button->interactable = false;
@@ -77,11 +77,11 @@ void GameScript::movePawn(int index) {
         playerTurn = pawn.side;
         requestMotion(pawn, std::move(points));
         side.totalInHouse += 1;
-        runtime().Log("Cool !!");
+        runtime().log("Cool !!");
         pawn.button->enabled = false;
     } else {
         // Blocked: the roll overshoots the home square (or it is not this side's turn).
-        runtime().Log("You need " + std::to_string(n - s) + " to enter into the house.");
+        runtime().log("You need " + std::to_string(n - s) + " to enter into the house.");
         int matesSteps = 0;
         for (const PawnEntry& mate : mates)
             if (&mate != &pawn) matesSteps += mate.steps;
@@ -99,7 +99,8 @@ void GameScript::requestMotion(const PawnEntry& pawn, std::vector<Vec3> points) 
     request.points = std::move(points);
     request.speed = kPawnSpeed;
     request.duration = 2.0;
-    request.easing = "elastic";  // no such easing: the facility's default, ease-out exponential
+    // No curve has that bare name: the facility's default, ease-out exponential, is what moves.
+    request.easing = easingByName("elastic");
     request.onCompleteTarget = &gameObject();
     request.onComplete = "InitializeDice";
     runtime().tweens().start(request, runtime().now());

@@ -9,7 +9,7 @@ void PawnTokenScript::Start() {
     if (square) *square = "none";
 }
 
-bool PawnTokenScript::hearsContactWith(const SceneObject& other) const {
+bool PawnTokenScript::listensTo(const SceneObject& other) const {
     return other.tag == "blocks" && other.name == "Safe House";
 }
 
@@ -27,7 +27,7 @@ const OperationTable& PawnTokenScript::operations() const {
 void PawnTokenScript::movePawnaLittle() {
     Vec3 p = gameObject().localPosition();
     XPosAdjustVal = p.x;
-    const int r = runtime().random().Range(-10, 10);
+    const int r = runtime().random().range(-10, 10);
     gameObject().setLocalPosition({p.x + static_cast<float>(r), p.y, p.z});
 }
 

@@ -16,7 +16,7 @@ public:
     void OnTriggerEnter2D(SceneObject& other) override;
     // Only the safe houses: a box tagged "blocks" named "Safe House" (names and tags of board
     // squares never change).
-    bool hearsContactWith(const SceneObject& other) const override;
+    bool listensTo(const SceneObject& other) const override;
     const OperationTable& operations() const override;
 
     // Its pawn's index in pawn order (see pawnSlots()).

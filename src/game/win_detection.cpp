@@ -31,7 +31,7 @@ void GameScript::winDetection() {
         // Each finished side ends the match by itself, with its cue whether or not shown.
         for (Side side : outcome.record) {
             playCue(SoundCues::of(runtime()).winAudioSource);
-            sideOf(side).screen->SetActive(true);
+            sideOf(side).screen->setActive(true);
             addToWinners(side);
             startRoutine("GameCompletedRoutine");
             playerTurn.reset();
@@ -41,10 +41,10 @@ void GameScript::winDetection() {
     }
     for (Side side : outcome.record)
         if (!sideOf(side).screen->activeSelf()) playCue(SoundCues::of(runtime()).winAudioSource);
-    for (Side side : outcome.record) sideOf(side).screen->SetActive(true);
+    for (Side side : outcome.record) sideOf(side).screen->setActive(true);
     for (Side side : outcome.record) addToWinners(side);
     if (outcome.matchEnds) startRoutine("GameCompletedRoutine");
-    if (!outcome.logLine.empty()) runtime().Log(outcome.logLine);
+    if (!outcome.logLine.empty()) runtime().log(outcome.logLine);
     if (outcome.matchEnds) {
         playerTurn.reset();
         // A finished match is not offered to continue.

@@ -36,7 +36,7 @@ void WinnerManager::showSidesInPlay() {
     for (const auto& [side, entry] : entries) {
         // A number of players the board does not know shows every side.
         const bool inPlay = players < 2 || players > 4 || isInPlay(side, players);
-        if (entry) entry->SetActive(inPlay);
+        if (entry) entry->setActive(inPlay);
         if (entry && inPlay) shown.push_back(entry);
     }
     // The entries shown close up, centred on the four rows.

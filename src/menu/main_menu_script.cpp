@@ -77,10 +77,10 @@ void MainMenuScript::Start() {
     report("MainMenu_Appear");
     getorSetAILevel(true);
     memory.OnLaunch = false;
-    quitObjRef->SetActive(true);
-    backObjRef->SetActive(false);
+    quitObjRef->setActive(true);
+    backObjRef->setActive(false);
     offered_ = offeredMatch(runtime());
-    continueMatchObjRef->SetActive(offered_.has_value());
+    continueMatchObjRef->setActive(offered_.has_value());
 }
 
 void MainMenuScript::Update() {
@@ -108,7 +108,7 @@ void MainMenuScript::writeState(nlohmann::ordered_json& state) const {
 
 void MainMenuScript::getorSetAILevel(bool fromStart) {
     SettingsStore& store = runtime().settings();
-    const std::string name = store.HasKey(kLevelKey) ? store.GetString(kLevelKey) : "easy";
+    const std::string name = store.hasKey(kLevelKey) ? store.getString(kLevelKey) : "easy";
     if (!fromStart) return;
     settingSavedAIVal = true;
     // Exact, case-sensitive names: anything else selects nothing and keeps AILevel as it is.
@@ -121,15 +121,15 @@ void MainMenuScript::getorSetAILevel(bool fromStart) {
 }
 
 void MainMenuScript::saveAIlevel(const std::string& level) {
-    runtime().settings().SetString(kLevelKey, level);
+    runtime().settings().setString(kLevelKey, level);
 }
 
 void MainMenuScript::vsFriendsSelect() {
     playCue(SoundCues::of(runtime()).buttonAudioSource);
     showScreen(friendsPlayerSelectionContainer);
     vsFriendsvsAISelected = true;
-    quitObjRef->SetActive(false);
-    backObjRef->SetActive(true);
+    quitObjRef->setActive(false);
+    backObjRef->setActive(true);
     report("MainMenu_Action_FS", {{"Action", "FriendsSelected"}});
 }
 
@@ -137,8 +137,8 @@ void MainMenuScript::vsAISelect() {
     playCue(SoundCues::of(runtime()).buttonAudioSource);
     showScreen(aiPlayerSelectionContainer);
     vsFriendsvsAISelected = true;
-    quitObjRef->SetActive(false);
-    backObjRef->SetActive(true);
+    quitObjRef->setActive(false);
+    backObjRef->setActive(true);
     report("MainMenu_Action_AI", {{"Action", "AISelected"}});
 }
 
@@ -146,15 +146,15 @@ void MainMenuScript::BackButtonHit() {
     playCue(SoundCues::of(runtime()).buttonAudioSource);
     showScreen(gameSelectionCotainer);
     vsFriendsvsAISelected = false;
-    quitObjRef->SetActive(true);
-    backObjRef->SetActive(false);
+    quitObjRef->setActive(true);
+    backObjRef->setActive(false);
     report("BackButtonHit");
 }
 
 void MainMenuScript::quit() {
     report("Game_Quit");
     playCue(SoundCues::of(runtime()).buttonAudioSource);
-    runtime().Quit();
+    runtime().quit();
 }
 
 void MainMenuScript::two_player() { startMatch(2, false, "Player_Selection_2"); }
@@ -178,7 +178,7 @@ void MainMenuScript::ContinueMatch() {
     report("MainMenu_Action_Continue", {{"Players", match.howManyPlayers}, {"isAIActive", match.isAIActive}});
     MatchToResume::of(runtime()).pending = std::move(offered_);
     offered_.reset();
-    runtime().LoadScene(kBoardScene);
+    runtime().loadScene(kBoardScene);
 }
 
 void MainMenuScript::startMatch(int players, bool againstComputer, const char* event) {
@@ -189,7 +189,7 @@ void MainMenuScript::startMatch(int players, bool againstComputer, const char* e
     settings().howManyPlayers = players;
     settings().isAIActive = againstComputer;
     report(event, {{"Players", players}, {"isAIActive", againstComputer}});
-    runtime().LoadScene(kBoardScene);
+    runtime().loadScene(kBoardScene);
 }
 
 void MainMenuScript::selectLevel(const LevelSlot& level) {
@@ -204,7 +204,7 @@ void MainMenuScript::selectLevel(const LevelSlot& level) {
 void MainMenuScript::showScreen(SceneObject* screen) {
     for (SceneObject* s :
          {gameSelectionCotainer, friendsPlayerSelectionContainer, aiPlayerSelectionContainer})
-        s->SetActive(s == screen);
+        s->setActive(s == screen);
 }
 
 void MainMenuScript::report(const std::string& event, const AnalyticsParams& parameters) {

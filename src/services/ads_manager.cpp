@@ -28,17 +28,17 @@ void AdsManager::bind(Binder& b) {
 void AdsManager::Awake() {
     AdsManager*& kept = runtime().services().session<KeptAdsManager>().manager;
     if (kept && kept != this) {
-        runtime().Destroy(gameObject());
+        runtime().destroy(gameObject());
         return;
     }
     kept = this;
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().persistAcrossLoads(gameObject());
     if (bannerPosText_ == "bottom")
         bannerPos = BannerPosition::Bottom;
     else if (bannerPosText_ != "top")
-        runtime().loudError("AdsManager: bannerPos must be \"top\" or \"bottom\"");
+        runtime().reportError("AdsManager: bannerPos must be \"top\" or \"bottom\"");
     if (adTypeValue_ < 0 || adTypeValue_ > 2)
-        runtime().loudError("AdsManager: adType must be 0, 1 or 2");
+        runtime().reportError("AdsManager: adType must be 0, 1 or 2");
     else
         adType = static_cast<InterstitialType>(adTypeValue_);
 }
@@ -53,20 +53,20 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::Start() {
     // Only the kept manager gets here, once per session: the copy was destroyed at wake-up.
-    runtime().services().ads().ShowSplash();
+    runtime().services().ads().showSplash();
     report("AdSplash");
     LoadAd();
 }
 
 void AdsManager::LoadAd() {
-    ad = runtime().services().ads().CreateInterstitial();
+    ad = runtime().services().ads().createInterstitial();
     ad->onLoaded = [this] { adLoadedHandler(); };
     ad->onLoadFailed = [this](const std::string& message) { adFailedToLoad(message); };
     ad->onShown = [this] { adShown(); };
     ad->onClosed = [this] { adClosed(); };
     ad->onClicked = [this] { adClicked(); };
     ad->onVideoCompleted = [this] { rewardedVideoCompleted(); };
-    ad->Load(adType);
+    ad->load(adType);
 }
 
 void AdsManager::adLoadedHandler() {
@@ -97,17 +97,17 @@ void AdsManager::showAd() {
     report("AdShowCalled");
     // Right after a close the flag is still set while the fresh one loads; the library then
     // refuses the show, and that is fine.
-    if (adLoaded) ad->Show();
+    if (adLoaded) ad->show();
 }
 
 void AdsManager::showBanner() {
-    runtime().services().ads().ShowBanner(bannerPos, kBannerTag);
+    runtime().services().ads().showBanner(bannerPos, kBannerTag);
     report("AdBanner");
 }
 
 void AdsManager::Update() {
     if (!runtime().backKeyReleased()) return;
-    runtime().services().ads().BackPressed();
+    runtime().services().ads().backPressed();
     report("AdBackPress");
 }
 

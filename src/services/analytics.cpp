@@ -20,11 +20,11 @@ Analytics* Analytics::Instance(Runtime& runtime) {
 void Analytics::Awake() {
     Analytics*& kept = runtime().services().session<KeptAnalytics>().wrapper;
     if (kept && kept != this) {
-        runtime().Destroy(gameObject());
+        runtime().destroy(gameObject());
         return;
     }
     kept = this;
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().persistAcrossLoads(gameObject());
 }
 
 void Analytics::OnDestroy() {
@@ -37,11 +37,11 @@ void Analytics::InitializeAnalytics() { InitializeFireBaseAnalytics(); }
 
 void Analytics::InitializeFireBaseAnalytics() {
     AnalyticsClient& client = runtime().services().analytics();
-    runtime().Log("Enabling data collection.");
-    client.SetAnalyticsCollectionEnabled(true);
-    runtime().Log("Set user properties.");
-    client.SetUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
-    client.SetUserId(runtime().services().deviceUniqueIdentifier());
+    runtime().log("Enabling data collection.");
+    client.setAnalyticsCollectionEnabled(true);
+    runtime().log("Set user properties.");
+    client.setUserProperty(AnalyticsClient::kUserPropertySignUpMethod, "Google");
+    client.setUserId(runtime().services().deviceUniqueIdentifier());
     firebaseInitialized = true;
 }
 
@@ -53,14 +53,14 @@ void Analytics::LogAnalytics(const std::string& eventMane, const AnalyticsParams
 void Analytics::logFireBaseEvent(const std::string& eventName, const AnalyticsParams& parameters) {
     AnalyticsClient& client = runtime().services().analytics();
     if (parameters.empty()) {
-        client.LogEvent(eventName);
+        client.logEvent(eventName);
         return;
     }
     std::vector<AnalyticsParameter> list;
     for (const auto& [name, value] : parameters)
         if (std::optional<std::string> text = analyticsText(value)) list.push_back({name, *text});
     // Sent through the with-parameters call even when every entry was skipped.
-    client.LogEvent(eventName, list);
+    client.logEvent(eventName, list);
 }
 
 void Analytics::SendQueuedEvents() { runtime().services().analytics().dispatchNow(); }

@@ -10,8 +10,8 @@ void GlobalNotificationHandler::InitializeFirebase() {
     messageHandler_ = client.addMessageReceived([this](const PushMessage& e) { OnMessageReceived(e); });
     tokenHandler_ = client.addTokenReceived([this](const std::string& t) { OnTokenReceived(t); });
     registered_ = true;
-    client.Subscribe(topic);
-    runtime().Log("Firebase Messaging Initialized");
+    client.subscribe(topic);
+    runtime().log("Firebase Messaging Initialized");
 }
 
 void GlobalNotificationHandler::OnDestroy() {
@@ -24,20 +24,20 @@ void GlobalNotificationHandler::OnDestroy() {
 
 void GlobalNotificationHandler::OnMessageReceived(const PushMessage& e) {
     Runtime& rt = runtime();
-    rt.Log("Received a new message");
+    rt.log("Received a new message");
     if (e.notification) {
-        rt.Log("title: " + e.notification->title);
-        rt.Log("body: " + e.notification->body);
+        rt.log("title: " + e.notification->title);
+        rt.log("body: " + e.notification->body);
         if (e.notification->androidChannelId)
-            rt.Log("android channel_id: " + *e.notification->androidChannelId);
+            rt.log("android channel_id: " + *e.notification->androidChannelId);
     }
-    if (!e.from.empty()) rt.Log("from: " + e.from);
-    if (e.link) rt.Log("link: " + *e.link);
+    if (!e.from.empty()) rt.log("from: " + e.from);
+    if (e.link) rt.log("link: " + *e.link);
     if (e.data.empty()) return;
-    rt.Log("data:");
+    rt.log("data:");
     AnalyticsParams parameters;
     for (const auto& [key, value] : e.data) {
-        rt.Log("  " + key + ": " + value);
+        rt.log("  " + key + ": " + value);
         parameters.set(key, value);
     }
     Analytics* analytics = Analytics::Instance(rt);
@@ -45,5 +45,5 @@ void GlobalNotificationHandler::OnMessageReceived(const PushMessage& e) {
 }
 
 void GlobalNotificationHandler::OnTokenReceived(const std::string& /*token*/) {
-    runtime().Log("Received Registration Token");
+    runtime().log("Received Registration Token");
 }

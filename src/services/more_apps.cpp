@@ -12,11 +12,11 @@ void MoreApps::MorePlaystoreApps() {
     std::string address = storePageAddress(config);
     // The address leaves the game for the desktop's opener: only a web page may go.
     if (!url_opener::isWebAddress(address)) {
-        runtime().Log("MoreApps: the store address \"" + config.storeWebAddress +
+        runtime().log("MoreApps: the store address \"" + config.storeWebAddress +
                       "\" is not an http or https address; nothing opened");
         return;
     }
-    runtime().OpenURL(address);
+    runtime().openUrl(address);
 }
 
 const OperationTable& MoreApps::operations() const {

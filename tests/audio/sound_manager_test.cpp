@@ -56,7 +56,7 @@ TEST_F(SoundBank, ACueStartsAgainOnItsOneSource) {
 
 TEST_F(SoundBank, ReferencesEmptyWhenTheBankIsGone) {
     test::Session s;
-    s.runtime().Destroy(*s.runtime().find("SoundBank"));
+    s.runtime().destroy(*s.runtime().find("SoundBank"));
     s.wait(0.1);
     const SoundCues& cues = SoundCues::of(s.runtime());
     for (AudioSource* SoundCues::*source : kPublished) EXPECT_EQ(cues.*source, nullptr);

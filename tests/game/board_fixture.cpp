@@ -19,7 +19,7 @@ BoardMatch::BoardMatch(MatchSetup setup) : fps_(setup.fps) {
         // as the menu would, then open the board afresh with them.
         MatchSettings::of(runtime()).howManyPlayers = setup.players;
         MatchSettings::of(runtime()).isAIActive = setup.computer;
-        runtime().LoadScene("Ludo");
+        runtime().loadScene("Ludo");
         wait(frame());
     } else {
         static const char* friends[] = {"", "", "two_player", "three_player", "four_player"};
@@ -84,10 +84,10 @@ std::vector<std::string> BoardMatch::highlighted() {
 
 bool BoardMatch::idle() {
     if (!runtime().tweens().idle()) return false;
-    // Only the scene's own: the services' timers on kept objects (the push client's look into
+    // Only the scene's own: the services' timers on persistent objects (the push client's poll of
     // its inbox, an advertisement's reload) are not the match's.
     for (SceneObject* o : runtime().objects())
-        if (!o->kept && runtime().scheduler().hasPending(o->id())) return false;
+        if (!o->persistent && runtime().scheduler().hasPending(o->id())) return false;
     return true;
 }
 

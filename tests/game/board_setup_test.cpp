@@ -106,7 +106,7 @@ TEST(BoardSetup, CurrentSquaresReadNoneAtEveryStart) {
     BoardMatch m({.players = 2});
     for (PawnEntry& p : m.board().pawns) p.square = "Square 09";
     GameScript* old = &m.board();
-    m.runtime().LoadScene("Ludo");
+    m.runtime().loadScene("Ludo");
     m.wait(m.frame());
     ASSERT_NE(&m.board(), old);
     for (const PawnEntry& p : m.board().pawns) EXPECT_EQ(p.square, "none") << p.pawnName;

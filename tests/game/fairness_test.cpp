@@ -27,7 +27,7 @@ double chiSquare(const std::vector<double>& observed, const std::vector<double>&
 std::vector<int> drawFromBoardDie(std::uint64_t seed) {
     BoardMatch match(MatchSetup{.players = 4, .seed = seed});
     std::vector<int> faces(kDraws);
-    for (int& f : faces) f = match.board().randomNo->Next(1, 7);
+    for (int& f : faces) f = match.board().randomNo->next(1, 7);
     return faces;
 }
 

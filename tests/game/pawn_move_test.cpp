@@ -56,7 +56,7 @@ TEST(PawnMove, InBaseWithoutASixOnlyPlaysTheCueAndClearsTheSide) {
         GameScript& g = m.board();
         prepare(m, Side::Red, d);
         for (int i = 0; i < 4; ++i) {
-            m.border(m.pawn(Side::Red, i)).SetActive(true);
+            m.border(m.pawn(Side::Red, i)).setActive(true);
             m.pawnButton(m.pawn(Side::Red, i)).interactable = true;
         }
         g.movePawn(1);

@@ -107,7 +107,7 @@ TEST(TurnCycle, DieValuesAreUniform) {
     std::array<int, 8> counts{};
     const int rolls = 6000;
     for (int k = 0; k < rolls; ++k) {
-        int v = g.randomNo->Next(1, 7);
+        int v = g.randomNo->next(1, 7);
         ASSERT_GE(v, 1);
         ASSERT_LE(v, 6);
         ++counts[static_cast<std::size_t>(v)];
@@ -137,7 +137,7 @@ TEST(TurnCycle, HandOverClearsSelectionsAndOffersNothingAtNone) {
     BoardMatch m({.players = 4, .computer = true});
     GameScript& g = m.board();
     for (const PawnSlot& p : pawnSlots()) {
-        m.border(p).SetActive(true);
+        m.border(p).setActive(true);
         m.pawnButton(p).interactable = true;
     }
     g.playerTurn = std::nullopt;

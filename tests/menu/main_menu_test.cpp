@@ -309,7 +309,7 @@ TEST_F(MainMenu, ReturningToTheMenuKeepsTheFirstWrapperAndDoesNotLaunchAgain) {
     ASSERT_NE(first, nullptr);
     s->tap("vsAISelect");
     s->tap("AIMediumSelect");
-    s->runtime().LoadScene("Main Menu");
+    s->runtime().loadScene("Main Menu");
     s->wait(0.1);
 
     EXPECT_EQ(Analytics::Instance(s->runtime()), first);

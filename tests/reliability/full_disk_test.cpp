@@ -60,7 +60,7 @@ protected:
         const auto board = s.state();
         EXPECT_EQ(board["scene"], "Ludo");
         EXPECT_GT(s.sounds().size(), 20u) << "the match went on";
-        s.runtime().LoadScene("Main Menu");
+        s.runtime().loadScene("Main Menu");
         s.wait(1);
         EXPECT_EQ(s.state()["levelSelected"], "easy");
         s.tap("vsAISelect");

@@ -58,7 +58,7 @@ private:
     }
     void move() {
         const Vec3 to = gameObject().position().x < 100 ? Vec3{300, 500, 0} : Vec3{20, 300, 0};
-        runtime().tweens().start({&gameObject(), {to}, 0, 0.3, "linear", &gameObject(), "Arrived"},
+        runtime().tweens().start({&gameObject(), {to}, 0, 0.3, Easing::Linear, &gameObject(), "Arrived"},
                                  runtime().now());
     }
     void note(const char* what) { log->ran.emplace_back(runtime().frameCount(), what); }

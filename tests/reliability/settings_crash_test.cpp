@@ -25,7 +25,7 @@ TEST(SettingsCrash, KilledMidWriteLeavesTheOldOrTheNewValue) {
     quiet.toStderr = false;
     {
         FileSettingsStore store(path, quiet);
-        store.SetString("AILevel", "easy");
+        store.setString("AILevel", "easy");
     }
     std::mt19937 rng(12345);
     int kills = 0;
@@ -42,8 +42,8 @@ TEST(SettingsCrash, KilledMidWriteLeavesTheOldOrTheNewValue) {
             const std::string padding(20000, 'x');
             ::write(ready[1], "g", 1);
             for (unsigned i = 0;; ++i) {
-                store.SetString("Padding", padding);
-                store.SetString("AILevel", i % 2 ? "hard" : "medium");
+                store.setString("Padding", padding);
+                store.setString("AILevel", i % 2 ? "hard" : "medium");
             }
         }
         ::close(ready[1]);
@@ -62,7 +62,7 @@ TEST(SettingsCrash, KilledMidWriteLeavesTheOldOrTheNewValue) {
         log.listener = [&](std::string_view l) { lines.emplace_back(l); };
         FileSettingsStore after(path, log);
         ASSERT_TRUE(lines.empty()) << "round " << round << ": " << lines.front();
-        ASSERT_TRUE(kLevels.count(after.GetString("AILevel"))) << "round " << round;
+        ASSERT_TRUE(kLevels.count(after.getString("AILevel"))) << "round " << round;
     }
     EXPECT_EQ(kills, 150);
 }
@@ -90,22 +90,22 @@ TEST_F(SmallDisk, FullDiskKeepsTheRememberedLevel) {
     log.toStderr = false;
     log.listener = [&](std::string_view l) { lines.emplace_back(l); };
     FileSettingsStore store(path, log);
-    store.SetString("AILevel", "hard");
+    store.setString("AILevel", "hard");
     // Fill the disk to the last byte.
     {
         std::ofstream filler(dir.file("filler"), std::ios::binary);
         std::string block(4096, 'f');
         while (filler.write(block.data(), block.size())) {}
     }
-    store.SetString("AILevel", "medium");
-    store.SetString("AILevel", "easy");
+    store.setString("AILevel", "medium");
+    store.setString("AILevel", "easy");
     EXPECT_FALSE(store.saved());
-    EXPECT_EQ(store.GetString("AILevel"), "easy") << "kept for this run";
+    EXPECT_EQ(store.getString("AILevel"), "easy") << "kept for this run";
     EXPECT_EQ(lines.size(), 1u) << "said once";
     FileSettingsStore reread(path, log);
-    EXPECT_EQ(reread.GetString("AILevel"), "hard") << "the last saved value is not lost";
+    EXPECT_EQ(reread.getString("AILevel"), "hard") << "the last saved value is not lost";
     std::remove(dir.file("filler").c_str());
-    store.SetString("AILevel", "easy");
+    store.setString("AILevel", "easy");
     EXPECT_TRUE(store.saved());
 }
 
@@ -117,15 +117,15 @@ TEST_F(SmallDisk, ReadOnlyFolderKeepsTheRememberedLevel) {
     log.listener = [&](std::string_view l) { lines.emplace_back(l); };
     {
         FileSettingsStore store(path, log);
-        store.SetString("AILevel", "medium");
+        store.setString("AILevel", "medium");
     }
     ASSERT_EQ(::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     FileSettingsStore store(path, log);
-    EXPECT_EQ(store.GetString("AILevel"), "medium");
-    store.SetString("AILevel", "hard");
+    EXPECT_EQ(store.getString("AILevel"), "medium");
+    store.setString("AILevel", "hard");
     EXPECT_FALSE(store.saved());
     EXPECT_EQ(lines.size(), 1u);
-    EXPECT_EQ(FileSettingsStore(path, log).GetString("AILevel"), "medium");
+    EXPECT_EQ(FileSettingsStore(path, log).getString("AILevel"), "medium");
 }
 
 }  // namespace

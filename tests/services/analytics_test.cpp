@@ -110,7 +110,7 @@ TEST(Analytics, OneWrapperPerSession) {
     Analytics* first = Analytics::Instance(s->runtime());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject().name, "FirstWrapper");
-    EXPECT_TRUE(first->gameObject().kept);
+    EXPECT_TRUE(first->gameObject().persistent);
     s->wait(0.1);
     EXPECT_EQ(s->runtime().find("SecondWrapper"), nullptr);
     EXPECT_NE(s->runtime().find("FirstWrapper"), nullptr);
@@ -119,7 +119,7 @@ TEST(Analytics, OneWrapperPerSession) {
     EXPECT_NE(Analytics::Instance(other->runtime()), first);
     EXPECT_EQ(&Analytics::Instance(other->runtime())->runtime(), &other->runtime());
     // Nothing points at a wrapper that has gone.
-    s->runtime().Destroy(first->gameObject());
+    s->runtime().destroy(first->gameObject());
     s->wait(0.1);
     EXPECT_EQ(Analytics::Instance(s->runtime()), nullptr);
     EXPECT_NE(Analytics::Instance(other->runtime()), nullptr);

@@ -56,7 +56,7 @@ Outcome play(bool frameByFrame) {
     return r;
 }
 
-TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietLookCostsOneFrame) {
+TEST(PushInHeadlessRun, MessagesArriveOnTheBeatOfFrameByFrameAndAQuietPollCostsOneFrame) {
     const Outcome fast = play(false), slow = play(true);
     EXPECT_EQ(fast.arrivals,
               (std::vector<Arrival>{{1.0, "before the first look"}, {101.0, "between two waits"}}));

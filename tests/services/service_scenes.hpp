@@ -75,7 +75,7 @@ public:
         load(scene);
     }
     void load(const std::string& scene) {
-        s->runtime().LoadScene(scene);
+        s->runtime().loadScene(scene);
         s->wait(1.0 / 60);
     }
     // The `ad` calls of the transcript.

@@ -27,7 +27,7 @@ void startMatch(Session& s, bool computer = false) {
 }
 
 void backToMenu(Session& s) {
-    s.runtime().LoadScene("Main Menu");
+    s.runtime().loadScene("Main Menu");
     s.wait(1.0 / 60);
     EXPECT_EQ(s.runtime().sceneName(), "Main Menu");
 }

@@ -23,8 +23,8 @@ Session::Session(Options o) {
     ho.dataDir = dataDir_;
     session_ = std::make_unique<HeadlessSession>(ho, gameHooks(), out_);
     session_->runtime().devLog().toStderr = false;
-    session_->runtime().onLoudError = [](const std::string& m) {
-        ADD_FAILURE() << "loud runtime error: " << m;
+    session_->runtime().onError = [](const std::string& m) {
+        ADD_FAILURE() << "reported runtime error: " << m;
     };
     std::string error;
     if (!session_->start(error)) ADD_FAILURE() << "first scene refused: " << error;

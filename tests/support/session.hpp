@@ -20,7 +20,7 @@
 namespace test {
 
 // Runs the real game in-process, as `ludo --headless` does, with the assets of the source tree.
-// Loud runtime errors fail the test.
+// Reported runtime errors fail the test.
 class Session {
 public:
     // As for the program; an empty data folder means a fresh temporary one, an empty asset

@@ -170,18 +170,18 @@ TEST_F(Media, EachSourceHasAChannelSoACueRestartsWhileDifferentCuesMix) {
     AudioSource& win = bank.addComponent<AudioSource>();
     win.clip.name = "win";
 
-    dice.Play();
+    dice.play();
     int diceChannel = mixer.channelOf(dice);
     ASSERT_GE(diceChannel, 0);
     EXPECT_EQ(Mix_Playing(-1), 1);
-    dice.Play();  // again while it sounds: the same channel, started over
+    dice.play();  // again while it sounds: the same channel, started over
     EXPECT_EQ(mixer.channelOf(dice), diceChannel);
     EXPECT_EQ(Mix_Playing(-1), 1) << "a cue never overlaps itself";
-    win.Play();
+    win.play();
     EXPECT_NE(mixer.channelOf(win), diceChannel);
     EXPECT_EQ(Mix_Playing(-1), 2) << "different cues mix";
 
-    rt.Destroy(bank);  // the sources go: their sound stops, their channels are free again
+    rt.destroy(bank);  // the sources go: their sound stops, their channels are free again
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_EQ(mixer.channelOf(dice), -1);
 }
@@ -198,7 +198,7 @@ TEST_F(Media, WithoutASoundDeviceTheGamePlaysSilentAndSaysSoOnce) {
     rt.devLog().toStderr = false;
     AudioSource& s = rt.createObject("Bank").addComponent<AudioSource>();
     s.clip.name = "button";
-    for (int i = 0; i < 3; ++i) s.Play();
+    for (int i = 0; i < 3; ++i) s.play();
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("plays silent"), std::string::npos) << log.lines[0];
 }
@@ -343,7 +343,7 @@ TEST_F(Painting, WhatLiesUnderAnOpaquePictureOverTheWholeSceneIsNeitherDecodedNo
     paint();
     EXPECT_EQ(painter->pictures().size(), 4u);
     EXPECT_NE(scenePixel(100, 100), (std::vector<int>{0, 128, 128})) << "the token shows through";
-    rt->find("Splash")->SetActive(false);
+    rt->find("Splash")->setActive(false);
     paint();
     EXPECT_EQ(scenePixel(100, 100), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(scenePixel(300, 300), (std::vector<int>{255, 255, 255}));
@@ -364,7 +364,7 @@ TEST_F(Painting, LabelsAreDrawnAndRenderedAgainOnlyWhenTheirTextChanges) {
     rt->find("Score")->label->text = "WINNERS";
     paint();
     EXPECT_EQ(painter->texts().renders(), made + 1);
-    rt->Destroy(*rt->find("Score"));
+    rt->destroy(*rt->find("Score"));
     rt->runFrame(0.1);
     paint();
     EXPECT_EQ(painter->texts().size(), 0u) << "a label that went away leaves no texture";

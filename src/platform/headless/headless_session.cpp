@@ -33,10 +33,10 @@ void HeadlessSession::logLine(std::string_view line) {
 
 void HeadlessSession::wait(double seconds) {
     if (PushClient* push = session_->services().existingPush()) {
-        // The clock runs far ahead of real time: a look at the push inbox that found nothing
+        // The clock runs far ahead of real time: a poll of the push inbox that found nothing
         // stands for a millisecond, and for no longer than until the next command.
         push->outsideMayHaveChanged();
-        push->trustQuietLooksFor(std::chrono::milliseconds(1));
+        push->trustQuietPollsFor(std::chrono::milliseconds(1));
     }
     scriptTime_ += seconds;
     session_->stepper().runUntil(scriptTime_);
@@ -56,7 +56,7 @@ void HeadlessSession::back() {
 
 void HeadlessSession::state() { runtime().record("state", runtime().stateRecord()); }
 
-void HeadlessSession::quit() { runtime().Quit(); }
+void HeadlessSession::quit() { runtime().quit(); }
 
 void HeadlessSession::run(const ScriptCommand& cmd) {
     if (finished()) return;

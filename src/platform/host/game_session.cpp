@@ -43,7 +43,7 @@ bool GameSession::start(std::string& error) {
 
 bool GameSession::buildFirstScene(std::string& error) {
     if (runtime_->buildScene(options_.scene, built_, error)) return true;
-    runtime_->Log("scene load refused: " + error);
+    runtime_->log("scene load refused: " + error);
     return false;
 }
 

@@ -13,7 +13,7 @@ ReferenceHost::ReferenceHost(SessionOptions options, const GameHooks& hooks)
 ReferenceHost::~ReferenceHost() = default;
 
 void ReferenceHost::openUrl(const std::string& url, DevLog& log) {
-    log.Log("open: not supported here: " + url);
+    log.log("open: not supported here: " + url);
 }
 
 void ReferenceHost::tap(float x, float y) { session_.runtime().pressAt(x, y); }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-void DevLog::Log(std::string_view line) {
+void DevLog::log(std::string_view line) {
     if (toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);

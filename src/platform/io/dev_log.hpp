@@ -7,7 +7,7 @@
 // standard error and to whoever listens (the headless transcript).
 class DevLog {
 public:
-    void Log(std::string_view line);
+    void log(std::string_view line);
     std::function<void(std::string_view)> listener;
     bool toStderr = true;
 };

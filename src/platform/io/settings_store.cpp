@@ -100,19 +100,19 @@ FileSettingsStore::FileSettingsStore(std::string path, DevLog& log) : path_(std:
     std::string aside = path_ + ".corrupt";
     for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n) aside = path_ + ".corrupt-" + std::to_string(n);
     bool moved = ::rename(path_.c_str(), aside.c_str()) == 0;
-    log_.Log("settings: " + path_ + " is " + problem + "; " +
+    log_.log("settings: " + path_ + " is " + problem + "; " +
              (moved ? "moved aside to " + aside : std::string("could not move it aside")) +
              "; starting with empty settings");
 }
 
-bool FileSettingsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+bool FileSettingsStore::hasKey(const std::string& key) const { return values_.count(key) > 0; }
 
-std::string FileSettingsStore::GetString(const std::string& key) const {
+std::string FileSettingsStore::getString(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? std::string() : it->second;
 }
 
-void FileSettingsStore::SetString(const std::string& key, const std::string& value) {
+void FileSettingsStore::setString(const std::string& key, const std::string& value) {
     // The value the file already holds: nothing to write (the game saves its choices again each
     // time a menu opens). After a failed write the file is behind, and the next write catches up.
     auto it = values_.find(key);
@@ -124,7 +124,7 @@ void FileSettingsStore::SetString(const std::string& key, const std::string& val
         reportedFailure_ = false;
     } else if (!reportedFailure_) {
         reportedFailure_ = true;
-        log_.Log("settings: could not save " + path_ + " (" + error +
+        log_.log("settings: could not save " + path_ + " (" + error +
                  "); the setting is kept for this run and saved with the next change");
     }
 }

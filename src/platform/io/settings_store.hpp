@@ -8,20 +8,20 @@ class DevLog;
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    virtual bool HasKey(const std::string& key) const = 0;
-    virtual std::string GetString(const std::string& key) const = 0;
-    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual std::string getString(const std::string& key) const = 0;
+    virtual void setString(const std::string& key, const std::string& value) = 0;
 };
 
 // A store that keeps nothing beyond the run (before a real one is set, and in tests).
 class MemorySettingsStore : public SettingsStore {
 public:
-    bool HasKey(const std::string& key) const override { return values.count(key) > 0; }
-    std::string GetString(const std::string& key) const override {
+    bool hasKey(const std::string& key) const override { return values.count(key) > 0; }
+    std::string getString(const std::string& key) const override {
         auto it = values.find(key);
         return it == values.end() ? std::string() : it->second;
     }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void setString(const std::string& key, const std::string& value) override { values[key] = value; }
     std::map<std::string, std::string> values;
 };
 
@@ -36,9 +36,9 @@ public:
     // by an empty store.
     FileSettingsStore(std::string path, DevLog& log);
 
-    bool HasKey(const std::string& key) const override;
-    std::string GetString(const std::string& key) const override;
-    void SetString(const std::string& key, const std::string& value) override;
+    bool hasKey(const std::string& key) const override;
+    std::string getString(const std::string& key) const override;
+    void setString(const std::string& key, const std::string& value) override;
 
     // Whether the last write reached the disk.
     bool saved() const { return saved_; }

@@ -1,6 +1,8 @@
 #include "platform/motion/easing.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -26,37 +28,46 @@ double easeOutBack(double t) {
     return 1 + c3 * std::pow(t - 1, 3) + c1 * std::pow(t - 1, 2);
 }
 
-struct Easing {
-    std::string_view name;
-    EasingFunction curve;
-    bool forward = true;
-};
-const Easing kEasings[] = {
-    {"linear", linear},
-    {"easeInQuad", easeInQuad},
-    {"easeOutQuad", easeOutQuad},
-    {"easeInOutQuad", easeInOutQuad},
-    {"easeInSine", easeInSine},
-    {"easeOutSine", easeOutSine},
-    {"easeInOutSine", easeInOutSine},
-    {"easeInExpo", easeInExpo},
-    {"easeOutExpo", easeOutExpo},
-    {"easeInOutExpo", easeInOutExpo},
-    {"easeOutElastic", easeOutElastic, false},
-    {"easeOutBack", easeOutBack, false},
-};
-}  // namespace
-
 double easeOutExpo(double t) { return t >= 1 ? 1 : 1 - std::exp2(-10 * t); }
 
-EasingFunction easingByName(std::string_view name) {
-    for (const Easing& e : kEasings)
-        if (e.name == name) return e.curve;
-    return easeOutExpo;
+struct Curve {
+    Easing easing;
+    std::string_view name;
+    double (*shape)(double);
+    bool forward = true;
+};
+// In the enum's order.
+constexpr Curve kCurves[] = {
+    {Easing::Linear, "linear", linear},
+    {Easing::InQuad, "easeInQuad", easeInQuad},
+    {Easing::OutQuad, "easeOutQuad", easeOutQuad},
+    {Easing::InOutQuad, "easeInOutQuad", easeInOutQuad},
+    {Easing::InSine, "easeInSine", easeInSine},
+    {Easing::OutSine, "easeOutSine", easeOutSine},
+    {Easing::InOutSine, "easeInOutSine", easeInOutSine},
+    {Easing::InExpo, "easeInExpo", easeInExpo},
+    {Easing::OutExpo, "easeOutExpo", easeOutExpo},
+    {Easing::InOutExpo, "easeInOutExpo", easeInOutExpo},
+    {Easing::OutElastic, "easeOutElastic", easeOutElastic, false},
+    {Easing::OutBack, "easeOutBack", easeOutBack, false},
+};
+
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < std::size(kCurves); ++i)
+        if (static_cast<std::size_t>(kCurves[i].easing) != i) return false;
+    return true;
+}
+static_assert(inEnumOrder());
+
+const Curve& curveOf(Easing e) { return kCurves[static_cast<int>(e)]; }
+}  // namespace
+
+double ease(Easing curve, double t) { return curveOf(curve).shape(t); }
+
+Easing easingByName(std::string_view name) {
+    for (const Curve& c : kCurves)
+        if (c.name == name) return c.easing;
+    return Easing::OutExpo;
 }
 
-bool easingGoesForward(EasingFunction curve) {
-    for (const Easing& e : kEasings)
-        if (e.curve == curve) return e.forward;
-    return curve == easeOutExpo;
-}
+bool easingGoesForward(Easing curve) { return curveOf(curve).forward; }

@@ -3,13 +3,13 @@
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 
-void AudioSource::Play() {
+void AudioSource::play() {
     // Sound off: nothing starts, and nothing else changes.
     if (runtime().soundOn) runtime().audio().play(*this);
 }
 
 void AudioSource::Start() {
-    if (playOnAwake) Play();
+    if (playOnAwake) play();
 }
 
 void AudioSource::OnDestroy() { runtime().audio().release(*this); }

@@ -25,7 +25,7 @@ public:
     bool loop = false;
     float volume = 1;
 
-    void Play();
+    void play();
     void Start() override;
     void OnDestroy() override;
     std::uint64_t sourceId() const { return reinterpret_cast<std::uintptr_t>(this); }

@@ -19,8 +19,8 @@ void Component::run(const Operation& operation) {
     if (operation.call)
         operation.call(*this);
     else
-        runtime().loudError("operation '" + std::string(operation.name) + "' on object '" + object_->name +
-                            "' needs a number");
+        runtime().reportError("operation '" + std::string(operation.name) + "' on object '" + object_->name +
+                              "' needs a number");
 }
 
 void Component::invoke(std::string_view name) {
@@ -29,7 +29,7 @@ void Component::invoke(std::string_view name) {
         run(*op);
         return;
     }
-    runtime().loudError("no operation '" + std::string(name) + "' on object '" + object_->name + "'");
+    runtime().reportError("no operation '" + std::string(name) + "' on object '" + object_->name + "'");
 }
 
 void Component::invoke(std::string_view name, int argument) {
@@ -39,8 +39,8 @@ void Component::invoke(std::string_view name, int argument) {
         op->callWith(*this, argument);
         return;
     }
-    runtime().loudError((op ? "operation '" : "no operation '") + std::string(name) + "' on object '" +
-                        object_->name + (op ? "' takes no number" : "'"));
+    runtime().reportError((op ? "operation '" : "no operation '") + std::string(name) + "' on object '" +
+                          object_->name + (op ? "' takes no number" : "'"));
 }
 
 void Component::invokeLater(std::string_view name, double seconds) {
@@ -50,8 +50,8 @@ void Component::invokeLater(std::string_view name, double seconds) {
         runtime().scheduler().callLater([this, op] { run(*op); }, seconds, object_->id());
         return;
     }
-    runtime().loudError("delayed call of unknown operation '" + std::string(name) + "' on object '" +
-                        object_->name + "'");
+    runtime().reportError("delayed call of unknown operation '" + std::string(name) + "' on object '" +
+                          object_->name + "'");
 }
 
 void Component::startRoutine(Routine routine) {
@@ -61,8 +61,8 @@ void Component::startRoutine(Routine routine) {
 
 void Component::startRoutine(std::string_view name) {
     if (!hasOperation(name)) {
-        runtime().loudError("routine '" + std::string(name) + "' is not an operation of object '" +
-                            object_->name + "'");
+        runtime().reportError("routine '" + std::string(name) + "' is not an operation of object '" +
+                              object_->name + "'");
         return;
     }
     invoke(name);

@@ -65,15 +65,15 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnDestroy() {}
-    // The object's trigger box began to touch the box of an object this component hears.
+    // The object's trigger box began to touch the box of an object this component listens to.
     virtual void OnTriggerEnter2D(SceneObject& /*other*/) {}
-    // Whether this component hears contacts with `other`. Contacts that no component on either
-    // side hears are neither tracked nor tested, so a frame in which a box glides past boxes
+    // Whether this component listens to contacts with `other`. Contacts that no component on
+    // either side listens to are neither tracked nor tested, so a frame in which a box glides past boxes
     // nobody listens for costs nothing. It is asked when the shown boxes change, so the answer
     // must depend only on what stays the same while both boxes exist (their names and tags, not
-    // their places). By default a component hears every box when its type has an
+    // their places). By default a component listens to every box when its type has an
     // OnTriggerEnter2D of its own.
-    virtual bool hearsContactWith(const SceneObject& /*other*/) const { return hasTriggerEnter; }
+    virtual bool listensTo(const SceneObject& /*other*/) const { return hasTriggerEnter; }
 
     // The scene references and values this component takes from its scene file.
     virtual void bind(Binder& /*b*/) {}
@@ -88,8 +88,8 @@ public:
     // Adds this component's fields to the headless run's state record.
     virtual void writeState(nlohmann::ordered_json& /*state*/) const {}
 
-    // Runs the named operation; an unknown name is a loud error, as is one given a number it
-    // does not take or not given one it needs.
+    // Runs the named operation; an unknown name is a reported error (Runtime::reportError), as is one given a
+    // number it does not take or not given one it needs.
     void invoke(std::string_view name);
     void invoke(std::string_view name, int argument);
     bool hasOperation(std::string_view name) const { return findOperation(name) != nullptr; }

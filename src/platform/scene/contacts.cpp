@@ -10,17 +10,17 @@ namespace {
 // A box a pass looks at: shown, and not on its way out.
 bool isShownBox(const SceneObject& o) { return o.trigger && !o.destroyed && o.activeInHierarchy(); }
 
-// Whether some component of the object may hear contacts at all.
+// Whether some component of the object may listen to contacts at all.
 bool mayHear(const SceneObject& o) {
     for (const auto& c : o.components())
         if (c->hasTriggerEnter) return true;
     return false;
 }
 
-// Whether some component of `listener` hears contacts with `other`.
-bool hears(const SceneObject& listener, const SceneObject& other) {
+// Whether some component of `listener` listens to contacts with `other`.
+bool listens(const SceneObject& listener, const SceneObject& other) {
     for (const auto& c : listener.components())
-        if (c->hasTriggerEnter && c->hearsContactWith(other)) return true;
+        if (c->hasTriggerEnter && c->listensTo(other)) return true;
     return false;
 }
 // Whether the object is `root` or hangs below it.
@@ -113,7 +113,7 @@ void Contacts::rescan(const std::vector<SceneObject*>& objects) {
     for (SceneObject* o : objects)
         if (isShownBox(*o)) shown_.push_back(o);
     // Most often something without a box was shown or hidden: the same boxes, looked over again.
-    bool same = !hearingChanged_ && shown_.size() == shownIds_.size();
+    bool same = !listenersChanged_ && shown_.size() == shownIds_.size();
     for (std::size_t i = 0; same && i < shown_.size(); ++i) same = shownIds_[i] == shown_[i]->id();
     if (same) {
         moved_.clear();
@@ -129,7 +129,7 @@ void Contacts::findPartners(std::vector<std::vector<std::uint32_t>>& partners) c
         const SceneObject& listener = *shown_[i];
         if (!mayHear(listener)) continue;
         for (std::uint32_t j = 0; j < shown_.size(); ++j) {
-            if (j == i || !hears(listener, *shown_[j])) continue;
+            if (j == i || !listens(listener, *shown_[j])) continue;
             partners[i].push_back(j);
             partners[j].push_back(i);
         }
@@ -142,12 +142,12 @@ void Contacts::findPartners(std::vector<std::vector<std::uint32_t>>& partners) c
 
 void Contacts::rebuild() {
     ++passOfBoxes_;
-    hearingChanged_ = false;
+    listenersChanged_ = false;
     shownIds_.clear();
     for (SceneObject* o : shown_) shownIds_.push_back(o->id());
     std::vector<std::vector<std::uint32_t>> partners;
     findPartners(partners);
-    // A box nobody hears, and that hears nobody, is left out altogether.
+    // A box nobody listens to, and that listens to nobody, is left out altogether.
     std::vector<std::uint32_t> boxOfShown(shown_.size(), 0);
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < shown_.size(); ++i)
@@ -263,7 +263,7 @@ void Contacts::tell(SceneObject& self, SceneObject& other) {
     for (std::size_t i = 0; i < self.components().size(); ++i) {
         if (self.destroyed || other.destroyed) return;
         Component& c = *self.components()[i];
-        if (c.hasTriggerEnter && c.hearsContactWith(other)) c.OnTriggerEnter2D(other);
+        if (c.hasTriggerEnter && c.listensTo(other)) c.OnTriggerEnter2D(other);
     }
 }
 
@@ -288,7 +288,7 @@ std::size_t Contacts::touchingPairs() const {
 
 bool Contacts::sameBoxesShown(const std::vector<SceneObject*>& objects) const {
     if (!rescan_) return true;
-    if (hearingChanged_) return false;
+    if (listenersChanged_) return false;
     std::size_t n = 0;
     for (const SceneObject* o : objects) {
         if (!isShownBox(*o)) continue;
@@ -300,7 +300,7 @@ bool Contacts::sameBoxesShown(const std::vector<SceneObject*>& objects) const {
 
 bool Contacts::settledAfterChanges(const std::vector<SceneObject*>& objects) const {
     if (sameBoxesShown(objects)) return true;
-    // Boxes were shown, hidden, made or given ears: the next pass finds the heard pairs that
+    // Boxes were shown, hidden, made or given listeners: the next pass finds the listened pairs that
     // touch where they stand and did not before.
     std::vector<const SceneObject*> shown;
     for (const SceneObject* o : objects)
@@ -312,7 +312,7 @@ bool Contacts::settledAfterChanges(const std::vector<SceneObject*>& objects) con
         if (!mayHear(*a)) continue;
         for (const SceneObject* b : shown) {
             if (b == a || !overlaps(a->position(), halfOf(*a), b->position(), halfOf(*b))) continue;
-            if (!hears(*a, *b) && !hears(*b, *a)) continue;
+            if (!listens(*a, *b) && !listens(*b, *a)) continue;
             auto t = tracks_.find(a->id());
             if (t == tracks_.end() || !touches(t->second, b->id())) return false;
         }

@@ -8,14 +8,14 @@
 
 class SceneObject;
 
-// Trigger contacts between axis-aligned boxes. A box's components that hear the other box
-// (Component::hearsContactWith) are told once each time it begins to touch it (touching edges
+// Trigger contacts between axis-aligned boxes. A box's components that listen to the other box
+// (Component::listensTo) are told once each time it begins to touch it (touching edges
 // do not count). A box carried by a tween is swept from where it stood before the frame, so a
 // fast move across a box within one frame still reports the contact; a box put somewhere at
 // once is tested where it lands.
 //
-// Only pairs that some component of either side hears are kept: no one could tell whether the
-// others touch. Only boxes that moved are tested, each against the boxes it is heard with, so a
+// Only pairs that some component of either side listens to are kept: no one could tell whether the
+// others touch. Only boxes that moved are tested, each against the boxes paired with it, so a
 // frame in which one pawn moves over the board costs a few tests rather than every box against
 // every box. The runtime says which boxes may have moved (noteMoved) and when the set of shown
 // boxes may have changed (noteBoxesChanged); a box's size is read then.
@@ -29,8 +29,8 @@ public:
     // An object was shown, hidden, made, destroyed, moved in the tree or given a box: the
     // next pass looks at every box again.
     void noteBoxesChanged() { rescan_ = true; }
-    // A component that may hear contacts was added: the next pass asks again who hears whom.
-    void noteHearingChanged() { rescan_ = hearingChanged_ = true; }
+    // A component that may listen to contacts was added: the next pass asks again who listens to whom.
+    void noteListenersChanged() { rescan_ = listenersChanged_ = true; }
     // The object is destroyed: it touches nothing any more.
     void forget(std::uint64_t objectId);
     // The object is being freed: it must not be looked at again.
@@ -45,13 +45,13 @@ public:
 
     // For passing the clock over frames in which only `mover` (and what hangs below it) moves:
     // the areas the mover's position must keep out of, one for each pair of a box it carries and
-    // a box that pair is heard with, where the two boxes touch. False when the last pass has not
+    // a box paired with it, where the two boxes touch. False when the last pass has not
     // seen the boxes as they stand now (boxes shown, hidden or moved since, other than the
     // mover's): frames must then run.
     bool keepoutsFor(const SceneObject& mover, const std::vector<SceneObject*>& objects,
                      std::vector<Rect>& areas) const;
     // Whether the next pass over `objects` would find no contact: no box moved since the last
-    // one, and no heard pair of the boxes shown now touches unless it was already touching.
+    // one, and no listened pair of the boxes shown now touches unless it was already touching.
     bool settled(const std::vector<SceneObject*>& objects) const {
         // Mostly nothing was moved, shown or hidden since: asked every frame the clock passes.
         return movedObjects_.empty() && (!rescan_ || settledAfterChanges(objects));
@@ -74,7 +74,7 @@ private:
         Size2 half;
         bool moved;
         Rect reach;                           // everywhere it has been since the last pass (see reach())
-        std::vector<std::uint32_t> partners;  // the boxes it is heard with, in box order
+        std::vector<std::uint32_t> partners;  // the boxes paired with it, in box order
     };
     static Rect reach(const Box& box, Vec3 last);
     static bool touches(const Track& t, std::uint64_t id);
@@ -86,7 +86,7 @@ private:
     // Whether the last pass saw the boxes of `objects` that are shown now, and no others.
     bool sameBoxesShown(const std::vector<SceneObject*>& objects) const;
     void rebuild();
-    // Which shown boxes are heard with which (indices into shown_), each list in order.
+    // Which shown boxes are paired with which (indices into shown_), each list in order.
     void findPartners(std::vector<std::vector<std::uint32_t>>& partners) const;
     static void tell(SceneObject& self, SceneObject& other);
     // Compares the box with where it stood.
@@ -97,8 +97,8 @@ private:
     std::unordered_map<std::uint64_t, Track> tracks_;
     std::vector<Box> boxes_;
     bool rescan_ = true;
-    bool hearingChanged_ = false;
-    std::vector<std::uint64_t> shownIds_;  // every shown box at the last rebuild, heard or not
+    bool listenersChanged_ = false;
+    std::vector<std::uint64_t> shownIds_;  // every shown box at the last rebuild, listened to or not
     std::uint64_t passOfBoxes_ = 0;
     std::vector<SceneObject*> movedObjects_;  // noted since the last pass
     std::vector<SceneObject*> shown_;         // scratch: the shown boxes' objects

@@ -29,35 +29,35 @@ public:
         sound->clip = clip;
     }
     void Start() override {
-        int runs = std::atoi(runtime().settings().GetString("DemoRuns").c_str()) + 1;
-        runtime().settings().SetString("DemoRuns", std::to_string(runs));
-        runtime().Log("demo: run " + std::to_string(runs) + " on this data folder");
+        int runs = std::atoi(runtime().settings().getString("DemoRuns").c_str()) + 1;
+        runtime().settings().setString("DemoRuns", std::to_string(runs));
+        runtime().log("demo: run " + std::to_string(runs) + " on this data folder");
         startRoutine("Countdown");
     }
     Routine Countdown() {
         for (int i = 3; i > 0; --i) {
             status->text = std::to_string(i);
-            runtime().Log("demo: " + std::to_string(i));
+            runtime().log("demo: " + std::to_string(i));
             co_await Wait(0.5);
         }
         status->text = "tap Launch";
     }
     // The button's handler: a curve through the waypoints at 125 units a second.
     void Launch() {
-        sound->Play();
-        int pick = runtime().random().Range(0, static_cast<int>(waypoints.size()));
-        runtime().Log("demo: launch towards waypoint " + std::to_string(pick));
+        sound->play();
+        int pick = runtime().random().range(0, static_cast<int>(waypoints.size()));
+        runtime().log("demo: launch towards waypoint " + std::to_string(pick));
         TweenRequest r;
         r.target = ball;
         for (SceneObject* w : waypoints) r.points.push_back(w->position());
         r.speed = 125;
-        r.easing = "elastic";  // unknown: the default ease-out exponential
+        r.easing = easingByName("elastic");  // unknown: the default ease-out exponential
         r.onCompleteTarget = &gameObject();
         r.onComplete = "Arrived";
         runtime().tweens().start(r, runtime().now());
     }
     void Arrived() {
-        runtime().Log("demo: arrived");
+        runtime().log("demo: arrived");
         invokeLater("Launch", 1.0);
     }
     AudioSource* sound = nullptr;
@@ -67,7 +67,7 @@ public:
 class ContactReporter : public Component {
 public:
     void OnTriggerEnter2D(SceneObject& other) override {
-        runtime().Log("demo: " + gameObject().name + " touches " + other.name);
+        runtime().log("demo: " + gameObject().name + " touches " + other.name);
     }
 };
 }  // namespace

@@ -83,7 +83,7 @@ DrawList DisplayEffects::build(const Runtime& runtime) {
         ghosts_.clear();
     }
 
-    // Built afresh each frame: room for an item an object, so that a frame moves none twice.
+    // Built afresh each frame: capacity for one item per object, so that a frame moves none twice.
     std::vector<Piece> pieces;
     pieces.reserve(runtime.objects().size());
     std::vector<const SceneObject*> roots;                       // shown stacking objects, in scene order

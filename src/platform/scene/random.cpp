@@ -25,7 +25,7 @@ int Pcg32::range(int min, int max) {
     }
 }
 
-int RandomGenerator::Next(int min, int max) {
+int RandomGenerator::next(int min, int max) {
     if (scripted_ && !scripted_->empty()) {
         int v = scripted_->front();
         scripted_->pop_front();

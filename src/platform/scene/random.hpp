@@ -34,7 +34,7 @@ class RandomGenerator {
 public:
     RandomGenerator(std::uint64_t seed, ScriptedValues scripted)
         : rng_(seed), scripted_(std::move(scripted)) {}
-    int Next(int min, int max);
+    int next(int min, int max);
     Pcg32& engine() { return rng_; }
     const Pcg32& engine() const { return rng_; }
     // The scripted values still to come (shared with every generator of the run).
@@ -49,7 +49,7 @@ private:
 class RandomSource {
 public:
     explicit RandomSource(std::uint64_t seed) : rng_(seed, 7), seeds_(seed, 11) {}
-    int Range(int min, int max) { return rng_.range(min, max); }
+    int range(int min, int max) { return rng_.range(min, max); }
     // "Default seeding" for a new generator object: reproducible under a fixed run seed.
     std::unique_ptr<RandomGenerator> newGenerator();
     ScriptedValues scripted = std::make_shared<std::deque<int>>();

@@ -22,7 +22,7 @@ Runtime::Runtime(RuntimeOptions options, Host& host)
 Runtime::~Runtime() {
     // Every object goes away with the runtime; their components are told, as at an unload.
     for (SceneObject* o : order_)
-        if (!o->destroyed) Destroy(*o);
+        if (!o->destroyed) destroy(*o);
     freeDestroyed();
 }
 
@@ -38,17 +38,17 @@ void Runtime::recordText(const char* kind, const char* key, std::string_view val
     if (Transcript* t = host_.transcript()) t->recordText(now(), kind, key, value);
 }
 
-void Runtime::loudError(const std::string& message) {
-    Log("error: " + message);
-    if (onLoudError) onLoudError(message);
+void Runtime::reportError(const std::string& message) {
+    log("error: " + message);
+    if (onError) onError(message);
 }
 
 SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
     owned_.push_back(std::make_unique<SceneObject>(*this, nextObjectId_++, std::move(name)));
     SceneObject& o = *owned_.back();
     o.setParent(parent);
-    // A child of a kept tree is kept with it.
-    o.kept = parent && parent->kept;
+    // A child of a persistent tree persists with it.
+    o.persistent = parent && parent->persistent;
     orderDirty_ = true;
     ++changes_;
     ++events_;
@@ -56,7 +56,7 @@ SceneObject& Runtime::createObject(std::string name, SceneObject* parent) {
     return o;
 }
 
-void Runtime::Destroy(SceneObject& object) {
+void Runtime::destroy(SceneObject& object) {
     if (object.destroyed) return;
     object.destroyed = true;
     anyDestroyed_ = true;
@@ -66,18 +66,18 @@ void Runtime::Destroy(SceneObject& object) {
     tweens_.cancelOwner(object.id());
     contacts_.forget(object.id());
     for (auto& c : object.components()) c->OnDestroy();
-    for (SceneObject* child : object.children()) Destroy(*child);
+    for (SceneObject* child : object.children()) destroy(*child);
 }
 
-void Runtime::DontDestroyOnLoad(SceneObject& object) {
-    // Like the platforms we follow, only a whole tree is kept: keep the root.
+void Runtime::persistAcrossLoads(SceneObject& object) {
+    // Only a whole tree persists: a child alone would lose its parent at the next load.
     SceneObject* root = &object;
     while (root->parent()) root = root->parent();
     std::vector<SceneObject*> stack{root};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
-        o->kept = true;
+        o->persistent = true;
         for (SceneObject* c : o->children()) stack.push_back(c);
     }
     orderDirty_ = true;
@@ -127,16 +127,16 @@ bool Runtime::loadSceneFromText(const std::string& name, const std::string& text
     return true;
 }
 
-void Runtime::LoadScene(const std::string& name) { pendingScene_ = name; }
+void Runtime::loadScene(const std::string& name) { pendingScene_ = name; }
 
-void Runtime::Quit() {
+void Runtime::quit() {
     if (!quit_) record("quit");
     quit_ = true;
 }
 
 void Runtime::commitScene(std::vector<std::unique_ptr<SceneObject>> built, const std::string& name) {
     for (SceneObject* o : order_)
-        if (!o->kept && !o->destroyed) Destroy(*o);
+        if (!o->persistent && !o->destroyed) destroy(*o);
     freeDestroyed();
     std::vector<SceneObject*> fresh;
     for (auto& o : built) {
@@ -180,12 +180,12 @@ void Runtime::rebuildOrder() {
     orderDirty_ = false;
     contacts_.noteBoxesChanged();
     updatersDirty_ = true;
-    // By layer; within one, kept trees first (they were made first and live on), then the
+    // By layer; within one, persistent trees first (they were made first and live on), then the
     // scene's, each in pre-order.
     std::vector<SceneObject*> roots;
     for (auto& o : owned_)
         if (!o->parent()) roots.push_back(o.get());
-    std::stable_partition(roots.begin(), roots.end(), [](SceneObject* o) { return o->kept; });
+    std::stable_partition(roots.begin(), roots.end(), [](SceneObject* o) { return o->persistent; });
     std::stable_sort(roots.begin(), roots.end(),
                      [](SceneObject* a, SceneObject* b) { return a->layer < b->layer; });
     order_.clear();
@@ -295,7 +295,7 @@ void Runtime::endOfFrame() {
         if (builder.build(name, built, error))
             commitScene(std::move(built), name);
         else
-            Log("scene load refused: " + error);
+            log("scene load refused: " + error);
     }
 }
 

@@ -49,7 +49,7 @@ public:
     // --- what frames run and where things go
     ComponentRegistry& registry() { return registry_; }
     DevLog& devLog() { return log_; }
-    void Log(std::string_view line) { log_.Log(line); }
+    void log(std::string_view line) { log_.log(line); }
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
     const Tweens& tweens() const { return tweens_; }
@@ -72,26 +72,28 @@ public:
     Services& services() const { return *services_; }
     void setServices(Services* services) { services_ = services; }
     // Opens an address outside the game (the host decides how).
-    void OpenURL(const std::string& url) { host_.openUrl(url, log_); }
+    void openUrl(const std::string& url) { host_.openUrl(url, log_); }
 
     void record(const char* kind);
     void record(const char* kind, const nlohmann::ordered_json& fields);
     // A record with one text field ("sound" with its "cue", "log" with its "text" ...).
     void recordText(const char* kind, const char* key, std::string_view value);
 
-    // A name that resolves to nothing, and the like: a log line, then the handler (tests fail).
-    void loudError(const std::string& message);
-    std::function<void(const std::string&)> onLoudError;
+    // A fault in the game's wiring (a name that resolves to nothing, and the like): a log line,
+    // then onError (tests and soaks fail there).
+    void reportError(const std::string& message);
+    std::function<void(const std::string&)> onError;
 
     // --- objects
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Marks the object and its children destroyed: nothing of them runs from now on, they are
     // freed at the end of the frame.
-    void Destroy(SceneObject& object);
-    void DontDestroyOnLoad(SceneObject& object);
+    void destroy(SceneObject& object);
+    // Keeps the object's whole tree (from its root) alive across scene loads.
+    void persistAcrossLoads(SceneObject& object);
     // Puts a root object's tree on a drawing layer (see SceneObject::layer).
     void setLayer(SceneObject& root, int layer);
-    // Every live object in scene order (kept objects first, then the scene's, parents before
+    // Every live object in scene order (persistent objects first, then the scene's, parents before
     // children): the order of drawing and of frame callbacks.
     const std::vector<SceneObject*>& objects() const { return order_; }
     SceneObject* find(std::string_view name) const;
@@ -117,12 +119,12 @@ public:
     void commitBuiltScene(BuiltScene built);
     // Asks for a scene; the current one is unloaded at the end of this frame and the new one
     // built, woken and started. A scene file that is refused leaves the current scene running.
-    void LoadScene(const std::string& name);
+    void loadScene(const std::string& name);
     // Loads a scene at once from text instead of its file (tests, fuzzing).
     bool loadSceneFromText(const std::string& name, const std::string& text, std::string& error);
     const std::string& sceneName() const { return sceneName_; }
     std::string scenePath(const std::string& name) const;
-    void Quit();
+    void quit();
     bool quitRequested() const { return quit_; }
 
     // --- frames and time
@@ -142,8 +144,8 @@ public:
     // at f / fps) that the clock may pass over to at once with passTimeAndMovesTo(), `frame` when the next
     // one must run. While one move runs and nothing else happens, frames only carry the moved
     // object along its path: they may be passed over up to before the frame in which the move
-    // ends, as long as the boxes it carries come nowhere near a box they are heard with, so that
-    // no contact begins or ends in the frames passed over. While several moves run, frames run.
+    // ends, as long as the boxes it carries come nowhere near a box that listens to them or that they listen
+    // to, so that no contact begins or ends in the frames passed over. While several moves run, frames run.
     std::uint64_t lastFrameOfLoneMove(std::uint64_t frame, double fps, std::uint64_t limit);
     // Passes the clock over frames as passTimeTo() does, and puts moved objects where running
     // those frames would have left them.
@@ -233,6 +235,6 @@ private:
     mutable bool updatersDirty_ = true;
     mutable std::vector<Component*> updaters_;
     mutable std::vector<Component*> everyFrameUpdaters_;
-    std::vector<Component*> frameUpdaters_;  // the ones this frame calls, kept to reuse its room
-    std::vector<Rect> keepouts_;             // room for lastFrameOfLoneMove
+    std::vector<Component*> frameUpdaters_;  // the ones this frame calls, kept to reuse its capacity
+    std::vector<Rect> keepouts_;             // capacity reused by lastFrameOfLoneMove
 };

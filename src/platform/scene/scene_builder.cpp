@@ -260,7 +260,7 @@ private:
         }
         if (const json* active = own("active")) {
             if (!active->is_boolean()) return fail(where, "'active' must be true or false");
-            o->SetActive(active->get<bool>());
+            o->setActive(active->get<bool>());
         }
         if (const json* image = own("image"); image && !makeImage(*o, *image, where)) return false;
         if (const json* label = own("label"); label && !makeLabel(*o, *label, where)) return false;

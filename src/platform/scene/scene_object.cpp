@@ -22,7 +22,7 @@ void SceneObject::setLocalPosition(Vec3 p) {
     runtime_->contacts().noteMoved(*this);
 }
 
-void SceneObject::SetActive(bool shown) {
+void SceneObject::setActive(bool shown) {
     if (shown == activeSelf_) return;
     activeSelf_ = shown;
     // Only a box, or something holding one, changes which boxes are shown: a pawn's ring with
@@ -76,8 +76,8 @@ void SceneObject::adopt(std::unique_ptr<Component> c) {
             runtime_->contacts().noteBoxesChanged();
         }
     }
-    // A component that may hear contacts changes which pairs of boxes are listened to.
-    if (raw->hasTriggerEnter) runtime_->contacts().noteHearingChanged();
+    // A component that may listen to contacts changes which pairs of boxes are listened to.
+    if (raw->hasTriggerEnter) runtime_->contacts().noteListenersChanged();
     components_.push_back(std::move(c));
     runtime_->componentAttached();
 }

@@ -55,7 +55,7 @@ public:
     void setParent(SceneObject* parent);
 
     // Shown or hidden ("active"): shown in the scene only when it and all its ancestors are.
-    void SetActive(bool shown);
+    void setActive(bool shown);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
     // Whether it or something below it has a trigger box.
@@ -86,13 +86,13 @@ public:
 
     // Drawing layer of a whole tree, read on root objects: a higher layer is drawn above and
     // touched before every lower one, whatever the scene order (advertisements cover the game
-    // this way). Within a layer, kept trees come first, then the scene's. Set through
+    // this way). Within a layer, persistent trees come first, then the scene's. Set through
     // Runtime::setLayer.
     int layer = 0;
     DisplayHints display;
 
-    // Kept across scene loads (set through Runtime::keepAcrossLoads).
-    bool kept = false;
+    // Persists across scene loads (set through Runtime::persistAcrossLoads).
+    bool persistent = false;
     // Marked for destruction: nothing of it runs any more; it is freed at the end of the frame.
     bool destroyed = false;
     // Moved by a tween in the current frame, from this position (trigger contacts sweep it).

@@ -18,7 +18,7 @@ void Tweens::start(const TweenRequest& r, double now) {
     MotionPath path = r.points.size() < 2 ? MotionPath::straight(from, r.points.front())
                                           : MotionPath::catmullRom(from, r.points);
     double duration = r.speed > 0 ? path.length() / r.speed : r.duration;
-    active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration, easingByName(r.easing),
+    active_.push_back(Active{r.target, r.target->id(), std::move(path), now, duration, r.easing,
                              r.onCompleteTarget, r.onCompleteTarget ? r.onCompleteTarget->id() : 0,
                              r.onComplete});
     active_.back().serial = ++started_;
@@ -37,7 +37,7 @@ std::size_t Tweens::advance(double now) {
         const double u = progress(a, now);
         a.target->sweptThisFrame = true;
         a.target->sweepFrom = a.target->position();
-        a.target->setPosition(a.path.at(u >= 1 ? 1.0 : a.ease(u)));
+        a.target->setPosition(a.path.at(u >= 1 ? 1.0 : ease(a.easing, u)));
         if (u >= 1.0) {
             a.finished = true;
             anyDone = true;
@@ -62,7 +62,7 @@ std::size_t Tweens::advance(double now) {
                 }
             }
             if (!found && !a.completeTarget->components().empty())
-                a.completeTarget->components().front()->invoke(a.onComplete);  // loud error
+                a.completeTarget->components().front()->invoke(a.onComplete);  // a reported error
         }
     }
     return finished.size();
@@ -81,7 +81,7 @@ bool Tweens::place(double now) {
         if (a.cancelled || a.target->destroyed) continue;
         const double u = progress(a, now);
         if (u >= 1.0) continue;
-        a.target->setPosition(a.path.at(a.ease(u)));
+        a.target->setPosition(a.path.at(ease(a.easing, u)));
         any = true;
     }
     return any;
@@ -96,7 +96,7 @@ std::uint64_t Tweens::lastFrameClearOf(std::uint64_t frame, double fps, std::uin
                                        const std::vector<Rect>& keepouts) const {
     if (limit <= frame || !loneMover()) return frame;
     const Active& a = active_.front();
-    if (a.duration <= 0 || !easingGoesForward(a.ease)) return frame;
+    if (a.duration <= 0 || !easingGoesForward(a.easing)) return frame;
     auto at = [&](std::uint64_t f) { return progress(a, static_cast<double>(f) / fps); };
     // The frame in which the move ends runs: it calls the completion. It is found near where
     // the time says, by the test advance uses.
@@ -107,14 +107,14 @@ std::uint64_t Tweens::lastFrameClearOf(std::uint64_t frame, double fps, std::uin
     // A move that only goes forward stays, from now to frame f, on the stretch of its path
     // between where it is and where it is at f; so do the straight steps between its frames.
     // Kept a little apart from the areas, for rounding.
-    const double u0 = std::max(0.0, a.ease(std::max(at(frame), 0.0)));
+    const double u0 = std::max(0.0, ease(a.easing, std::max(at(frame), 0.0)));
     const bool knownClear = clearToEnd_ == a.serial && clearToEndAmong_ == keepouts;
     const double clear = knownClear ? 1.0 : a.path.clearFrom(u0, keepouts, 0.05f);
     if (!knownClear && clear >= 1.0) {
         clearToEnd_ = a.serial;
         clearToEndAmong_ = keepouts;
     }
-    auto within = [&](std::uint64_t f) { return clear >= 1.0 || a.ease(at(f)) <= clear; };
+    auto within = [&](std::uint64_t f) { return clear >= 1.0 || ease(a.easing, at(f)) <= clear; };
     if (!within(frame + 1)) return frame;
     if (within(last)) return last;
     // The largest f within the stretch: once outside, a move going forward stays outside.

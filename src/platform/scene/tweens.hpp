@@ -16,7 +16,7 @@ struct TweenRequest {
     std::vector<Vec3> points;
     float speed = 0;      // scene units per second; when set it decides the duration
     double duration = 0;  // used only when no speed is given
-    std::string easing;   // by name; unknown names get ease-out exponential
+    Easing easing = Easing::OutExpo;
     SceneObject* onCompleteTarget = nullptr;
     std::string onComplete;  // the operation called on onCompleteTarget at the end
 };
@@ -61,7 +61,7 @@ private:
         std::uint64_t targetId;
         MotionPath path;
         double start, duration;
-        EasingFunction ease;
+        Easing easing;
         SceneObject* completeTarget;
         std::uint64_t completeId;
         std::string onComplete;
@@ -76,7 +76,7 @@ private:
     // The lone move last found to keep out of its keep-out areas all along the rest of its path,
     // and those areas. While it goes on among the same areas, what is left of its path is part of
     // that stretch and keeps out too: it is not walked again at every stop on the way (a frame
-    // that runs for the computer's waits, the push client's look each second).
+    // that runs for the computer's waits, the push client's poll each second).
     mutable std::uint64_t clearToEnd_ = 0;
     mutable std::vector<Rect> clearToEndAmong_;
 };

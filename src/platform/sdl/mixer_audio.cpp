@@ -33,7 +33,7 @@ bool MixerAudio::start(const std::string& soundDir, DevLog& log, std::string& er
         else
             why = Mix_GetError();
     }
-    if (!open_) log.Log("sound: no audio device (" + why + "); the game plays silent");
+    if (!open_) log.log("sound: no audio device (" + why + "); the game plays silent");
 
     // Every file is checked whole, with or without a device: a sound file cut short is broken,
     // not a shorter sound, and a broken file is refused whether or not it can be heard.
@@ -76,7 +76,7 @@ void MixerAudio::play(const AudioSource& source) {
     auto clip = clips_.find(source.clip.name);
     if (clip == clips_.end()) {
         if (!reportedMissingClip_ && log_)
-            log_->Log("sound: no clip '" + source.clip.name + "' was loaded at start");
+            log_->log("sound: no clip '" + source.clip.name + "' was loaded at start");
         reportedMissingClip_ = true;
         return;
     }

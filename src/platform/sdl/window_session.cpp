@@ -139,7 +139,7 @@ bool WindowSession::start(std::string& error) {
     std::snprintf(line, sizeof line, "window: first frame presented %.0f ms after start",
                   static_cast<double>(SDL_GetPerformanceCounter() - startedAt_) * 1000.0 /
                       static_cast<double>(SDL_GetPerformanceFrequency()));
-    rt.Log(line);
+    rt.log(line);
     // For benchmarks: the moment of the first present on the system's monotonic clock, so that
     // it can be counted from the process's start.
     if (const char* file = SDL_getenv("LUDO_FIRST_FRAME_FILE"); file && *file) {
@@ -155,7 +155,7 @@ bool WindowSession::start(std::string& error) {
 
 void WindowSession::openUrl(const std::string& url, DevLog& log) {
     std::string why;
-    if (!url_opener::open(url, why)) log.Log("open: " + why);
+    if (!url_opener::open(url, why)) log.log("open: " + why);
 }
 
 bool WindowSession::openWindow(std::string& error) {
@@ -176,7 +176,7 @@ bool WindowSession::openWindow(std::string& error) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) {
         // A display without hardware rendering (no GPU, no GL): SDL draws in software instead.
-        runtime_->Log(std::string("display: no hardware rendering (") + SDL_GetError() +
+        runtime_->log(std::string("display: no hardware rendering (") + SDL_GetError() +
                       "); drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -186,7 +186,7 @@ bool WindowSession::openWindow(std::string& error) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        runtime_->Log(std::string("display: drawing with SDL's ") + info.name + " renderer");
+        runtime_->log(std::string("display: drawing with SDL's ") + info.name + " renderer");
     return true;
 }
 
@@ -332,18 +332,18 @@ bool WindowSession::run(std::string& error) {
         if (rt.quitRequested()) break;
         if ((exposed_ || loop_->toDraw()) && !draw(error)) return false;
     }
-    if (!rt.quitRequested()) rt.Quit();
+    if (!rt.quitRequested()) rt.quit();
     // For whoever measures the window: how much of the time it worked.
     char line[128];
     std::snprintf(line, sizeof line, "window: %llu frames run, %llu drawn in %.1f s",
                   static_cast<unsigned long long>(framesRun_), static_cast<unsigned long long>(framesDrawn_),
                   now());
-    rt.Log(line);
+    rt.log(line);
     if (movingFrames_.count() > 0) {
         std::snprintf(line, sizeof line,
                       "window: %.2f ms of processor time per frame while something moved (median of %zu)",
                       movingFrames_.medianMs(), movingFrames_.count());
-        rt.Log(line);
+        rt.log(line);
     }
     return true;
 }

@@ -42,7 +42,7 @@ void AnalyticsClient::drainUploads(std::chrono::milliseconds limit) {
     if (uploader_) uploader_->drain(limit);
 }
 
-void AnalyticsClient::SetUserProperty(const std::string& name, const std::string& value) {
+void AnalyticsClient::setUserProperty(const std::string& name, const std::string& value) {
     for (auto& [n, v] : userProperties_)
         if (n == name) {
             v = value;
@@ -51,9 +51,9 @@ void AnalyticsClient::SetUserProperty(const std::string& name, const std::string
     userProperties_.emplace_back(name, value);
 }
 
-void AnalyticsClient::LogEvent(const std::string& name) { log(name, nullptr); }
+void AnalyticsClient::logEvent(const std::string& name) { log(name, nullptr); }
 
-void AnalyticsClient::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+void AnalyticsClient::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     log(name, &parameters);
 }
 

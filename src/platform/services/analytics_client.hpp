@@ -45,11 +45,11 @@ public:
     AnalyticsClient(const AnalyticsClient&) = delete;
     AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
-    void SetAnalyticsCollectionEnabled(bool enabled) { collectionEnabled_ = enabled; }
-    void SetUserProperty(const std::string& name, const std::string& value);
-    void SetUserId(const std::string& id) { userId_ = id; }
-    void LogEvent(const std::string& name);
-    void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
+    void setAnalyticsCollectionEnabled(bool enabled) { collectionEnabled_ = enabled; }
+    void setUserProperty(const std::string& name, const std::string& value);
+    void setUserId(const std::string& id) { userId_ = id; }
+    void logEvent(const std::string& name);
+    void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
 
     bool collectionEnabled() const { return collectionEnabled_; }
     const std::string& userId() const { return userId_; }

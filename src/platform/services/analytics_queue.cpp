@@ -153,7 +153,7 @@ void AnalyticsQueue::load() {
     std::string text, error;
     if (!storage_->read(text, error)) {
         std::optional<std::string> aside = storage_->setAside();
-        log_.Log("analytics: " + storage_->name() + " " + error + "; " +
+        log_.log("analytics: " + storage_->name() + " " + error + "; " +
                  (aside ? "set aside as " + *aside : "it could not be set aside") +
                  "; starting an empty queue");
         if (!aside) dirty_ = true;  // the next event replaces it
@@ -197,7 +197,7 @@ void AnalyticsQueue::load() {
     }
     if (damaged > 0) {
         std::optional<std::string> aside = storage_->setAside();
-        log_.Log("analytics: " + storage_->name() + " held " + std::to_string(damaged) +
+        log_.log("analytics: " + storage_->name() + " held " + std::to_string(damaged) +
                  (damaged == 1 ? " line that is not an event" : " lines that are not events") + "; " +
                  (aside ? "set aside as " + *aside : "it could not be set aside") + "; its " +
                  std::to_string(events_.size()) + " events are kept");
@@ -281,7 +281,7 @@ void AnalyticsQueue::removeBroken(const std::string& id) {
     if (it == events_.end()) return;
     bytes_ -= it->line.size() + 1;
     events_.erase(it);
-    log_.Log("analytics: dropped the queued event " + id + ", which is not an event");
+    log_.log("analytics: dropped the queued event " + id + ", which is not an event");
     rewrite();
 }
 
@@ -295,7 +295,7 @@ bool AnalyticsQueue::trim() {
         events_.pop_front();
         ++dropped;
     }
-    log_.Log("analytics: the queue is full; dropped the " + std::to_string(dropped) +
+    log_.log("analytics: the queue is full; dropped the " + std::to_string(dropped) +
              (dropped == 1 ? " oldest event" : " oldest events"));
     return true;
 }
@@ -324,7 +324,7 @@ void AnalyticsQueue::rewrite() {
 void AnalyticsQueue::report(const std::string& error) {
     // Once: a full disk would otherwise fill the log with the same line per event.
     if (!failed_)
-        log_.Log("analytics: " + storage_->name() + ": " + error +
+        log_.log("analytics: " + storage_->name() + ": " + error +
                  "; events are kept in memory and saved with the next one");
     failed_ = true;
 }

@@ -47,11 +47,11 @@ struct AnalyticsQueueLimits {
 
 // The events waiting to reach the analytics service, oldest first, mirrored in its storage. Its
 // lines are read when something needs them (an upload, an acknowledgement, the bound); until
-// then new events are appended to the stored whole lines. It is bounded: past kMaxEvents events or
-// kMaxBytes of lines, the oldest are dropped (down to seven eighths of the bound, so that a full
-// queue is not rewritten for every event) and one developer-log line says how many. A storage whose
-// text is not such a queue (a line that is not an event of this client, other than one cut short at
-// the very end by a kill) is set aside with one log line, and the whole events it held are kept.
+// then new events are appended to the stored whole lines. It is bounded: past maxEvents events or
+// maxBytes of lines (AnalyticsQueueLimits), the oldest are dropped (down to seven eighths of the bound, so
+// that a full queue is not rewritten for every event) and one developer-log line says how many. A storage
+// whose text is not such a queue (a line that is not an event of this client, other than one cut short at the
+// very end by a kill) is set aside with one log line, and the whole events it held are kept.
 class AnalyticsQueue {
 public:
     using Limits = AnalyticsQueueLimits;

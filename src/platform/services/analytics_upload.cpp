@@ -142,7 +142,7 @@ bool AnalyticsUploader::finish() {
     if (result.ok) {
         queue_.removeAcknowledged(sent_);
         sent_.clear();
-        if (backoff_ > 0) log_.Log("analytics: the collector takes events again");
+        if (backoff_ > 0) log_.log("analytics: the collector takes events again");
         backoff_ = 0;
         nextAt_ = again_ ? now : started_ + kBatchSeconds;
         again_ = false;
@@ -150,7 +150,7 @@ bool AnalyticsUploader::finish() {
     }
     // One line when the collector starts failing, not one per attempt.
     if (backoff_ == 0)
-        log_.Log("analytics: cannot send events to the collector (" + result.error +
+        log_.log("analytics: cannot send events to the collector (" + result.error +
                  "); they stay queued and are sent later");
     backoff_ = backoff_ == 0 ? kFirstBackoff : std::min(backoff_ * 2, kMaxBackoff);
     nextAt_ = now + backoff_;
@@ -184,7 +184,7 @@ void connectAnalyticsUpload(Runtime& runtime, Services& services,
         if (config.analyticsCollectorAddress.empty()) return;
         std::string why;
         if (!AnalyticsUploader::allowedAddress(config.analyticsCollectorAddress, why)) {
-            runtime.Log("analytics: the collector address is refused (" + why +
+            runtime.log("analytics: the collector address is refused (" + why +
                         "); events stay in the local queue");
             return;
         }

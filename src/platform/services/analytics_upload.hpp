@@ -71,7 +71,7 @@ private:
 
 // Sets the analytics client of `services` up to upload, when the services configuration names a
 // collector: at the first event queued, with a transport from `makeTransport` (the platform's
-// by default) and a kept object of the runtime that looks at the uploader once a second.
+// by default) and a persistent object of the runtime that polls the uploader once a second.
 void connectAnalyticsUpload(
     Runtime& runtime, Services& services,
     std::function<std::unique_ptr<AnalyticsTransport>()> makeTransport = makeAnalyticsTransport);

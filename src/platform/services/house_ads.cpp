@@ -48,8 +48,8 @@ const char* bannerPositionName(BannerPosition position) {
     return position == BannerPosition::Top ? "top" : "bottom";
 }
 
-void Interstitial::Load(InterstitialType /*type*/) { library_.load(*this); }
-bool Interstitial::Show() { return library_.show(*this); }
+void Interstitial::load(InterstitialType /*type*/) { library_.load(*this); }
+bool Interstitial::show() { return library_.show(*this); }
 
 HouseAds::HouseAds(Runtime& runtime) : runtime_(runtime) {
     auto& overlay = ServiceHost::make<HouseAdsOverlay>(runtime, "HouseAds");
@@ -73,7 +73,7 @@ SceneObject& HouseAds::overlayObject(const char* name, const char* picture, floa
         button.handler = handler;
     }
     // Hidden until asked for.
-    o.SetActive(false);
+    o.setActive(false);
     return o;
 }
 
@@ -94,7 +94,7 @@ void HouseAds::notify(Interstitial& ad, double delay, std::function<void(Interst
     });
 }
 
-void HouseAds::ShowSplash() {
+void HouseAds::showSplash() {
     runtime_.recordText("ad", "call", "splash");
     if (splashAsked_ || coversScreen() || !runtime_.services().config().adsEnabled ||
         !picturesPresent(kSplashPictures))
@@ -103,16 +103,16 @@ void HouseAds::ShowSplash() {
     if (!splash_)
         splash_ = &overlayObject(kSplash, "splash", kScreenW, kScreenH, kScreenW / 2, kScreenH / 2, kSplash,
                                  nullptr);
-    splash_->SetActive(true);
+    splash_->setActive(true);
     backArmed_ = !runtime_.backKeyHeld();
     host_->after(kSplashSeconds, [this] { dismissSplash(); });
 }
 
 void HouseAds::dismissSplash() {
-    if (splash_) splash_->SetActive(false);
+    if (splash_) splash_->setActive(false);
 }
 
-std::shared_ptr<Interstitial> HouseAds::CreateInterstitial() { return std::make_shared<Interstitial>(*this); }
+std::shared_ptr<Interstitial> HouseAds::createInterstitial() { return std::make_shared<Interstitial>(*this); }
 
 void HouseAds::load(Interstitial& ad) {
     runtime_.recordText("ad", "call", "load");
@@ -142,9 +142,9 @@ bool HouseAds::show(Interstitial& ad) {
                                   kPicture, nullptr);
         overlayObject(kCloseButton, "ad_close", kCloseSize, kCloseSize, kScreenW - 36, 36, kCloseButton,
                       picture_)
-            .SetActive(true);
+            .setActive(true);
     }
-    picture_->SetActive(true);
+    picture_->setActive(true);
     ad.state_ = Interstitial::State::Showing;
     showing_ = ad.shared_from_this();
     shownAt_ = runtime_.now();
@@ -157,7 +157,7 @@ bool HouseAds::show(Interstitial& ad) {
 
 void HouseAds::closeInterstitial() {
     if (!showing_) return;
-    picture_->SetActive(false);
+    picture_->setActive(false);
     std::shared_ptr<Interstitial> ad = std::move(showing_);
     ad->state_ = Interstitial::State::Closed;
     notify(*ad, 0, [](Interstitial& a) {
@@ -172,16 +172,16 @@ void HouseAds::clickInterstitial() {
     });
     // A house advertisement advertises the maker's own apps: a click opens their store page.
     std::string address = storePageAddress(runtime_.services().config());
-    if (url_opener::isWebAddress(address)) runtime_.OpenURL(address);
+    if (url_opener::isWebAddress(address)) runtime_.openUrl(address);
 }
 
-void HouseAds::ShowBanner(BannerPosition position, const std::string& placementTag) {
+void HouseAds::showBanner(BannerPosition position, const std::string& placementTag) {
     runtime_.record("ad",
                     {{"call", "banner"}, {"position", bannerPositionName(position)}, {"tag", placementTag}});
     if (!runtime_.services().config().adsEnabled) return;
     const char* const pictures[] = {placementTag.c_str(), nullptr};
     if (!isPlainTag(placementTag) || !picturesPresent(pictures)) {
-        runtime_.Log("house ads: no banner picture for the placement tag");
+        runtime_.log("house ads: no banner picture for the placement tag");
         return;
     }
     float y = position == BannerPosition::Top ? kBannerH / 2 : kScreenH - kBannerH / 2;
@@ -189,10 +189,10 @@ void HouseAds::ShowBanner(BannerPosition position, const std::string& placementT
         banner_ = &overlayObject(kBanner, "", kScreenW, kBannerH, kScreenW / 2, y, nullptr, nullptr);
     banner_->image->sprite = Sprite{placementTag, "ads"};
     banner_->setPosition({kScreenW / 2, y, 0});
-    banner_->SetActive(true);
+    banner_->setActive(true);
 }
 
-void HouseAds::BackPressed() {
+void HouseAds::backPressed() {
     runtime_.recordText("ad", "call", "back");
     if (!coversScreen()) return;
     if (!backArmed_) {

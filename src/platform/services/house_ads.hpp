@@ -28,10 +28,10 @@ public:
     std::function<void()> onShown, onClosed, onClicked, onVideoCompleted;
 
     // Starts loading; the outcome is reported a moment later.
-    void Load(InterstitialType type);
+    void load(InterstitialType type);
     // Puts it over everything. Refused (false) unless it has loaded, has not been shown yet, and
     // nothing else covers the screen.
-    bool Show();
+    bool show();
     bool loaded() const { return state_ == State::Loaded; }
     bool showing() const { return state_ == State::Showing; }
 
@@ -52,12 +52,12 @@ class HouseAds {
 public:
     explicit HouseAds(Runtime& runtime);
 
-    void ShowSplash();
-    std::shared_ptr<Interstitial> CreateInterstitial();
-    void ShowBanner(BannerPosition position, const std::string& placementTag);
+    void showSplash();
+    std::shared_ptr<Interstitial> createInterstitial();
+    void showBanner(BannerPosition position, const std::string& placementTag);
     // The device's back key: closes what covers the screen, unless the key was already down
     // when it appeared (that press belongs to the game).
-    void BackPressed();
+    void backPressed();
 
     // When the interstitial on screen appeared, if one is (the autoplayer closes it; it asks
     // after every frame).

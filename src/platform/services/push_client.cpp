@@ -96,7 +96,7 @@ PushClient::PushClient(Runtime& runtime)
     : runtime_(runtime), service_(runtime.host().pushService()), root_(runtime.host().pushFolder()) {
     host_ = &ServiceHost::make<ServiceHost>(runtime, "PushClient");
     if (!root_.empty()) {
-        // Made on the first run on this data folder; afterwards one look says they are there (the
+        // Made on the first run on this data folder; afterwards one stat says they are there (the
         // folder for rejected files is made again when it is needed and gone).
         struct stat st {};
         if (::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -135,9 +135,9 @@ void PushClient::removeTokenReceived(HandlerId id) {
     std::erase_if(tokenHandlers_, [id](const auto& h) { return h.first == id; });
 }
 
-void PushClient::Subscribe(const std::string& topic) {
+void PushClient::subscribe(const std::string& topic) {
     if (!isTopicName(topic)) {
-        runtime_.Log("push: refused to subscribe to '" + printable(topic) +
+        runtime_.log("push: refused to subscribe to '" + printable(topic) +
                      "': not a topic name (letters, digits and -_.~%)");
         return;
     }
@@ -148,7 +148,7 @@ void PushClient::Subscribe(const std::string& topic) {
     std::string text, error;
     for (const std::string& t : topics_) text += t + "\n";
     if (!writeFileAtomically(root_ + "/topics", text, error))
-        runtime_.Log("push: the topic list could not be kept: " + error);
+        runtime_.log("push: the topic list could not be kept: " + error);
 }
 
 void PushClient::readTopics() {
@@ -188,7 +188,7 @@ std::string PushClient::loadOrMakeToken() {
     if (!root_.empty()) {
         std::string error;
         if (!writeFileAtomically(root_ + "/token", token + "\n", error))
-            runtime_.Log("push: the registration token could not be kept: " + error);
+            runtime_.log("push: the registration token could not be kept: " + error);
     }
     return token;
 }
@@ -217,26 +217,26 @@ bool PushClient::inboxUnchanged(const struct stat& now) const {
 
 void PushClient::poll() {
     deliverArrived();
-    if (inboxNeedsLook()) lookThrough();
+    if (inboxNeedsPoll()) readInbox();
 }
 
-bool PushClient::inboxNeedsLook() {
+bool PushClient::inboxNeedsPoll() {
     if (root_.empty() || messageHandlers_.empty()) return false;
     // Going through the folder takes a dozen system calls, once a second of the virtual clock
-    // (a thousand times a second in a simulated series of matches); one look at the folder
+    // (a thousand times a second in a simulated series of matches); one stat of the folder
     // itself says whether a file came, went or was renamed since it was last gone through.
     const auto now = std::chrono::steady_clock::now();
     if (quietSince_ && now - *quietSince_ < trustQuietFor_) return false;
-    look_.at = std::chrono::system_clock::now();
-    look_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &look_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!look_.haveInbox) look_.inbox = {};
-    const bool quiet = look_.haveInbox && inboxUnchanged(look_.inbox);
+    poll_.at = std::chrono::system_clock::now();
+    poll_.haveInbox = ::fstatat(AT_FDCWD, (root_ + "/inbox").c_str(), &poll_.inbox, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!poll_.haveInbox) poll_.inbox = {};
+    const bool quiet = poll_.haveInbox && inboxUnchanged(poll_.inbox);
     if (quiet) quietSince_ = now;
     return !quiet;
 }
 
-bool PushClient::lookThrough() {
-    const struct stat& inboxNow = look_.inbox;
+bool PushClient::readInbox() {
+    const struct stat& inboxNow = poll_.inbox;
     sawInbox_ = false;
     Fd root(openFolder(AT_FDCWD, root_.c_str()));
     Fd inbox(root.fd < 0 ? -1 : openFolder(root.fd, "inbox"));
@@ -278,18 +278,18 @@ bool PushClient::lookThrough() {
         handle(inbox.fd, rejectedFolder, e.name);
         ++handled;
     }
-    // The folder as it was before this look stands for it from now on, but only when its last
+    // The folder as it was before this poll stands for it from now on, but only when its last
     // change is older than the file system's clock tick: a file dropped within the same tick
     // would leave its times as they are. Until then, and while files wait for a listener, the
     // folder is gone through every time.
-    if (!look_.haveInbox || handled < entries.size()) return handled > 0;
+    if (!poll_.haveInbox || handled < entries.size()) return handled > 0;
     auto changedAt = [](const struct timespec& t) {
         return std::chrono::system_clock::time_point(
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
     };
     const auto changed = std::max(changedAt(inboxNow.st_mtim), changedAt(inboxNow.st_ctim));
-    if (look_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
+    if (poll_.at - changed < std::chrono::milliseconds(100)) return handled > 0;
     inboxSeen_ = inboxNow;
     sawInbox_ = true;
     return handled > 0;
@@ -309,7 +309,7 @@ void PushClient::handle(int inboxFd, const std::function<int()>& rejectedFolder,
     // Removed before it is handed over, so that a message is never handled twice.
     if (::unlinkat(inboxFd, name.c_str(), 0) != 0) {
         stuck_.insert(name);
-        runtime_.Log("push: message file '" + printable(name) +
+        runtime_.log("push: message file '" + printable(name) +
                      "' cannot be removed from the inbox and is left alone: " + std::strerror(errno));
         return;
     }
@@ -331,7 +331,7 @@ void PushClient::reject(int inboxFd, int rejectedFd, const std::string& name, co
         stuck_.insert(name);
         line += " (it cannot be moved to push/rejected/ and is left alone)";
     }
-    runtime_.Log(line);
+    runtime_.log(line);
 }
 
 void PushClient::receive(const std::string& text) {
@@ -342,7 +342,7 @@ void PushClient::receive(const std::string& text) {
     else if (!parsePushMessage(text, message, error))
         message = {};
     if (!error.empty())
-        return runtime_.Log("push: dropped a message that is not a push message: " + printable(error));
+        return runtime_.log("push: dropped a message that is not a push message: " + printable(error));
     arrived_.push_back(std::move(message));
     watchArrived();
 }

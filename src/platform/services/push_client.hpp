@@ -54,18 +54,18 @@ public:
     // first registration ever, and handed to the token handlers in the next frame.
     HandlerId addTokenReceived(TokenHandler handler);
     void removeTokenReceived(HandlerId id);
-    void Subscribe(const std::string& topic);
+    void subscribe(const std::string& topic);
 
     const std::vector<std::string>& topics() const { return topics_; }
     std::size_t messageHandlerCount() const { return messageHandlers_.size(); }
-    // Looks into the inbox now (the client does so itself once a second of the clock).
+    // Polls the inbox now (the client does so itself once a second of the clock).
     void poll();
-    // For a host whose clock runs far ahead of real time: a look that found the inbox as it was
-    // stands for the next looks for this long in real time, until outsideMayHaveChanged(). Zero,
-    // the default, looks every time.
-    void trustQuietLooksFor(std::chrono::steady_clock::duration realTime) { trustQuietFor_ = realTime; }
+    // For a host whose clock runs far ahead of real time: a poll that found the inbox as it was
+    // stands for the next polls for this long in real time, until outsideMayHaveChanged(). Zero,
+    // the default, polls every time.
+    void trustQuietPollsFor(std::chrono::steady_clock::duration realTime) { trustQuietFor_ = realTime; }
     // Whoever drives the clock handed control to others (a script's next command, a test's
-    // code): the next look goes to the folder again.
+    // code): the next poll goes to the folder again.
     void outsideMayHaveChanged() { quietSince_.reset(); }
 
     // A message's text as the platform's push service handed it over. A message is handed to the
@@ -81,9 +81,9 @@ public:
 private:
     // Whether the inbox has to be gone through: someone listens, and the folder is not known to
     // be as it was when it was last gone through with nothing left. One system call.
-    bool inboxNeedsLook();
-    // Goes through the inbox as the last inboxNeedsLook() found it; whether a file was handled.
-    bool lookThrough();
+    bool inboxNeedsPoll();
+    // Goes through the inbox as the last inboxNeedsPoll() found it; whether a file was handled.
+    bool readInbox();
     void handle(int inboxFd, const std::function<int()>& rejectedFolder, const std::string& name);
     void reject(int inboxFd, int rejectedFd, const std::string& name, const std::string& why);
     void deliver(const PushMessage& message);
@@ -104,19 +104,19 @@ private:
     std::vector<std::pair<HandlerId, TokenHandler>> tokenHandlers_;
     bool registered_ = false;
     std::vector<std::string> topics_;
-    // Messages handed over by the platform's service, waiting for the next look.
+    // Messages handed over by the platform's service, waiting for the next poll.
     std::vector<PushMessage> arrived_;
-    bool watchingArrived_ = false;  // a look for them is due (no data folder)
+    bool watchingArrived_ = false;  // a poll for them is due (no data folder)
     // Files that could neither be removed nor moved aside: left alone from then on.
     std::set<std::string> stuck_;
     // The inbox folder as it was after it was last gone through with nothing left to do.
     bool sawInbox_ = false;
     struct stat inboxSeen_ {};
     std::chrono::steady_clock::duration trustQuietFor_{};
-    std::optional<std::chrono::steady_clock::time_point> quietSince_;  // the last quiet look
-    struct Look {
+    std::optional<std::chrono::steady_clock::time_point> quietSince_;  // the last quiet poll
+    struct Poll {
         std::chrono::system_clock::time_point at;
         struct stat inbox {};
         bool haveInbox = false;
-    } look_;
+    } poll_;
 };

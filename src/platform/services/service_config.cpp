@@ -93,7 +93,7 @@ ServiceConfig loadServiceConfig(const std::string& path, DevLog& log) {
         else if (parseServiceConfig(text, config, error))
             return config;
     }
-    log.Log("services config: " + path + ": " + error + "; using the defaults");
+    log.log("services config: " + path + ": " + error + "; using the defaults");
     return ServiceConfig{};
 }
 

@@ -25,6 +25,6 @@ void ServiceHost::every(double seconds, std::function<void()> work) {
 
 SceneObject& ServiceHost::makeObject(Runtime& runtime, std::string name) {
     SceneObject& object = runtime.createObject(std::move(name));
-    runtime.DontDestroyOnLoad(object);
+    runtime.persistAcrossLoads(object);
     return object;
 }

@@ -7,8 +7,8 @@
 
 class Runtime;
 
-// The kept object a local service library lives on. What the library does later (a load that
-// completes, the next look into the push inbox) runs as a routine of this object: on the main
+// The persistent object a local service library lives on. What the library does later (a load that
+// completes, the next poll of the push inbox) runs as a routine of this object: on the main
 // thread, on the virtual clock, in a later frame than the call that asked for it, and never
 // after the runtime has gone.
 class ServiceHost : public Component {

@@ -52,7 +52,7 @@ PushClient& Services::push() {
 std::string Services::deviceUniqueIdentifier() {
     static constexpr const char* kKey = "DeviceId";
     SettingsStore& settings = runtime_.settings();
-    std::string id = settings.GetString(kKey);
+    std::string id = settings.getString(kKey);
     bool valid = id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
                      return std::isxdigit(static_cast<unsigned char>(c));
                  });
@@ -62,7 +62,7 @@ std::string Services::deviceUniqueIdentifier() {
         static constexpr const char* hex = "0123456789abcdef";
         id.clear();
         for (int i = 0; i < 32; ++i) id += hex[rng.next() & 15];
-        settings.SetString(kKey, id);
+        settings.setString(kKey, id);
     }
     return id;
 }

@@ -14,7 +14,7 @@ struct ServiceConfig;
 
 // The service clients the game talks to, owned by the session beside the runtime: the
 // analytics client (its queue where the host keeps it, and `event` records), the advertising
-// library and the push-messaging client (made at first use, on kept objects of their own), and
+// library and the push-messaging client (made at first use, on persistent objects of their own), and
 // the services' settings from config/services.json of the assets; and what the game keeps for
 // the session across scene loads (session<T>()).
 class Services {

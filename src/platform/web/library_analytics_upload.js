@@ -1,6 +1,6 @@
 // The page's side of the analytics upload: one POST at a time with fetch, its answer read up to
 // a limit and within a time limit. The game (C++, fetch_transport.cpp) starts a request and
-// asks each look whether it has finished; nothing calls back into the game.
+// asks at each poll whether it has finished; nothing calls back into the game.
 mergeInto(LibraryManager.library, {
   $LudoUpload: {
     finished: 0,  // 1 once the request started last has an outcome

@@ -24,17 +24,17 @@ LocalStorageSettingsStore::LocalStorageSettingsStore(DevLog& log) : log_(log) {
     // Kept aside for a person to look at, as the file store moves a damaged file aside.
     std::string ignored;
     bool kept = !take(ludo_js_storage_set("ludo.settings.corrupt", stored.c_str()), ignored);
-    log_.Log(std::string("settings: local storage '") + kKey + "' is not a JSON object of texts; " +
+    log_.log(std::string("settings: local storage '") + kKey + "' is not a JSON object of texts; " +
              (kept ? "kept aside as 'ludo.settings.corrupt'" : "it could not be kept aside") +
              "; starting with empty settings");
 }
 
-std::string LocalStorageSettingsStore::GetString(const std::string& key) const {
+std::string LocalStorageSettingsStore::getString(const std::string& key) const {
     auto it = values_.find(key);
     return it == values_.end() ? std::string() : it->second;
 }
 
-void LocalStorageSettingsStore::SetString(const std::string& key, const std::string& value) {
+void LocalStorageSettingsStore::setString(const std::string& key, const std::string& value) {
     values_[key] = value;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : values_) doc[k] = v;
@@ -44,7 +44,7 @@ void LocalStorageSettingsStore::SetString(const std::string& key, const std::str
         reportedFailure_ = false;
     } else if (!reportedFailure_) {
         reportedFailure_ = true;
-        log_.Log("settings: could not save to local storage (" + error +
+        log_.log("settings: could not save to local storage (" + error +
                  "); the setting is kept for this run and saved with the next change");
     }
 }

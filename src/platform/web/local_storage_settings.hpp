@@ -16,9 +16,9 @@ public:
 
     explicit LocalStorageSettingsStore(DevLog& log);
 
-    bool HasKey(const std::string& key) const override { return values_.count(key) > 0; }
-    std::string GetString(const std::string& key) const override;
-    void SetString(const std::string& key, const std::string& value) override;
+    bool hasKey(const std::string& key) const override { return values_.count(key) > 0; }
+    std::string getString(const std::string& key) const override;
+    void setString(const std::string& key, const std::string& value) override;
 
 private:
     DevLog& log_;

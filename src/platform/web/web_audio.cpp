@@ -15,7 +15,7 @@ void WebAudio::play(const AudioSource& source) {
     if (!checked_) {
         checked_ = true;
         available_ = ludo_js_audio_available() != 0;
-        if (!available_) runtime->Log("audio: this browser has no Web Audio; the game runs silent");
+        if (!available_) runtime->log("audio: this browser has no Web Audio; the game runs silent");
     }
     if (available_ && !source.clip.empty())
         ludo_js_play(voiceOf(source), source.clip.name.c_str(), source.volume, source.loop ? 1 : 0);

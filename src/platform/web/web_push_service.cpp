@@ -12,7 +12,7 @@ void WebPushService::subscribed(const std::string& topic) { ludo_js_push_topic(t
 
 void WebPushService::answer(const std::string& token, const std::string& why) {
     if (token.empty()) {
-        runtime_.Log("push: no registration token: " + why);
+        runtime_.log("push: no registration token: " + why);
         return;
     }
     if (asker_) asker_->tokenArrived(token);

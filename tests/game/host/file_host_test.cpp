@@ -24,7 +24,7 @@ TEST(FileHost, EachStoreIsItsFileInTheDataFolderAndWithoutOneNothingIsKept) {
     DevLog log;
     log.toStderr = false;
     FolderHost files(dir.path());
-    files.settingsStore(log)->SetString("k", "v");
+    files.settingsStore(log)->setString("k", "v");
     std::string error;
     ASSERT_TRUE(files.savedMatchSlot()->write("{}", error)) << error;
     ASSERT_TRUE(files.analyticsQueue()->append("{\"name\":\"x\"}\n", error)) << error;

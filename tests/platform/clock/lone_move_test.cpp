@@ -13,14 +13,14 @@
 namespace test {
 namespace {
 
-// Hears the boxes whose names begin with `hears` and says so in the log when it touches one.
+// Listens to the boxes whose names begin with `listensTo` and says so in the log when it touches one.
 class Ear : public Component {
 public:
-    std::string hears;
-    void bind(Binder& b) override { b.text("hears", hears); }
-    bool hearsContactWith(const SceneObject& other) const override { return other.name.rfind(hears, 0) == 0; }
+    std::string prefix;
+    void bind(Binder& b) override { b.text("listensTo", prefix); }
+    bool listensTo(const SceneObject& other) const override { return other.name.rfind(prefix, 0) == 0; }
     void OnTriggerEnter2D(SceneObject& other) override {
-        runtime().Log(gameObject().name + " touches " + other.name);
+        runtime().log(gameObject().name + " touches " + other.name);
     }
 };
 
@@ -46,12 +46,12 @@ public:
         r.target = &gameObject();
         for (SceneObject* w : waypoints) r.points.push_back(w->position());
         r.speed = speed;
-        r.easing = easing;
+        r.easing = easingByName(easing);
         r.onCompleteTarget = &gameObject();
         r.onComplete = "Arrived";
         runtime().tweens().start(r, runtime().now());
     }
-    void Arrived() { runtime().Log("arrived"); }
+    void Arrived() { runtime().log("arrived"); }
 };
 
 struct Case {
@@ -63,8 +63,8 @@ struct Case {
     std::vector<std::string> touches;  // what the log says of contacts, in order
 };
 
-// Gates the mover hears at (100, 0) and (100, 100), 20 x 20; a post at (200, 50) that hears the
-// mover; a plain box at (50, 0) nobody hears. The mover's box is 10 x 10: it touches a gate while
+// Gates the mover listens to at (100, 0) and (100, 100), 20 x 20; a post at (200, 50) that listens to
+// the mover; a plain box at (50, 0) nobody listens to. The mover's box is 10 x 10: it touches a gate while
 // its centre is less than 15 from the gate's on both axes.
 std::string sceneFor(const Case& c) {
     std::ostringstream s;
@@ -72,7 +72,7 @@ std::string sceneFor(const Case& c) {
       {"name": "Gate A", "position": [100, 0], "trigger": {"size": [20, 20]}},
       {"name": "Gate B", "position": [100, 100], "trigger": {"size": [20, 20]}},
       {"name": "Post", "position": [200, 50], "trigger": {"size": [20, 20]},
-       "components": [{"type": "Ear", "fields": {"hears": "Mover"}}]},
+       "components": [{"type": "Ear", "fields": {"listensTo": "Mover"}}]},
       {"name": "Plain", "position": [50, 0], "trigger": {"size": [20, 20]}},
       {"name": "p1", "id": "p1", "position": [100, 0]},
       {"name": "p2", "id": "p2", "position": [200, 0]},
@@ -85,9 +85,10 @@ std::string sceneFor(const Case& c) {
       {"name": "p10", "id": "p10", "position": [180, 53]},
       {"name": "p11", "id": "p11", "position": [116, -16]},
       {"name": "p12", "id": "p12", "position": [116, 60]},
+      {"name": "p13", "id": "p13", "position": [116, 0]},
       {"name": "Mover", "position": )"
       << c.start << R"(, "trigger": {"size": [10, 10]}, "components": [
-        {"type": "Ear", "fields": {"hears": "Gate"}},
+        {"type": "Ear", "fields": {"listensTo": "Gate"}},
         {"type": "Walker", "fields": {"waypoints": )"
       << c.waypoints << R"(, "easing": ")" << c.easing << R"(", "speed": )" << c.speed
       << R"(, "delay": 0.25}}]}
@@ -114,7 +115,7 @@ Played play(const Case& c, bool frameByFrame) {
     std::ostringstream out;
     HeadlessSession session(o, hooks, out);
     session.runtime().devLog().toStderr = false;
-    session.runtime().onLoudError = [](const std::string& m) { ADD_FAILURE() << m; };
+    session.runtime().onError = [](const std::string& m) { ADD_FAILURE() << m; };
     std::string error;
     EXPECT_TRUE(session.runtime().loadSceneFromText("LoneMove", sceneFor(c), error)) << error;
     // In pieces, as a script waits: a wait may end in the middle of a move.
@@ -134,9 +135,9 @@ std::vector<std::string> touchesIn(const std::string& transcript) {
     return said;
 }
 
-// A box carried by a move past, into, out of, across and onto boxes it hears or is heard by: the
+// A box carried by a move past, into, out of, across and onto boxes it listens to or is listened to by: the
 // clock passing over the move's frames gives the transcript of stepping every frame, the time of
-// each contact included, and a box nobody hears is never reported.
+// each contact included, and a box nobody listens to is never reported.
 TEST(LoneMove, FramesPassedOverGiveTheContactsOfEveryFrame) {
     const std::vector<std::string> none;
     const std::string a = "Mover touches Gate A", b = "Mover touches Gate B", post = "Post touches Mover";
@@ -152,8 +153,10 @@ TEST(LoneMove, FramesPassedOverGiveTheContactsOfEveryFrame) {
         {"over a corner of the gate", "[60, -67]", R"(["p10"])", "linear", 600, {a}},
         // Round the gate's corner, a unit off: only the straight sweep between two frames cuts it.
         {"round a corner of the gate", "[34, -16]", R"(["p11", "p12"])", "linear", 900, {a}},
-        {"across a post that hears the mover", "[0, 50]", R"(["p9"])", "easeOutQuad", 90, {post}},
+        {"across a post that listens to the mover", "[0, 50]", R"(["p9"])", "easeOutQuad", 90, {post}},
         {"a curve that overshoots (its frames run)", "[0, 0]", R"(["p8"])", "easeOutBack", 125, none},
+        // Just past the gate: each swing back of the curve touches it again.
+        {"a curve that swings back into a gate", "[0, 0]", R"(["p13"])", "easeOutElastic", 125, {a, a, a}},
         {"the default curve by an unknown name", "[0, 0]", R"(["p1", "p4"])", "elastic", 125, {a, b}},
     };
     for (const Case& c : cases) {

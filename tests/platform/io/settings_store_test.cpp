@@ -26,12 +26,12 @@ TEST(SettingsStore, KeepsValuesAcrossRuns) {
     Logged l;
     {
         FileSettingsStore store(dir.file("settings.json"), l.log);
-        EXPECT_FALSE(store.HasKey("AILevel"));
-        store.SetString("AILevel", "hard");
+        EXPECT_FALSE(store.hasKey("AILevel"));
+        store.setString("AILevel", "hard");
         EXPECT_TRUE(store.saved());
     }
     FileSettingsStore again(dir.file("settings.json"), l.log);
-    EXPECT_EQ(again.GetString("AILevel"), "hard");
+    EXPECT_EQ(again.getString("AILevel"), "hard");
     EXPECT_TRUE(l.lines.empty());
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("settings.json").c_str(), &st), 0);
@@ -48,11 +48,11 @@ TEST(SettingsStore, DamagedFileIsMovedAsideAndTheRunGoesOn) {
         std::ofstream(dir.file("settings.json"), std::ios::binary) << damaged;
         Logged l;
         FileSettingsStore store(dir.file("settings.json"), l.log);
-        EXPECT_FALSE(store.HasKey("AILevel"));
+        EXPECT_FALSE(store.hasKey("AILevel"));
         ASSERT_EQ(l.lines.size(), 1u);
         EXPECT_NE(l.lines[0].find("moved aside"), std::string::npos) << l.lines[0];
         EXPECT_EQ(slurp(dir.file("settings.json.corrupt")), damaged);
-        store.SetString("AILevel", "easy");
+        store.setString("AILevel", "easy");
         EXPECT_TRUE(store.saved());
     }
 }
@@ -66,25 +66,25 @@ TEST(SettingsStore, FailedWriteKeepsTheOldFileAndTheNewValueForTheRun) {
     Logged l;
     const std::string path = dir.file("settings.json");
     FileSettingsStore store(path, l.log);
-    store.SetString("AILevel", "medium");
+    store.setString("AILevel", "medium");
     const std::string before = slurp(path);
     // The temporary file cannot be made: its name is taken by a folder.
     std::filesystem::create_directory(path + ".tmp");
-    store.SetString("AILevel", "hard");
-    store.SetString("AILevel", "easy");
+    store.setString("AILevel", "hard");
+    store.setString("AILevel", "easy");
     EXPECT_FALSE(store.saved());
-    EXPECT_EQ(store.GetString("AILevel"), "easy");
+    EXPECT_EQ(store.getString("AILevel"), "easy");
     EXPECT_EQ(slurp(path), before) << "the old value stays on disk";
     EXPECT_EQ(l.lines.size(), 1u) << "said once";
     std::filesystem::remove(path + ".tmp");
     // The value in memory already, but not on disk: written all the same.
-    store.SetString("AILevel", "easy");
+    store.setString("AILevel", "easy");
     EXPECT_TRUE(store.saved());
-    EXPECT_EQ(FileSettingsStore(path, l.log).GetString("AILevel"), "easy");
-    store.SetString("AILevel", "hard");
+    EXPECT_EQ(FileSettingsStore(path, l.log).getString("AILevel"), "easy");
+    store.setString("AILevel", "hard");
     EXPECT_TRUE(store.saved());
     FileSettingsStore reread(path, l.log);
-    EXPECT_EQ(reread.GetString("AILevel"), "hard");
+    EXPECT_EQ(reread.getString("AILevel"), "hard");
 }
 
 // The game saves its choices again whenever a menu opens: the value the file holds is not
@@ -100,20 +100,20 @@ TEST(SettingsStore, TheValueAlreadyStoredIsNotWrittenAgain) {
     };
     {
         FileSettingsStore store(path, l.log);
-        store.SetString("AILevel", "hard");
+        store.setString("AILevel", "hard");
     }
     const auto first = fileId();
     FileSettingsStore store(path, l.log);
-    store.SetString("AILevel", "hard");
+    store.setString("AILevel", "hard");
     EXPECT_EQ(fileId(), first);
-    store.SetString("Other", "");
+    store.setString("Other", "");
     const auto second = fileId();
     EXPECT_NE(second, first) << "a new key with an empty value is a change";
-    store.SetString("Other", "");
+    store.setString("Other", "");
     EXPECT_EQ(fileId(), second);
-    store.SetString("AILevel", "easy");
+    store.setString("AILevel", "easy");
     EXPECT_NE(fileId(), second);
-    EXPECT_EQ(FileSettingsStore(path, l.log).GetString("AILevel"), "easy");
+    EXPECT_EQ(FileSettingsStore(path, l.log).getString("AILevel"), "easy");
 }
 
 }  // namespace

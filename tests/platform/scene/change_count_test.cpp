@@ -118,7 +118,7 @@ TEST_F(ChangeCount, ObjectsMadeOrDestroyedMoveIt) {
     SceneObject& made = rt.createObject("Made");
     EXPECT_NE(rt.changeCount(), before);
     before = rt.changeCount();
-    rt.Destroy(made);
+    rt.destroy(made);
     EXPECT_NE(rt.changeCount(), before);
 }
 

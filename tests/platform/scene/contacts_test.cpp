@@ -169,10 +169,10 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
             else if (roll < 30)
                 o->setPosition({uniform(-100, 500), uniform(-100, 500), 0});
             else if (roll < 33)
-                o->SetActive(!o->activeSelf());
+                o->setActive(!o->activeSelf());
             else if (roll == 33 && f % 7 == 0) {
                 reference.forget(o->id());
-                rt.Destroy(*o);
+                rt.destroy(*o);
                 boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i--));  // freed after the frame
             }
         }
@@ -182,7 +182,7 @@ void Contacts::shuffleBoxes(int kLoose, int kGroups, std::size_t atLeast) {
             if (roll < 15)
                 g->setPosition({p.x + uniform(-10, 10), p.y + uniform(-10, 10), 0});
             else if (roll < 18)
-                g->SetActive(!g->activeSelf());
+                g->setActive(!g->activeSelf());
         }
         const std::vector<std::string> expected = reference.update(shownNow());
         journal().clear();

@@ -109,7 +109,7 @@ TEST_F(DisplayEffectsTest, EveryStackSlotOfUpToSixteenFitsItsSquareApartFromTheO
 TEST_F(DisplayEffectsTest, TheRingOfAStackedTokenShrinksWithItAndPulsesGently) {
     object("A").setPosition({300, 300, 0});
     object("B").setPosition({300, 300, 0});
-    object("RingA").SetActive(true);
+    object("RingA").setActive(true);
     std::vector<float> alphas;
     for (double t : {0.0, 0.3, 0.6, 0.9, 1.2}) {
         runTo(t);
@@ -125,7 +125,7 @@ TEST_F(DisplayEffectsTest, TheRingOfAStackedTokenShrinksWithItAndPulsesGently) {
     }
     EXPECT_LT(*std::min_element(alphas.begin(), alphas.end()), 0.5f);
     EXPECT_GT(*std::max_element(alphas.begin(), alphas.end()), 0.95f);
-    object("RingA").SetActive(false);
+    object("RingA").setActive(false);
     effects.build(rt);
     EXPECT_FALSE(effects.animating()) << "nothing left that changes with time";
 }

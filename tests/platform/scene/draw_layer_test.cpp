@@ -12,13 +12,13 @@ const char* kScene = R"({"scene": "Layers", "objects": [
 using DrawLayer = RuntimeFixture;
 
 // A tree on a higher layer is drawn after, and touched before, everything of a lower one, even
-// a scene loaded after it; on equal layers the usual order (kept first, then the scene) stands.
+// a scene loaded after it; on equal layers the usual order (persistent ones first, then the scene) stands.
 TEST_F(DrawLayer, AHigherLayerDrawsAboveAndTakesTouchesFirst) {
     SceneObject& cover = rt.createObject("Cover");
     cover.size = {80, 80};
     cover.setPosition({100, 100, 0});
     cover.addComponent<Image>();
-    rt.DontDestroyOnLoad(cover);
+    rt.persistAcrossLoads(cover);
     rt.createObject("Cover child", &cover);  // kept with its parent
     rt.setLayer(cover, 5);
     load("Layers", kScene);

@@ -74,7 +74,7 @@ TEST_F(DrawListTest, EqualListsMeanNothingToRedraw) {
     object("Text").label->text = "2";
     EXPECT_NE(before, buildDrawList(rt));
     object("Text").label->text = "1";
-    object("Token").SetActive(false);
+    object("Token").setActive(false);
     EXPECT_NE(before, buildDrawList(rt));
 }
 

@@ -56,7 +56,7 @@ TEST_F(Lifecycle, AComponentAddedBetweenFramesStartsInTheNextFrameThoughIdleFram
 TEST_F(Lifecycle, SceneLoadUnloadsAtFrameEndAndKeepsKeptObjects) {
     load("First", kFirst);
     journal().clear();
-    rt.LoadScene("Second");
+    rt.loadScene("Second");
     // Not yet: the load happens at the end of the frame, and the file is not on disk, so give
     // the runtime the scene text through a fresh load instead.
     load("Second", kSecond);
@@ -64,7 +64,7 @@ TEST_F(Lifecycle, SceneLoadUnloadsAtFrameEndAndKeepsKeptObjects) {
                                                    "C awake", "D awake", "C start", "D start"}));
     ASSERT_NE(rt.find("Keeper"), nullptr);
     EXPECT_EQ(rt.find("A"), nullptr);
-    // The kept object is neither woken nor started again, and stays first in scene order.
+    // The persistent object is neither woken nor started again, and stays first in scene order.
     EXPECT_EQ(rt.objects().front()->name, "Keeper");
 }
 
@@ -119,7 +119,7 @@ TEST_F(Lifecycle, DestroyedObjectsRunNothingAndAreFreedAtFrameEnd) {
     SceneObject& a = object("A");
     auto* rec = a.getComponent<Recorder>();
     rec->invokeLater("Ping", 0.1);
-    rt.Destroy(a);
+    rt.destroy(a);
     EXPECT_TRUE(a.destroyed);
     rec->invoke("Ping");  // ignored: the object is gone
     runTo(0.5);
@@ -130,10 +130,10 @@ TEST_F(Lifecycle, DestroyedObjectsRunNothingAndAreFreedAtFrameEnd) {
 
 TEST_F(Lifecycle, HidingAnObjectHidesItsChildren) {
     load("First", kFirst);
-    object("A").SetActive(false);
+    object("A").setActive(false);
     EXPECT_FALSE(object("A child").activeInHierarchy());
     EXPECT_TRUE(object("A child").activeSelf());
-    object("A").SetActive(true);
+    object("A").setActive(true);
     EXPECT_TRUE(object("A child").activeInHierarchy());
 }
 
@@ -145,14 +145,14 @@ TEST_F(Lifecycle, PositionsAreRelativeToTheParent) {
     EXPECT_EQ(object("Child").localPosition(), (Vec3{-100, -200, 0}));
 }
 
-TEST_F(Lifecycle, UnknownOperationNameIsALoudError) {
+TEST_F(Lifecycle, UnknownOperationNameIsAReportedError) {
     load("First", kFirst);
     auto* rec = object("B").getComponent<Recorder>();
     rec->invoke("NoSuchThing");
     rec->invokeLater("AlsoMissing", 1);
     rec->startRoutine(std::string_view("Missing"));
-    ASSERT_EQ(loudErrors.size(), 3u);
-    EXPECT_NE(loudErrors[0].find("NoSuchThing"), std::string::npos);
+    ASSERT_EQ(reportedErrors.size(), 3u);
+    EXPECT_NE(reportedErrors[0].find("NoSuchThing"), std::string::npos);
     EXPECT_NE(logLines.back().find("error:"), std::string::npos);
 }
 

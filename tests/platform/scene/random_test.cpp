@@ -29,11 +29,11 @@ TEST(Random, ScriptedDieValuesComeFirstThenSeededDraws) {
     RandomSource one(7), two(7);
     one.scripted->assign({6, 6, 2});
     auto die = one.newGenerator();
-    EXPECT_EQ(die->Next(1, 7), 6);
-    EXPECT_EQ(die->Next(1, 7), 6);
-    EXPECT_EQ(die->Next(1, 7), 2);
+    EXPECT_EQ(die->next(1, 7), 6);
+    EXPECT_EQ(die->next(1, 7), 6);
+    EXPECT_EQ(die->next(1, 7), 2);
     auto twin = two.newGenerator();
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(die->Next(1, 7), twin->Next(1, 7));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(die->next(1, 7), twin->next(1, 7));
 }
 
 using DeviceId = RuntimeFixture;
@@ -43,7 +43,7 @@ TEST_F(DeviceId, MadeOnceKeptInTheStoreAndNeverLogged) {
     std::string id = services.deviceUniqueIdentifier();
     EXPECT_EQ(id.size(), 32u);
     EXPECT_EQ(services.deviceUniqueIdentifier(), id);
-    EXPECT_EQ(rt.settings().GetString("DeviceId"), id);
+    EXPECT_EQ(rt.settings().getString("DeviceId"), id);
     for (const auto& l : logLines) EXPECT_EQ(l.find(id), std::string::npos);
 }
 

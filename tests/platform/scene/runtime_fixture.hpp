@@ -26,7 +26,7 @@ public:
     void bind(Binder& b) override { b.flag("keep", keep); }
     void Awake() override {
         journal().push_back(gameObject().name + " awake");
-        if (keep) runtime().DontDestroyOnLoad(gameObject());
+        if (keep) runtime().persistAcrossLoads(gameObject());
     }
     void Start() override { journal().push_back(gameObject().name + " start"); }
     void OnDestroy() override { journal().push_back(gameObject().name + " destroyed"); }
@@ -58,7 +58,7 @@ protected:
         journal().clear();
         rt.devLog().toStderr = false;
         rt.devLog().listener = [this](std::string_view l) { logLines.emplace_back(l); };
-        rt.onLoudError = [this](const std::string& m) { loudErrors.push_back(m); };
+        rt.onError = [this](const std::string& m) { reportedErrors.push_back(m); };
         rt.registry().add<Recorder>("Recorder");
     }
     void load(const std::string& name, const std::string& text) {
@@ -80,7 +80,7 @@ protected:
     QuietHost host;
     Runtime rt;
     std::uint64_t frame = 0;
-    std::vector<std::string> logLines, loudErrors;
+    std::vector<std::string> logLines, reportedErrors;
 };
 
 }  // namespace test

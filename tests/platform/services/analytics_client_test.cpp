@@ -36,15 +36,15 @@ TEST_F(AnalyticsClientTest, KeepsEachEventAsOneLineAsSoonAsItIsLogged) {
     client.onEvent = [&](const std::string& name, const std::vector<AnalyticsParameter>* params) {
         told.push_back(name + (params ? "+" + std::to_string(params->size()) : ""));
     };
-    client.SetUserId("device-1");
-    client.LogEvent("Launched");
+    client.setUserId("device-1");
+    client.logEvent("Launched");
     // Read while the client is still open: nothing waits in a buffer. The queue's id comes first.
     const std::string kept = slurp(path);
     const std::string id = AnalyticsQueue::idOfLine(kept.substr(0, kept.size() - 1));
     ASSERT_FALSE(id.empty()) << kept;
     EXPECT_EQ(kept, "{\"id\":\"" + id + "\",\"name\":\"Launched\",\"user_id\":\"device-1\"}\n");
-    client.LogEvent("Winner", {{"winnerList", "3"}});
-    client.LogEvent("Empty", {});
+    client.logEvent("Winner", {{"winnerList", "3"}});
+    client.logEvent("Empty", {});
 
     std::size_t skipped = 99;
     auto events = readAnalyticsLog(path, &skipped);
@@ -64,8 +64,8 @@ TEST_F(AnalyticsClientTest, KeepsEachEventAsOneLineAsSoonAsItIsLogged) {
 TEST_F(AnalyticsClientTest, TornLastLineIsSkippedAndDoesNotSwallowTheNextEvent) {
     {
         AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
-        client.LogEvent("First");
-        client.LogEvent("Second", {{"Action", "Yes"}});
+        client.logEvent("First");
+        client.logEvent("Second", {{"Action", "Yes"}});
     }
     // A crash in the middle of writing a third line.
     std::ofstream(path, std::ios::app) << R"({"name":"Thi)";
@@ -78,7 +78,7 @@ TEST_F(AnalyticsClientTest, TornLastLineIsSkippedAndDoesNotSwallowTheNextEvent) 
     // The next run's queue drops the torn line (that event was never logged) and goes on
     // writing on a line of its own.
     AnalyticsClient next(std::make_unique<FileQueueStorage>(path), log);
-    next.LogEvent("Fourth");
+    next.logEvent("Fourth");
     events = readAnalyticsLog(path, &skipped);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(skipped, 0u);
@@ -113,10 +113,10 @@ TEST_F(AnalyticsClientTest, NothingIsKeptWhileCollectionIsOff) {
     AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
     int told = 0;
     client.onEvent = [&](const std::string&, const std::vector<AnalyticsParameter>*) { ++told; };
-    client.SetAnalyticsCollectionEnabled(false);
-    client.LogEvent("Hidden");
-    client.SetAnalyticsCollectionEnabled(true);
-    client.LogEvent("Seen");
+    client.setAnalyticsCollectionEnabled(false);
+    client.logEvent("Hidden");
+    client.setAnalyticsCollectionEnabled(true);
+    client.logEvent("Seen");
     auto events = readAnalyticsLog(path);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "Seen");
@@ -127,9 +127,9 @@ TEST_F(AnalyticsClientTest, ASinkIsToldOfEveryKeptLineBesideTheQueue) {
     AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
     std::vector<std::string> lines;
     client.lineSink = [&](const std::string& line) { lines.push_back(line); };
-    client.LogEvent("Launched");
-    client.SetAnalyticsCollectionEnabled(false);
-    client.LogEvent("Hidden");
+    client.logEvent("Launched");
+    client.setAnalyticsCollectionEnabled(false);
+    client.logEvent("Hidden");
     EXPECT_EQ(lines, (std::vector<std::string>{"{\"name\":\"Launched\"}"}));
     const auto kept = readAnalyticsLog(path);
     ASSERT_EQ(kept.size(), 1u);
@@ -141,8 +141,8 @@ TEST_F(AnalyticsClientTest, AFileThatCannotBeWrittenIsReportedOnceAndTheGameGoes
                            log);
     int told = 0;
     client.onEvent = [&](const std::string&, const std::vector<AnalyticsParameter>*) { ++told; };
-    client.LogEvent("One");
-    client.LogEvent("Two");
+    client.logEvent("One");
+    client.logEvent("Two");
     EXPECT_EQ(told, 2);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("missing-folder/analytics.jsonl"), std::string::npos) << logged[0];
@@ -178,7 +178,7 @@ TEST(AnalyticsLine, IsWhatTheJsonLibraryWritesForEveryKindOfText) {
 
 TEST_F(AnalyticsClientTest, TextThatIsNotUtf8IsKeptReadable) {
     AnalyticsClient client(std::make_unique<FileQueueStorage>(path), log);
-    client.LogEvent("NotificationLaunch", {{"k\xff", "v\xc3"}});
+    client.logEvent("NotificationLaunch", {{"k\xff", "v\xc3"}});
     auto events = readAnalyticsLog(path);
     ASSERT_EQ(events.size(), 1u);
     ASSERT_EQ(events[0].parameters.size(), 1u);

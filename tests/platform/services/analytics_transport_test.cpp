@@ -147,8 +147,8 @@ TEST(AnalyticsTransport, ACollectorThatIsSlowFailsSendsTooMuchOrSaysNothingNever
         ServiceConfig config;
         config.analyticsCollectorAddress = collector.address();
         s.rt->services().setConfig(config);
-        s.rt->services().analytics().LogEvent("Launched");
-        s.rt->services().analytics().LogEvent("Game_Started", {{"Players", "4"}});
+        s.rt->services().analytics().logEvent("Launched");
+        s.rt->services().analytics().logEvent("Game_Started", {{"Players", "4"}});
 
         // Frames at 60 a second of the game's clock, a few milliseconds of real time apart.
         int framesWhileHeld = 0;

@@ -57,7 +57,7 @@ protected:
         sent.done = true;
     }
     // The steady look, once a second of the clock, up to `until`.
-    void lookUntil(double until) {
+    void pollUntil(double until) {
         for (; now + 1 <= until + 1e-9;) {
             now += 1;
             if (uploader->due()) uploader->step();
@@ -82,7 +82,7 @@ protected:
 TEST_F(UploaderTest, ABatchCarriesTheQueuedLinesAsTheyAreAndOnlySuccessRemovesThem) {
     event("Launched");
     event("MainMenu_Appear");
-    lookUntil(1);
+    pollUntil(1);
     ASSERT_EQ(sent.bodies.size(), 1u);
     auto body = nlohmann::json::parse(sent.bodies[0]);
     EXPECT_EQ(body["app"], "app-1");
@@ -92,14 +92,14 @@ TEST_F(UploaderTest, ABatchCarriesTheQueuedLinesAsTheyAreAndOnlySuccessRemovesTh
 
     // Events that come while the request is out wait for the next batch.
     event("Game_Started");
-    lookUntil(10);
+    pollUntil(10);
     EXPECT_EQ(sent.bodies.size(), 1u);
     answer(true);
-    lookUntil(11);
+    pollUntil(11);
     EXPECT_EQ(queue.events().size(), 1u);
     EXPECT_EQ(namesIn(sent.bodies.back()), (std::vector<std::string>{"Game_Started"}));
     answer(false, 503);
-    lookUntil(12);
+    pollUntil(12);
     ASSERT_EQ(queue.events().size(), 1u) << "a refused batch stays queued";
     EXPECT_EQ(logged, (std::vector<std::string>{
                           "analytics: cannot send events to the collector (it answered 503); they stay "
@@ -109,7 +109,7 @@ TEST_F(UploaderTest, ABatchCarriesTheQueuedLinesAsTheyAreAndOnlySuccessRemovesTh
 TEST_F(UploaderTest, WhileEventsComeABatchGoesEveryFewSecondsAndAtOnceWhenAsked) {
     for (int second = 0; second < 20; ++second) {
         event("E" + std::to_string(second));
-        lookUntil(now + 1);
+        pollUntil(now + 1);
         if (sent.running) answer(true);
     }
     // One batch each kBatchSeconds at most, the first at once.
@@ -118,7 +118,7 @@ TEST_F(UploaderTest, WhileEventsComeABatchGoesEveryFewSecondsAndAtOnceWhenAsked)
     for (std::size_t i = 1; i < sent.times.size(); ++i)
         EXPECT_GE(sent.times[i] - sent.times[i - 1], AnalyticsUploader::kBatchSeconds);
     // Asked (the board scene ended): the rest goes at once, not with the next batch.
-    lookUntil(now + 1);
+    pollUntil(now + 1);
     answer(true);
     event("Game_Completed");
     const std::size_t before = sent.bodies.size();
@@ -140,26 +140,26 @@ TEST_F(UploaderTest, AnAskedForBatchIsSentOnceAndTheBatchesAfterItKeepTheirPace)
             "app-1", log, [this] { return now; });
         sent = {};
         event("Launched");
-        lookUntil(now + 1);
+        pollUntil(now + 1);
         ASSERT_TRUE(sent.running);
         event("Game_Completed");
         uploader->sendNow();
         answer(!outFails);
-        lookUntil(now + 1);
+        pollUntil(now + 1);
         if (outFails) {
             EXPECT_FALSE(sent.running) << "not before the pause";
-            lookUntil(now + 1);
+            pollUntil(now + 1);
             ASSERT_EQ(sent.bodies.size(), 2u) << "retried after a second's pause";
         } else {
             ASSERT_EQ(sent.bodies.size(), 2u) << "sent at once";
         }
         EXPECT_EQ(namesIn(sent.bodies.back()).back(), "Game_Completed");
         answer(true);
-        lookUntil(now + 1);
+        pollUntil(now + 1);
         const std::size_t asked = sent.times.size() - 1;
         for (int second = 0; second < 20; ++second) {
             event("E" + std::to_string(second));
-            lookUntil(now + 1);
+            pollUntil(now + 1);
             if (sent.running) answer(true);
         }
         ASSERT_GE(sent.times.size(), asked + 3);
@@ -171,26 +171,26 @@ TEST_F(UploaderTest, AnAskedForBatchIsSentOnceAndTheBatchesAfterItKeepTheirPace)
 TEST_F(UploaderTest, FailuresPauseFromOneSecondDoublingToFiveMinutes) {
     event("Launched");
     std::vector<double> pauses;
-    lookUntil(1);
+    pollUntil(1);
     for (int attempt = 0; attempt < 12; ++attempt) {
         answer(false, 500);
         const double failedAt = now + 1;
-        lookUntil(now + 1);  // takes the failure
-        while (sent.running == false && now < 4000) lookUntil(now + 1);
+        pollUntil(now + 1);  // takes the failure
+        while (sent.running == false && now < 4000) pollUntil(now + 1);
         pauses.push_back(sent.times.back() - failedAt);
     }
     EXPECT_EQ(pauses, (std::vector<double>{1, 2, 4, 8, 16, 32, 64, 128, 256, 300, 300, 300}));
     // Asking at once does not cut the pause short while the collector fails.
     answer(false, 500);
-    lookUntil(now + 1);
+    pollUntil(now + 1);
     const std::size_t before = sent.bodies.size();
     uploader->sendNow();
     EXPECT_EQ(sent.bodies.size(), before);
     EXPECT_EQ(logged.size(), 1u) << "one line when the failures start, not one per attempt";
     // Success ends the pause and says so.
-    lookUntil(now + 301);
+    pollUntil(now + 301);
     answer(true);
-    lookUntil(now + 1);
+    pollUntil(now + 1);
     EXPECT_TRUE(queue.events().empty());
     EXPECT_EQ(uploader->backoff(), 0);
     EXPECT_EQ(logged.back(), "analytics: the collector takes events again");
@@ -198,34 +198,34 @@ TEST_F(UploaderTest, FailuresPauseFromOneSecondDoublingToFiveMinutes) {
 
 TEST_F(UploaderTest, BatchesAreBoundedAndALineThatIsNotAnEventIsDroppedNotSent) {
     for (std::size_t i = 0; i < AnalyticsUploader::kMaxBatchEvents + 20; ++i) event("E" + std::to_string(i));
-    lookUntil(1);
+    pollUntil(1);
     ASSERT_EQ(sent.bodies.size(), 1u);
     EXPECT_EQ(namesIn(sent.bodies[0]).size(), AnalyticsUploader::kMaxBatchEvents);
     answer(true);
-    lookUntil(AnalyticsUploader::kBatchSeconds + 1);
+    pollUntil(AnalyticsUploader::kBatchSeconds + 1);
     ASSERT_EQ(sent.bodies.size(), 2u);
     EXPECT_EQ(namesIn(sent.bodies[1]).size(), 20u);
     answer(true);
-    lookUntil(now + 1);
+    pollUntil(now + 1);
     EXPECT_TRUE(queue.events().empty());
 
     // Large events go fewer to a batch, but always at least one.
     const std::string big(AnalyticsUploader::kMaxBatchBytes, 'b');
     event(big);
     event(big);
-    lookUntil(now + AnalyticsUploader::kBatchSeconds);
+    pollUntil(now + AnalyticsUploader::kBatchSeconds);
     ASSERT_EQ(sent.bodies.size(), 3u);
     EXPECT_EQ(namesIn(sent.bodies[2]).size(), 1u);
     answer(true);
-    lookUntil(now + AnalyticsUploader::kBatchSeconds);
+    pollUntil(now + AnalyticsUploader::kBatchSeconds);
     answer(true);
-    lookUntil(now + 1);
+    pollUntil(now + 1);
     EXPECT_TRUE(queue.events().empty());
 
     // A line whose id is whole but whose rest was damaged after it was written.
     queue.push("{\"name\":\"Good\"}");
     const std::string id = queue.push("{\"name\":\"Bad\",\"params\":7}");
-    lookUntil(now + AnalyticsUploader::kBatchSeconds);
+    pollUntil(now + AnalyticsUploader::kBatchSeconds);
     EXPECT_EQ(namesIn(sent.bodies.back()), (std::vector<std::string>{"Good"}));
     EXPECT_EQ(logged.back(), "analytics: dropped the queued event " + id + ", which is not an event");
 }
@@ -297,8 +297,8 @@ TEST(AnalyticsUploadSetUp, ARefusedOrMissingAddressKeepsTheEventsInTheLocalFile)
         connectAnalyticsUpload(*s.rt, s.rt->services(), [&] {
             return std::make_unique<HandTransport>(sent, [&] { return s.rt->now(); });
         });
-        s.rt->services().analytics().LogEvent("Launched");
-        s.rt->services().analytics().LogEvent("MainMenu_Appear");
+        s.rt->services().analytics().logEvent("Launched");
+        s.rt->services().analytics().logEvent("MainMenu_Appear");
         EXPECT_EQ(s.rt->services().analytics().uploader() != nullptr, c.uploads);
         EXPECT_EQ(s.rt->find("AnalyticsUpload") != nullptr, c.uploads);
         EXPECT_EQ(s.logs, c.logLine ? std::vector<std::string>{c.logLine} : std::vector<std::string>{});

@@ -52,9 +52,9 @@ protected:
     }
     // A loaded interstitial.
     std::shared_ptr<Interstitial> loaded() {
-        auto ad = s.rt->services().ads().CreateInterstitial();
+        auto ad = s.rt->services().ads().createInterstitial();
         heard.listen(*ad, *s.rt);
-        ad->Load(InterstitialType::Automatic);
+        ad->load(InterstitialType::Automatic);
         s.runTo(s.rt->now() + 0.5);
         EXPECT_TRUE(ad->loaded());
         return ad;
@@ -69,10 +69,10 @@ protected:
 };
 
 TEST_F(HouseAdsTest, LoadingAnswersAfterItsLatencyInALaterFrameNeverInsideTheCall) {
-    auto ad = s.rt->services().ads().CreateInterstitial();
+    auto ad = s.rt->services().ads().createInterstitial();
     heard.listen(*ad, *s.rt);
     std::uint64_t asked = s.rt->frameCount();
-    ad->Load(InterstitialType::Automatic);
+    ad->load(InterstitialType::Automatic);
     EXPECT_TRUE(heard.said.empty());
     s.runTo(s.rt->now() + HouseAds::kLoadLatency - 0.05);
     EXPECT_TRUE(heard.said.empty());
@@ -86,7 +86,7 @@ TEST_F(HouseAdsTest, LoadingAnswersAfterItsLatencyInALaterFrameNeverInsideTheCal
 TEST_F(HouseAdsTest, AShownInterstitialCoversTheSceneAndOnlyItTakesTouchesAndTaps) {
     auto ad = loaded();
     EXPECT_FALSE(shown(HouseAds::kPicture));
-    ASSERT_TRUE(ad->Show());
+    ASSERT_TRUE(ad->show());
     EXPECT_TRUE(shown(HouseAds::kPicture));
     EXPECT_TRUE(shown(HouseAds::kCloseButton));
     // Drawn last, so above the scene's full-screen picture, and touched first.
@@ -117,51 +117,51 @@ TEST_F(HouseAdsTest, AShownInterstitialCoversTheSceneAndOnlyItTakesTouchesAndTap
     EXPECT_TRUE(s.rt->tapByName("Play"));
     EXPECT_EQ(Counter::hits, 1);
     // Shown once: a closed interstitial cannot be shown again.
-    EXPECT_FALSE(ad->Show());
+    EXPECT_FALSE(ad->show());
     EXPECT_EQ(s.adCalls(), (std::vector<std::string>{"load", "show", "show"}));
     EXPECT_EQ(s.records("tap-ignored").size(), 1u);
 }
 
 TEST_F(HouseAdsTest, ShowIsRefusedUntilLoadedAndWhileSomethingElseCovers) {
-    auto early = s.rt->services().ads().CreateInterstitial();
-    EXPECT_FALSE(early->Show());  // never loaded
-    early->Load(InterstitialType::Automatic);
-    EXPECT_FALSE(early->Show());  // still loading
+    auto early = s.rt->services().ads().createInterstitial();
+    EXPECT_FALSE(early->show());  // never loaded
+    early->load(InterstitialType::Automatic);
+    EXPECT_FALSE(early->show());  // still loading
     auto first = loaded();
     auto second = loaded();
-    ASSERT_TRUE(first->Show());
-    EXPECT_FALSE(second->Show());  // one at a time
+    ASSERT_TRUE(first->show());
+    EXPECT_FALSE(second->show());  // one at a time
     EXPECT_TRUE(second->loaded());
     EXPECT_TRUE(s.rt->tapByName(HouseAds::kCloseButton));
-    EXPECT_TRUE(second->Show());
+    EXPECT_TRUE(second->show());
 }
 
 TEST_F(HouseAdsTest, TheBackKeyClosesItButNotThePressThatWasDownWhenItAppeared) {
     auto ad = loaded();
-    ASSERT_TRUE(ad->Show());
-    s.back([&] { s.rt->services().ads().BackPressed(); });
+    ASSERT_TRUE(ad->show());
+    s.back([&] { s.rt->services().ads().backPressed(); });
     EXPECT_FALSE(shown(HouseAds::kPicture));
 
     // Shown while the key is held (the board opens its exit question on that press): that
     // press's release leaves it up, the next press closes it.
     auto next = loaded();
     s.rt->setBackKey(true, false);
-    ASSERT_TRUE(next->Show());
+    ASSERT_TRUE(next->show());
     s.frames(1);
     s.rt->setBackKey(false, true);
-    s.rt->services().ads().BackPressed();
+    s.rt->services().ads().backPressed();
     s.frames(1);
     EXPECT_TRUE(shown(HouseAds::kPicture));
-    s.back([&] { s.rt->services().ads().BackPressed(); });
+    s.back([&] { s.rt->services().ads().backPressed(); });
     EXPECT_FALSE(shown(HouseAds::kPicture));
     s.frames(1);
     EXPECT_EQ(heard.said.back(), "closed");
 }
 
 TEST_F(HouseAdsTest, ADroppedInterstitialHearsNothingMore) {
-    auto ad = s.rt->services().ads().CreateInterstitial();
+    auto ad = s.rt->services().ads().createInterstitial();
     heard.listen(*ad, *s.rt);
-    ad->Load(InterstitialType::Automatic);
+    ad->load(InterstitialType::Automatic);
     ad.reset();
     s.runTo(2);
     EXPECT_TRUE(heard.said.empty());
@@ -169,20 +169,20 @@ TEST_F(HouseAdsTest, ADroppedInterstitialHearsNothingMore) {
 
 TEST_F(HouseAdsTest, TheSplashCoversOnceForAMomentAndCanBeTappedAway) {
     HouseAds& ads = s.rt->services().ads();
-    ads.ShowSplash();
+    ads.showSplash();
     EXPECT_TRUE(ads.coversScreen());
     EXPECT_FALSE(s.rt->tapByName("Play"));
     s.runTo(s.rt->now() + HouseAds::kSplashSeconds + 0.05);
     EXPECT_FALSE(ads.coversScreen());
     EXPECT_TRUE(s.rt->tapByName("Play"));
     // Once a process: a second request shows nothing.
-    ads.ShowSplash();
+    ads.showSplash();
     EXPECT_FALSE(ads.coversScreen());
     EXPECT_EQ(s.adCalls(), (std::vector<std::string>{"splash", "splash"}));
 }
 
 TEST_F(HouseAdsTest, TheSplashGoesAtATap) {
-    s.rt->services().ads().ShowSplash();
+    s.rt->services().ads().showSplash();
     EXPECT_TRUE(s.rt->tapByName(HouseAds::kSplash));
     EXPECT_FALSE(s.rt->services().ads().coversScreen());
     EXPECT_EQ(Counter::hits, 0);
@@ -195,7 +195,7 @@ TEST_F(HouseAdsTest, TheBannerIsAStripAtItsPositionShowingTheTagsPictureAcrossLo
         float y;
     };
     for (const Case c : {Case{BannerPosition::Top, "top", 42}, Case{BannerPosition::Bottom, "bottom", 918}}) {
-        s.rt->services().ads().ShowBanner(c.position, "LudoBanner");
+        s.rt->services().ads().showBanner(c.position, "LudoBanner");
         SceneObject* banner = s.rt->find(HouseAds::kBanner);
         ASSERT_NE(banner, nullptr);
         EXPECT_TRUE(banner->activeInHierarchy());
@@ -212,7 +212,7 @@ TEST_F(HouseAdsTest, TheBannerIsAStripAtItsPositionShowingTheTagsPictureAcrossLo
     ASSERT_NE(s.rt->find(HouseAds::kBanner), nullptr);
     EXPECT_EQ(s.rt->objects().back()->name, HouseAds::kBanner);
     // A tag without a picture (or naming a path) puts nothing up and says so.
-    s.rt->services().ads().ShowBanner(BannerPosition::Top, "../sprites/board");
+    s.rt->services().ads().showBanner(BannerPosition::Top, "../sprites/board");
     EXPECT_EQ(s.logs.back(), "house ads: no banner picture for the placement tag");
 }
 
@@ -240,20 +240,20 @@ TEST_F(HouseAdsUnavailable, LoadsFailAndNothingShows) {
         config.adsEnabled = c.adsEnabled;
         s.rt->services().setConfig(config);
         Heard heard;
-        auto ad = s.rt->services().ads().CreateInterstitial();
+        auto ad = s.rt->services().ads().createInterstitial();
         heard.listen(*ad, *s.rt);
-        ad->Load(InterstitialType::Automatic);
+        ad->load(InterstitialType::Automatic);
         EXPECT_TRUE(heard.said.empty()) << c.what;
         s.runTo(1);
         EXPECT_EQ(heard.said, (std::vector<std::string>{c.failure})) << c.what;
-        EXPECT_FALSE(ad->Show()) << c.what;
-        s.rt->services().ads().ShowSplash();
-        s.rt->services().ads().ShowBanner(BannerPosition::Top, "LudoBanner");
+        EXPECT_FALSE(ad->show()) << c.what;
+        s.rt->services().ads().showSplash();
+        s.rt->services().ads().showBanner(BannerPosition::Top, "LudoBanner");
         EXPECT_FALSE(s.rt->services().ads().coversScreen()) << c.what;
         SceneObject* banner = s.rt->find(HouseAds::kBanner);
         EXPECT_TRUE(!banner || !banner->activeInHierarchy()) << c.what;
         // A failed one may be loaded again.
-        ad->Load(InterstitialType::Automatic);
+        ad->load(InterstitialType::Automatic);
         s.runTo(2);
         EXPECT_EQ(heard.said.size(), 2u) << c.what;
     }

@@ -212,10 +212,10 @@ TEST_F(PushClientTest, TheTokenIsMadeOnceKeptForTheOwnerAloneHandedOverAndNeverW
 }
 
 TEST_F(PushClientTest, TopicSubscriptionsAreKept) {
-    s.rt->services().push().Subscribe("Ludo");
-    s.rt->services().push().Subscribe("Ludo");
-    s.rt->services().push().Subscribe("news-2");
-    s.rt->services().push().Subscribe("bad topic/../x");
+    s.rt->services().push().subscribe("Ludo");
+    s.rt->services().push().subscribe("Ludo");
+    s.rt->services().push().subscribe("news-2");
+    s.rt->services().push().subscribe("bad topic/../x");
     EXPECT_EQ(s.rt->services().push().topics(), (std::vector<std::string>{"Ludo", "news-2"}));
     ASSERT_EQ(s.logs.size(), 1u);
     EXPECT_EQ(s.logs[0],
@@ -337,8 +337,8 @@ TEST_F(PushServiceTest, TheTokenComesFromTheServiceWithTheConfiguredKeyAndTopics
     PushClient& client = s.rt->services().push();
     std::vector<std::string> tokens;
     client.addTokenReceived([&](const std::string& t) { tokens.push_back(t); });
-    client.Subscribe("Ludo");
-    client.Subscribe("Ludo");
+    client.subscribe("Ludo");
+    client.subscribe("Ludo");
     s.frames(2);
     ASSERT_EQ(service.keys.size(), 1u);
     EXPECT_EQ(service.keys[0], s.rt->services().config().pushServerKey);

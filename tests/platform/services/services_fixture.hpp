@@ -61,7 +61,7 @@ public:
             logs.emplace_back(l);
             rt->record("log", {{"text", std::string(l)}});
         };
-        rt->onLoudError = [](const std::string& m) { ADD_FAILURE() << "loud error: " << m; };
+        rt->onError = [](const std::string& m) { ADD_FAILURE() << "reported error: " << m; };
     }
 
     ~ServicesRuntime() {

@@ -60,7 +60,7 @@ TEST_F(Timing, RoutineEndsWithItsDestroyedObject) {
     journal().clear();
     object("R").getComponent<Recorder>()->startRoutine(std::string_view("Waiter"));
     runTo(0.5);
-    rt.Destroy(object("R"));
+    rt.destroy(object("R"));
     runTo(2.0);
     EXPECT_EQ(journal(), (std::vector<std::string>{"R waits", "R destroyed"}));
     EXPECT_EQ(rt.scheduler().pendingRoutines(), 0u);
@@ -79,7 +79,7 @@ public:
         journal().push_back("outer woke");
     }
     Routine Inner() {
-        runtime().Destroy(gameObject());
+        runtime().destroy(gameObject());
         journal().push_back("inner destroyed the object");
         co_await Wait(0.5);
         journal().push_back("inner woke");
@@ -184,15 +184,16 @@ TEST_F(Timing, TweenEasesOutExponentiallyByDefault) {
     TweenRequest r;
     r.target = &object("R");
     r.points = {{1000, 0, 0}};
-    r.speed = 500;         // 2 s
-    r.easing = "elastic";  // not a name the facility knows
+    r.speed = 500;                       // 2 s
+    r.easing = easingByName("elastic");  // not a name the facility knows
     rt.tweens().start(r, rt.now());
     runTo(1.0);
     EXPECT_NEAR(object("R").position().x, 1000 * (1 - std::pow(2, -5)), 0.01);
-    EXPECT_EQ(easingByName("nothing"), easingByName("easeOutExpo"));
-    EXPECT_DOUBLE_EQ(easeOutExpo(0), 0);
-    EXPECT_DOUBLE_EQ(easeOutExpo(1), 1);
-    EXPECT_NEAR(easeOutExpo(0.1), 0.5, 1e-12);
+    EXPECT_EQ(easingByName("nothing"), Easing::OutExpo);
+    EXPECT_EQ(easingByName("easeOutQuad"), Easing::OutQuad);
+    EXPECT_DOUBLE_EQ(ease(Easing::OutExpo, 0), 0);
+    EXPECT_DOUBLE_EQ(ease(Easing::OutExpo, 1), 1);
+    EXPECT_NEAR(ease(Easing::OutExpo, 0.1), 0.5, 1e-12);
 }
 
 TEST_F(Timing, CurveDurationIsItsLengthOverTheSpeed) {
@@ -212,7 +213,7 @@ TEST_F(Timing, CurveDurationIsItsLengthOverTheSpeed) {
     r.target = &object("R");
     r.points = pts;
     r.speed = 125;
-    r.easing = "linear";
+    r.easing = Easing::Linear;
     r.onCompleteTarget = &object("R");
     r.onComplete = "Ping";
     journal().clear();
@@ -233,7 +234,7 @@ TEST_F(Timing, OneContactPerNewOverlapEvenAcrossAFastSweep) {
     r.target = &mover;
     r.points = {{300, 0, 0}};
     r.speed = 30000;
-    r.easing = "linear";
+    r.easing = Easing::Linear;
     rt.tweens().start(r, rt.now());
     runTo(0.05);
     EXPECT_EQ(journal(), (std::vector<std::string>{"Mover touches Gate", "Mover touches Far gate"}));

@@ -7,6 +7,7 @@
 
 #include "platform/clock/frame_stepper.hpp"
 #include "platform/host/game_hooks.hpp"
+#include "platform/scene/random.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/services.hpp"
@@ -16,7 +17,9 @@ struct SessionOptions {
     std::string assetDir;  // holds scenes/, sprites/, sounds/ ...
     std::string dataDir;   // where the game keeps what it writes; empty: nowhere (the page)
     std::uint64_t seed = 1;
-    std::vector<int> dice;      // die values the generator gives first
+    std::vector<int> dice;  // die values the generator gives first
+    // Where the die's values come from after those (an online room's die); none: the seeded draws.
+    std::shared_ptr<DieSource> dieSource;
     std::string scene;          // empty: the game's first scene
     int fps = 60;               // frames of the virtual clock a second
     bool autoplay = false;      // stand in for every person

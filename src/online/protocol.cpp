@@ -91,6 +91,7 @@ constexpr std::uint64_t kMaxSeed = std::uint64_t(1) << 53;
 template <class Visit>
 void fields(Create& m, Visit& v) {
     v.integer("sides", m.sides, 2, 4);
+    v.integer("people", m.people, 1, 4);
     v.text("level", m.level, isLevel, "\"easy\", \"medium\" or \"hard\"");
 }
 template <class Visit>
@@ -108,6 +109,7 @@ void fields(Seat& m, Visit& v) {
     v.integer("seat", m.seat, 0, 3);
     v.text("token", m.token, isToken, "a seat token of 32 hex digits");
     v.integer("sides", m.sides, 2, 4);
+    v.integer("people", m.people, 1, 4);
     v.text("level", m.level, isLevel, "\"easy\", \"medium\" or \"hard\"");
     v.text("commitment", m.commitment, isDigest, "64 hex digits");
     v.integer("seed", m.seed, kMaxSeed);

@@ -17,9 +17,12 @@ constexpr std::string_view kRoomCodeLetters = "ACDEFGHJKMNPQRTUVWXY";
 constexpr std::size_t kRoomCodeLength = 6;
 
 // --- client to server
-// Asks for a room of `sides` sides (2 to 4); seats nobody takes play at `level`.
+// Asks for a room of `sides` sides (2 to 4), `people` of them (1 to sides) for persons who take
+// a seat each (the creator the first); the others are the computer's, at `level`. The match
+// starts once every person's seat is taken.
 struct Create {
     int sides = 2;
+    int people = 2;
     std::string level = "medium";  // "easy", "medium" or "hard"
 };
 // Asks for a seat in the room of that code.
@@ -39,6 +42,7 @@ struct Seat {
     int seat = 0;       // 0 .. sides-1, in the board's order of colours
     std::string token;  // 32 hex digits; only it acts for the seat
     int sides = 2;
+    int people = 2;
     std::string level = "medium";
     std::string commitment;  // SHA-256 of the room's die seed, 64 hex digits
     std::uint64_t seed = 0;  // the match's own seed (the computer's choices, the animations)

@@ -17,10 +17,10 @@ const std::string kDigest(64, '0');
 // One message of every type, written and read back the same.
 TEST(Protocol, EveryMessageReadsBackAsWritten) {
     const std::vector<Message> messages = {
-        protocol::Create{3, "hard"},
+        protocol::Create{3, 2, "hard"},
         protocol::Join{"ACDEFG"},
         protocol::Tap{kToken, "YELLOW PLAYER IV"},
-        protocol::Seat{"QRTUVW", 2, kToken, 4, "easy", kDigest, 9007199254740992ULL},
+        protocol::Seat{"QRTUVW", 2, kToken, 4, 3, "easy", kDigest, 9007199254740992ULL},
         protocol::Input{123456, 3, "DiceRoll"},
         protocol::Roll{41, 6},
         protocol::HandOver{77, kDigest},
@@ -55,13 +55,14 @@ TEST(Protocol, MalformedMessagesAreRefusedWithTheReason) {
         {"{\"type\":\"join\",\"room\":\"ACDEF\"}", "'room' must be a room code"},   // one short
         {"{\"type\":\"join\",\"room\":\"acdefg\"}", "'room' must be a room code"},
         {"{\"type\":\"join\",\"room\":\"ACDEFG\",\"seat\":1}", "unknown field 'seat'"},
-        {"{\"type\":\"create\",\"sides\":1,\"level\":\"easy\"}",
+        {"{\"type\":\"create\",\"sides\":1,\"people\":1,\"level\":\"easy\"}",
          "'sides' must be a whole number from 2 to 4"},
-        {"{\"type\":\"create\",\"sides\":5,\"level\":\"easy\"}",
+        {"{\"type\":\"create\",\"sides\":5,\"people\":1,\"level\":\"easy\"}",
          "'sides' must be a whole number from 2 to 4"},
-        {"{\"type\":\"create\",\"sides\":2.5,\"level\":\"easy\"}", "'sides' must be"},
-        {"{\"type\":\"create\",\"sides\":\"2\",\"level\":\"easy\"}", "'sides' must be"},
-        {"{\"type\":\"create\",\"sides\":2,\"level\":\"expert\"}", "'level' must be"},
+        {"{\"type\":\"create\",\"sides\":2.5,\"people\":1,\"level\":\"easy\"}", "'sides' must be"},
+        {"{\"type\":\"create\",\"sides\":\"2\",\"people\":1,\"level\":\"easy\"}", "'sides' must be"},
+        {"{\"type\":\"create\",\"sides\":2,\"people\":1,\"level\":\"expert\"}", "'level' must be"},
+        {"{\"type\":\"create\",\"sides\":2,\"people\":0,\"level\":\"easy\"}", "'people' must be"},
         {"{\"type\":\"tap\",\"token\":\"" + std::string(31, 'a') + "\",\"name\":\"DiceRoll\"}",
          "'token' must be"},
         {"{\"type\":\"tap\",\"token\":\"" + std::string(32, 'A') + "\",\"name\":\"DiceRoll\"}",

@@ -47,12 +47,14 @@ void RoomFollower::hear(const protocol::Message& message, std::vector<nlohmann::
         // The server orders each tap after the frame it settled last: an earlier one is out of step.
         if (in->frame <= copy_->frame())
             return record(records, {{"what", "fault"}, {"text", "a tap for a frame already run"}});
+        begun_ = true;
         copy_->runTo(in->frame);
         bool taken = copy_->tap(in->name);
         settled_ = std::max(settled_, in->frame);
         return record(records, {{"what", "input"}, {"seat", in->seat}, {"name", in->name}, {"taken", taken}});
     }
     if (const auto* s = std::get_if<Settled>(&message)) {
+        begun_ = true;
         copy_->runTo(s->frame);
         settled_ = std::max(settled_, s->frame);
         if (die_->ranDry())
@@ -84,7 +86,7 @@ void RoomFollower::hear(const protocol::Message& message, std::vector<nlohmann::
 }
 
 std::optional<std::string> RoomFollower::nextTapOfMine() const {
-    if (!copy_ || ended_ || copy_->seatToAct() != seat_->seat) return std::nullopt;
+    if (!copy_ || !begun_ || ended_ || copy_->seatToAct() != seat_->seat) return std::nullopt;
     if (copy_->rollable()) return std::string("DiceRoll");
     const auto board = copy_->board();
     const std::string own = std::string(tagOf(copy_->sideOf(seat_->seat))) + " PLAYER ";

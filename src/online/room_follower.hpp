@@ -34,6 +34,8 @@ public:
     std::optional<bool> rollsChecked() const { return checked_; }
     const std::string& fault() const { return fault_; }
     bool ended() const { return ended_; }
+    // Whether the match has begun: every person's seat is taken and the room has settled a frame.
+    bool begun() const { return begun_; }
     // What this seat would tap now, as a person playing along would: the roll in its turn, else
     // its first movable pawn; nothing when it is not its to act.
     std::optional<std::string> nextTapOfMine() const;
@@ -52,4 +54,5 @@ private:
     std::optional<bool> checked_;
     std::string fault_;
     bool ended_ = false;
+    bool begun_ = false;
 };

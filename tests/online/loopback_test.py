@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""Online rooms on the loopback: the room server on a port the system picks and headless clients
+driven a command at a time through their standard input. Every wait has its deadline and every
+process is killed at the end.
+
+Usage: loopback_test.py LUDO LUDO_SERVER CASE   (CASE: matches, forged, flood)"""
+import json
+import os
+import queue
+import subprocess
+import sys
+import threading
+import time
+
+DEADLINE = 120  # seconds for any one wait
+
+
+class Proc:
+    """A child process whose standard output lines are read on a thread of their own."""
+
+    def __init__(self, args):
+        self.p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  text=True, bufsize=1)
+        self.lines = queue.Queue()
+        self.records = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.p.stdout:
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def next_record(self, timeout=DEADLINE):
+        line = self.lines.get(timeout=timeout)
+        if line is None:
+            raise EOFError("the process ended")
+        record = json.loads(line)
+        self.records.append(record)
+        return record
+
+    def until(self, test, what, timeout=DEADLINE):
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(f"no {what} within {timeout} s")
+            try:
+                r = self.next_record(left)
+            except queue.Empty:
+                raise TimeoutError(f"no {what} within {timeout} s")
+            if test(r):
+                return r
+
+    def command(self, line):
+        """Sends one command and reads up to its "done" record; returns the records it wrote."""
+        start = len(self.records)
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+        self.until(lambda r: r.get("what") == "done", f"end of '{line}'")
+        return self.records[start:]
+
+    def finish(self):
+        if self.p.poll() is None:
+            try:
+                self.p.stdin.close()
+            except OSError:
+                pass
+            try:
+                self.p.wait(timeout=DEADLINE)
+            except subprocess.TimeoutExpired:
+                pass
+        self.kill()
+        # What is left of its output.
+        while True:
+            try:
+                line = self.lines.get(timeout=5)
+            except queue.Empty:
+                break
+            if line is None:
+                break
+            self.records.append(json.loads(line))
+        return self.p.returncode
+
+    def kill(self):
+        if self.p.poll() is None:
+            self.p.kill()
+            self.p.wait(timeout=10)
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+class Harness:
+    def __init__(self, ludo, server, rate):
+        self.ludo = ludo
+        self.procs = []
+        self.server = self.start([server, "--port", "0", "--rate", str(rate)])
+        first = self.server.next_record(30)
+        if first.get("kind") != "listening":
+            fail(f"the server said {first}")
+        self.address = f"127.0.0.1:{first['port']}"
+
+    def start(self, args):
+        p = Proc(args)
+        self.procs.append(p)
+        return p
+
+    def client(self, *room):
+        c = self.start([self.ludo, "--headless", "--server", self.address, *room])
+        return c
+
+    def seat(self, c):
+        r = c.until(lambda r: r.get("what") in ("seat", "refused", "closed"), "seat")
+        if r.get("what") != "seat":
+            fail(f"no seat: {r}")
+        return r
+
+    def close(self):
+        for p in self.procs:
+            p.kill()
+
+
+def room(h, sides, people):
+    """A room with every person's seat taken by a client: the clients, the creator's seat first."""
+    creator = h.client("--create", f"{sides},{people},medium")
+    code = h.seat(creator)["room"]
+    clients = [creator]
+    for _ in range(people - 1):
+        c = h.client("--join", code)
+        h.seat(c)
+        clients.append(c)
+    return clients
+
+
+def check_whole_match(clients, label):
+    """Every client played to the end: every hand-over's board the server's, every roll checked,
+    and all saw the same hand-overs in the same frames."""
+    seen = []
+    for i, c in enumerate(clients):
+        c.finish()
+        faults = [r for r in c.records if r.get("what") in ("fault", "timeout", "closed")]
+        if faults:
+            fail(f"{label}: client {i}: {faults[0]}")
+        hand_overs = [r for r in c.records if r.get("what") == "handover"]
+        if len(hand_overs) < 10 or not all(r["same"] for r in hand_overs):
+            fail(f"{label}: client {i}: {len(hand_overs)} hand-overs, not all the server's board")
+        reveal = [r for r in c.records if r.get("what") == "reveal"]
+        if not reveal or reveal[0].get("text") != "every roll of this match checked":
+            fail(f"{label}: client {i}: the reveal was {reveal}")
+        seen.append([(r["frame"], r["turn"]) for r in hand_overs])
+    if any(s != seen[0] for s in seen):
+        fail(f"{label}: the clients saw different hand-overs")
+    return seen[0]
+
+
+def case_matches(h):
+    for sides, people in [(2, 2), (2, 1), (3, 3), (3, 2), (4, 4), (4, 1)]:
+        label = f"{sides} sides, {people} people"
+        clients = room(h, sides, people)
+        for c in clients:
+            c.p.stdin.write("play\n")
+            c.p.stdin.flush()
+        hand_overs = check_whole_match(clients, label)
+        print(f"ok: {label}: {len(hand_overs)} hand-overs the same in every copy")
+
+
+def case_forged(h):
+    red, green = room(h, 2, 2)
+    # Red holds its turn (it does nothing) while each forged tap is tried.
+    tries = [
+        (green, "tap DiceRoll", "not your turn"),
+        (green, "forge DiceRoll", "no seat of this room holds that token"),
+        (red, "forge DiceRoll", "no seat of this room holds that token"),
+        (red, "tap GREEN PLAYER I", "not your pawn"),
+        (red, "tap RED PLAYER I", "that pawn may not move now"),
+    ]
+    for c, line, reason in tries:
+        records = c.command(line)
+        refused = [r for r in records if r.get("what") == "refused"]
+        inputs = [r for r in records if r.get("what") == "input"]
+        if [r["reason"] for r in refused] != [reason] or inputs:
+            fail(f"'{line}': {records}")
+        print(f"ok: '{line}' refused: {reason}")
+    # Nothing changed: the match plays out from its first roll, the same in both copies.
+    before = [r for c in (red, green) for r in c.records if r.get("what") == "input"]
+    if before:
+        fail(f"a forged tap was taken: {before}")
+    for c in (red, green):
+        c.p.stdin.write("play\n")
+        c.p.stdin.flush()
+    check_whole_match([red, green], "after the forged taps")
+    print("ok: the match played out the same in both copies")
+
+
+def case_flood(h):
+    red, green = room(h, 2, 2)
+    # A third connection, refused a seat, floods the server while the room's two play.
+    flooder = h.client("--join", red.records[0]["room"])
+    r = flooder.until(lambda r: r.get("what") in ("seat", "refused"), "answer")
+    if r.get("what") != "refused":
+        fail(f"a third seat in a room of two: {r}")
+    for c in (red, green):
+        c.p.stdin.write("play\n")
+        c.p.stdin.flush()
+    records = flooder.command("flood 20000")
+    closed = [r for r in records if r.get("what") == "closed"]
+    # Cut off by its rate, or, when the server answers faster than the flooder reads, by the
+    # answers it left unread: which comes first depends on the machine's load; both end it.
+    if not closed or closed[0]["reason"] not in ("too many messages", "answers not read"):
+        fail(f"the flood was not cut off: {records[-3:]}")
+    print(f"ok: the flood was cut off: {closed[0]['reason']}")
+    check_whole_match([red, green], "beside the flood")
+    print("ok: the room played on to its end")
+
+
+def main():
+    ludo, server, case = sys.argv[1:4]
+    h = Harness(ludo, server, rate=1000)
+    try:
+        {"matches": case_matches, "forged": case_forged, "flood": case_flood}[case](h)
+    finally:
+        h.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -3,10 +3,13 @@
 driven a command at a time through their standard input. Every wait has its deadline and every
 process is killed at the end.
 
-Usage: loopback_test.py LUDO LUDO_SERVER CASE   (CASE: matches, forged, flood)"""
+Usage: loopback_test.py LUDO LUDO_SERVER CASE   (CASE: matches, forged, flood, guarded)"""
+import base64
 import json
 import os
 import queue
+import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -18,8 +21,8 @@ DEADLINE = 120  # seconds for any one wait
 class Proc:
     """A child process whose standard output lines are read on a thread of their own."""
 
-    def __init__(self, args):
-        self.p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    def __init__(self, args, stderr=subprocess.DEVNULL):
+        self.p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr,
                                   text=True, bufsize=1)
         self.lines = queue.Queue()
         self.records = []
@@ -87,6 +90,59 @@ class Proc:
             self.p.wait(timeout=10)
 
 
+class RawSocket:
+    """A WebSocket client of a few lines, to send what the game's client never would."""
+
+    def __init__(self, port, origin=None):
+        self.s = socket.create_connection(("127.0.0.1", port), timeout=DEADLINE)
+        key = base64.b64encode(os.urandom(16)).decode()
+        head = (f"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n")
+        if origin:
+            head += f"Origin: {origin}\r\n"
+        self.s.sendall((head + "\r\n").encode())
+        self.status = self._head().split(b" ")[1].decode()
+
+    def _head(self):
+        data = b""
+        while b"\r\n\r\n" not in data:
+            chunk = self.s.recv(4096)
+            if not chunk:
+                break
+            data += chunk
+        return data
+
+    def send(self, text):
+        payload = text.encode()
+        mask = os.urandom(4)
+        n = len(payload)
+        head = bytes([0x81]) + (bytes([0x80 | n]) if n < 126 else bytes([0x80 | 126]) + struct.pack(">H", n))
+        self.s.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+
+    def _exact(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.s.recv(n - len(data))
+            if not chunk:
+                raise EOFError("closed without a close frame")
+            data += chunk
+        return data
+
+    def receive(self):
+        """The next message: ("text", str) or ("close", (code, reason))."""
+        first, second = self._exact(2)
+        n = second & 0x7F
+        if n == 126:
+            n = struct.unpack(">H", self._exact(2))[0]
+        elif n == 127:
+            n = struct.unpack(">Q", self._exact(8))[0]
+        payload = self._exact(n)
+        if first & 0x0F == 0x8:
+            code = struct.unpack(">H", payload[:2])[0] if len(payload) >= 2 else None
+            return "close", (code, payload[2:].decode())
+        return "text", payload.decode()
+
+
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
@@ -96,14 +152,16 @@ class Harness:
     def __init__(self, ludo, server, rate):
         self.ludo = ludo
         self.procs = []
-        self.server = self.start([server, "--port", "0", "--rate", str(rate)])
+        self.server_log = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"ludo-server-{os.getpid()}.log")
+        self.server = self.start([server, "--port", "0", "--rate", str(rate), "--origin", "http://rooms.example"],
+                                 stderr=open(self.server_log, "w"))
         first = self.server.next_record(30)
         if first.get("kind") != "listening":
             fail(f"the server said {first}")
         self.address = f"127.0.0.1:{first['port']}"
 
-    def start(self, args):
-        p = Proc(args)
+    def start(self, args, stderr=subprocess.DEVNULL):
+        p = Proc(args, stderr)
         self.procs.append(p)
         return p
 
@@ -215,13 +273,65 @@ def case_flood(h):
     print("ok: the room played on to its end")
 
 
+def case_guarded(h):
+    port = int(h.address.split(":")[1])
+    # A browser page from an origin not allowed is refused before the WebSocket opens; one that
+    # is allowed, and a client with no origin (not a browser), are let in.
+    for origin, status in [("http://elsewhere.example", "403"), ("http://rooms.example", "101"), (None, "101")]:
+        raw = RawSocket(port, origin)
+        if raw.status != status:
+            fail(f"origin {origin}: status {raw.status}")
+        print(f"ok: origin {origin}: {status}")
+    # A malformed message closes its connection with the reason; the server goes on.
+    for text, reason in [("{\"type\":\"teleport\"}", "malformed message: unknown type 'teleport'"),
+                         ("not json", "malformed message: not valid JSON"),
+                         ("{\"type\":\"seat\",\"room\":\"ACDEFG\"}", "malformed message: 'seat' must be present")]:
+        raw = RawSocket(port)
+        raw.send(text)
+        kind, value = raw.receive()
+        if kind != "close" or value[1] != reason:
+            fail(f"'{text}': {kind} {value}")
+        print(f"ok: '{text}' closed the connection: {value[1]}")
+    # A message over the size limit is not read: the connection is closed.
+    raw = RawSocket(port)
+    raw.send(json.dumps({"type": "join", "room": "A" * 5000}))
+    kind, value = raw.receive()
+    if kind != "close" or value[0] != 1009:
+        fail(f"a message of 5 KB: {kind} {value}")
+    print("ok: a message of 5 KB closed the connection (1009, too big)")
+    # The seat's token reaches its client and nothing else: the server's log never holds it.
+    raw = RawSocket(port)
+    raw.send(json.dumps({"type": "create", "sides": 2, "people": 2, "level": "easy"}))
+    kind, text = raw.receive()
+    seat = json.loads(text)
+    if kind != "text" or seat.get("type") != "seat" or len(seat["token"]) != 32:
+        fail(f"no seat: {kind} {text}")
+    code = seat["room"]
+    if len(code) != 6 or any(c not in "ACDEFGHJKMNPQRTUVWXY" for c in code):
+        fail(f"room code {code}")
+    other = RawSocket(port)
+    other.send(json.dumps({"type": "join", "room": code}))
+    kind, text = other.receive()
+    if json.loads(text)["token"] == seat["token"]:
+        fail("two seats with one token")
+    h.server.kill()
+    log = open(h.server_log).read()
+    if seat["token"] in log or json.loads(text)["token"] in log:
+        fail("the server logged a seat token")
+    if code not in log:
+        fail(f"the server's log does not name the room it opened: {log}")
+    print("ok: the server's log names the room and holds no token")
+
+
 def main():
     ludo, server, case = sys.argv[1:4]
     h = Harness(ludo, server, rate=1000)
     try:
-        {"matches": case_matches, "forged": case_forged, "flood": case_flood}[case](h)
+        {"matches": case_matches, "forged": case_forged, "flood": case_flood, "guarded": case_guarded}[case](h)
     finally:
         h.close()
+        if os.path.exists(h.server_log):
+            os.remove(h.server_log)
 
 
 if __name__ == "__main__":

@@ -33,7 +33,13 @@ constexpr std::size_t kMaxUnsent = 64;
 struct LiveRoom {
     std::mutex lock;
     std::unique_ptr<Room> room;
+    std::string code;
+    // Since when nobody has been connected (under the server's connections lock).
+    std::chrono::steady_clock::time_point emptySince = std::chrono::steady_clock::now();
 };
+
+// A room nobody is connected to is closed after this long, and at once when its match has ended.
+constexpr std::chrono::minutes kIdleRoomLife{10};
 
 class Connection;
 
@@ -60,6 +66,7 @@ public:
             used_.insert(code);  // a code is never given out again by this server
         }
         auto live = std::make_shared<LiveRoom>();
+        live->code = code;
         live->room = std::make_unique<Room>(
             Room::Settings{code, ask.sides, ask.people, ask.level, matchSeed, assetDir}, *die);
         if (!live->room->start(error)) return nullptr;
@@ -68,6 +75,17 @@ public:
         std::fprintf(stderr, "ludo-server: room %s opened for %d sides, %d people\n", code.c_str(), ask.sides,
                      ask.people);
         return live;
+    }
+    // Closes the room; its code is not given out again by this server.
+    void close(const std::string& code) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (rooms_.erase(code)) std::fprintf(stderr, "ludo-server: room %s closed\n", code.c_str());
+    }
+    std::vector<std::shared_ptr<LiveRoom>> all() {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::vector<std::shared_ptr<LiveRoom>> out;
+        for (auto& [code, live] : rooms_) out.push_back(live);
+        return out;
     }
     std::shared_ptr<LiveRoom> find(const std::string& code) {
         std::lock_guard<std::mutex> guard(lock_);
@@ -272,15 +290,29 @@ private:
         ws_.async_close(why, [self = shared_from_this()](beast::error_code) { self->gone(); });
     }
 
+    // The connection has ended: the room no longer tells it anything, and a room left with
+    // nobody connected after its match has ended is closed.
     void gone() {
         closing_ = true;
         if (!room_) return;
-        std::lock_guard<std::mutex> guard(shared_.connectionsLock);
-        auto [from, to] = shared_.listeners.equal_range(room_.get());
-        for (auto it = from; it != to;) {
-            auto c = it->second.lock();
-            it = (!c || c.get() == this) ? shared_.listeners.erase(it) : std::next(it);
+        bool empty = false;
+        {
+            std::lock_guard<std::mutex> guard(shared_.connectionsLock);
+            auto [from, to] = shared_.listeners.equal_range(room_.get());
+            for (auto it = from; it != to;) {
+                auto c = it->second.lock();
+                it = (!c || c.get() == this) ? shared_.listeners.erase(it) : std::next(it);
+            }
+            empty = shared_.listeners.count(room_.get()) == 0;
+            if (empty) room_->emptySince = std::chrono::steady_clock::now();
         }
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> guard(room_->lock);
+            ended = room_->room->ended();
+        }
+        if (empty && ended) shared_.rooms.close(room_->code);
+        room_.reset();
     }
 
     websocket::stream<beast::tcp_stream> ws_;
@@ -307,6 +339,24 @@ void acceptNext(tcp::acceptor& acceptor, net::io_context& io, Shared& shared) {
                               }
                               acceptNext(acceptor, io, shared);
                           });
+}
+
+// Every half minute: rooms nobody has been connected to for kIdleRoomLife are closed.
+void sweepEvery(net::steady_timer& timer, Shared& shared) {
+    timer.expires_after(std::chrono::seconds(30));
+    timer.async_wait([&timer, &shared](beast::error_code ec) {
+        if (ec) return;
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& live : shared.rooms.all()) {
+            bool idle = false;
+            {
+                std::lock_guard<std::mutex> guard(shared.connectionsLock);
+                idle = shared.listeners.count(live.get()) == 0 && now - live->emptySince >= kIdleRoomLife;
+            }
+            if (idle) shared.rooms.close(live->code);
+        }
+        sweepEvery(timer, shared);
+    });
 }
 
 }  // namespace
@@ -336,6 +386,8 @@ int runRoomServer(const ServerSettings& settings, void (*listening)(unsigned sho
     }
     listening(acceptor.local_endpoint().port());
     acceptNext(acceptor, io, shared);
+    net::steady_timer sweep(io);
+    sweepEvery(sweep, shared);
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
     io.run();

@@ -314,6 +314,25 @@ def case_guarded(h):
     kind, text = other.receive()
     if json.loads(text)["token"] == seat["token"]:
         fail("two seats with one token")
+    # A room whose match has ended is closed once nobody is connected: its code finds nothing.
+    player = h.client("--create", "2,1,easy")
+    ended_code = h.seat(player)["room"]
+    player.p.stdin.write("play\n")
+    player.p.stdin.flush()
+    player.until(lambda r: r.get("what") == "reveal", "end of the match")
+    player.finish()
+    answer = None
+    end = time.monotonic() + 10  # the server hears of the client's leaving in its own time
+    while time.monotonic() < end:
+        probe = RawSocket(port)
+        probe.send(json.dumps({"type": "join", "room": ended_code}))
+        answer = json.loads(probe.receive()[1])
+        if answer.get("reason") == "no room of that code":
+            break
+        time.sleep(0.05)
+    if answer.get("reason") != "no room of that code":
+        fail(f"the ended room is still open: {answer}")
+    print("ok: a room is closed once its match has ended and nobody is connected")
     h.server.kill()
     log = open(h.server_log).read()
     if seat["token"] in log or json.loads(text)["token"] in log:

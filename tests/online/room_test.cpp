@@ -143,3 +143,19 @@ TEST(Room, ALyingDieIsCaughtByEveryClient) {
         EXPECT_NE(client->fault().find("roll 3 "), std::string::npos) << client->fault();
     }
 }
+
+// A copy whose board is not the server's at a hand-over says so.
+TEST(Room, AClientWhoseBoardDiffersSaysSo) {
+    Table table(2, 2, 13, 13);
+    ASSERT_NO_FATAL_FAILURE(table.seatEveryone());
+    RoomFollower& client = *table.clients[0];
+    ASSERT_TRUE(client.inStep());
+    std::string digest = client.copy()->digest();
+    digest[0] = digest[0] == '0' ? '1' : '0';
+    table.records.clear();
+    client.hear(protocol::HandOver{client.copy()->frame(), digest}, table.records);
+    ASSERT_EQ(table.records.size(), 1u);
+    EXPECT_EQ(table.records[0]["same"], false);
+    EXPECT_FALSE(client.inStep());
+    EXPECT_EQ(client.mismatches(), 1);
+}

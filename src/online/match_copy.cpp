@@ -61,7 +61,10 @@ std::uint64_t MatchCopy::runUntilIdle(std::uint64_t limit) {
 nlohmann::ordered_json MatchCopy::board() const { return session_->runtime().stateRecord(); }
 
 std::string MatchCopy::digest() const {
-    std::string text = board().dump();
+    // The sound switch is each device's own: not part of the shared board.
+    auto shared = board();
+    shared.erase("sound");
+    std::string text = shared.dump();
     return online::toHex(online::sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 

@@ -37,7 +37,8 @@ public:
     int seatToAct() const;
     Side sideOf(int seat) const { return sidesInPlay(sides_)[static_cast<std::size_t>(seat)]; }
     int sides() const { return sides_; }
-    // The board as the state record has it; its SHA-256 as 64 hex digits.
+    // The board as the state record has it; the SHA-256 of all of it but the device's own sound
+    // switch, as 64 hex digits.
     nlohmann::ordered_json board() const;
     std::string digest() const;
     // Whether the roll button takes a tap: the turn has just been handed over.

@@ -144,12 +144,16 @@ TEST(Room, ALyingDieIsCaughtByEveryClient) {
     }
 }
 
-// A copy whose board is not the server's at a hand-over says so.
+// A copy whose board is not the server's at a hand-over says so; its own sound switch is not
+// part of the board.
 TEST(Room, AClientWhoseBoardDiffersSaysSo) {
     Table table(2, 2, 13, 13);
     ASSERT_NO_FATAL_FAILURE(table.seatEveryone());
     RoomFollower& client = *table.clients[0];
     ASSERT_TRUE(client.inStep());
+    ASSERT_TRUE(client.copy()->tap("SoundToggle"));
+    ASSERT_EQ(client.copy()->board()["sound"], false);
+    EXPECT_EQ(client.copy()->digest(), table.room.copy().digest());
     std::string digest = client.copy()->digest();
     digest[0] = digest[0] == '0' ? '1' : '0';
     table.records.clear();

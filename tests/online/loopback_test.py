@@ -197,7 +197,9 @@ def check_whole_match(clients, label):
     and all saw the same hand-overs in the same frames."""
     seen = []
     for i, c in enumerate(clients):
-        c.finish()
+        status = c.finish()
+        if status != 0:
+            fail(f"{label}: client {i} ended with status {status}")
         faults = [r for r in c.records if r.get("what") in ("fault", "timeout", "closed")]
         if faults:
             fail(f"{label}: client {i}: {faults[0]}")

@@ -1,6 +1,7 @@
 #include "online/online_run.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -183,7 +184,11 @@ public:
                 for (auto& [k, v] : follower_.copy()->board().items()) r[k] = v;
             return write(r);
         }
-        if (c.verb == "tap") return tapAndHear(follower_.seated() ? follower_.seat().token : "", c.argument);
+        if (c.verb == "tap") {
+            if (!follower_.seated())
+                return write({{"kind", "room"}, {"what", "fault"}, {"text", "no seat to tap for"}});
+            return tapAndHear(follower_.seat().token, c.argument);
+        }
         if (c.verb == "forge") {
             std::string token = newSeatToken();
             return tapAndHear(token, c.argument);
@@ -205,6 +210,8 @@ public:
 
     // Acts for the seat until the match ends: whenever the room waits for this seat, its tap.
     void play() {
+        if (!follower_.seated())
+            return write({{"kind", "room"}, {"what", "fault"}, {"text", "no seat to play"}});
         const auto deadline = Clock::now() + kMatchWait;
         std::uint64_t tappedAt = UINT64_MAX;
         while (!follower_.ended() && !link_.closed() && Clock::now() < deadline) {

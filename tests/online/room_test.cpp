@@ -163,3 +163,11 @@ TEST(Room, AClientWhoseBoardDiffersSaysSo) {
     EXPECT_FALSE(client.inStep());
     EXPECT_EQ(client.mismatches(), 1);
 }
+
+// A room asked for more persons than it has sides is not opened.
+TEST(Room, MorePeopleThanSidesIsRefused) {
+    Room room(Room::Settings{"ACDEFG", 2, 3, "easy", 1, LUDO_SOURCE_ASSETS}, online::CommittedDie(seedOf(1)));
+    std::string error;
+    EXPECT_FALSE(room.start(error));
+    EXPECT_EQ(error, "a room has from 1 person to as many as it has sides");
+}

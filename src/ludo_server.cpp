@@ -10,7 +10,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: ludo-server [--port N] [--bind ADDRESS] [--threads N] [--origin ORIGIN]... [--rate N]\n";
+    "usage: ludo-server [--port N] [--bind ADDRESS] [--threads N] [--origin ORIGIN]... [--rate N]\n"
+    "                   [--max-rooms N]\n";
 
 void listening(unsigned short port) {
     std::printf("{\"kind\":\"listening\",\"port\":%u}\n", port);
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         } else if (option == "--rate" && runopts::parseUnsigned(value, 100000, n) && n > 0) {
             settings.messagesPerSecond = static_cast<double>(n);
             settings.burst = 2.0 * static_cast<double>(n);
+        } else if (option == "--max-rooms" && runopts::parseUnsigned(value, 10000000, n) && n > 0) {
+            settings.maxRooms = static_cast<std::size_t>(n);
         } else if (option == "--bind") {
             settings.address = value;
         } else if (option == "--origin") {

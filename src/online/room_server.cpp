@@ -47,7 +47,7 @@ class Connection;
 class Rooms {
 public:
     std::shared_ptr<LiveRoom> create(const protocol::Create& ask, const std::string& assetDir,
-                                     std::string& error) {
+                                     std::size_t maxRooms, std::string& error) {
         auto die = online::CommittedDie::fresh();
         std::uint8_t seed[8];
         if (!die || !online::systemRandom(seed, sizeof seed)) return (error = "no randomness", nullptr);
@@ -57,6 +57,7 @@ public:
         std::string code;
         {
             std::lock_guard<std::mutex> guard(lock_);
+            if (rooms_.size() >= maxRooms) return (error = "the server is full; try again later", nullptr);
             // Bounded: with 64 million codes, a collision is rare.
             for (int attempt = 0; attempt < 100 && code.empty(); ++attempt) {
                 std::string c = newCode();
@@ -200,7 +201,8 @@ private:
         if (!protocol::read(text, message, reason)) return close("malformed message: " + reason);
         if (auto* create = std::get_if<protocol::Create>(&message)) {
             if (room_) return refuse("this connection already has a seat");
-            auto live = shared_.rooms.create(*create, shared_.settings.assetDir, reason);
+            auto live =
+                shared_.rooms.create(*create, shared_.settings.assetDir, shared_.settings.maxRooms, reason);
             if (!live) return refuse(reason);
             return seat(live);
         }

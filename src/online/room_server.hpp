@@ -14,6 +14,7 @@ struct ServerSettings {
     std::string assetDir;
     double messagesPerSecond = 20;  // a connection's steady rate; beyond its burst it is cut off
     double burst = 40;
+    std::size_t maxRooms = 10000;  // open at once; beyond it a new room is refused
 };
 
 // Runs until the process is stopped; returns the exit status. `listening` is told the port once

@@ -151,6 +151,7 @@ def fail(message):
 class Harness:
     def __init__(self, ludo, server, rate):
         self.ludo = ludo
+        self.server_program = server
         self.procs = []
         self.server_log = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"ludo-server-{os.getpid()}.log")
         self.server = self.start([server, "--port", "0", "--rate", str(rate), "--origin", "http://rooms.example"],
@@ -316,6 +317,18 @@ def case_guarded(h):
     kind, text = other.receive()
     if json.loads(text)["token"] == seat["token"]:
         fail("two seats with one token")
+    # A server holds at most the rooms it is told: one more is refused, nothing else changes.
+    small = h.start([h.server_program, "--port", "0", "--max-rooms", "1"])
+    small_port = small.next_record(30)["port"]
+    answers = []
+    for _ in range(2):
+        raw = RawSocket(small_port)
+        raw.send(json.dumps({"type": "create", "sides": 2, "people": 2, "level": "easy"}))
+        answers.append(json.loads(raw.receive()[1]))
+    if answers[0].get("type") != "seat" or answers[1] != {"type": "refused",
+                                                           "reason": "the server is full; try again later"}:
+        fail(f"a server of one room: {answers}")
+    print("ok: a server of one room refuses a second")
     # A room whose match has ended is closed once nobody is connected: its code finds nothing.
     player = h.client("--create", "2,1,easy")
     ended_code = h.seat(player)["room"]

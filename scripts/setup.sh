@@ -7,7 +7,8 @@ mode="${1:-run}"
 
 packages=(build-essential cmake ninja-build pkg-config nlohmann-json3-dev
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-          libstb-dev libcurl4-openssl-dev xdg-utils)
+          libstb-dev libcurl4-openssl-dev xdg-utils
+          libssl-dev libboost-dev)
 if [ "$mode" = web ] || [ "$mode" = test ]; then
   # The web build: Debian's emscripten (its system libraries come prebuilt, nothing is fetched).
   packages+=(emscripten python3)

@@ -5,6 +5,9 @@
 
 #include "game_components.hpp"
 #include "platform/headless/headless_run.hpp"
+#ifdef LUDO_ONLINE
+#include "online/online_run.hpp"
+#endif
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_run.hpp"
 #endif
@@ -18,8 +21,13 @@ int main(int argc, char** argv) {
     (void)argv;
     return runWeb(gameHooks());
 #else
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--headless") == 0) return runHeadless(argc, argv, gameHooks());
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") != 0) continue;
+#ifdef LUDO_ONLINE
+        if (asksForRoom(argc, argv)) return runOnlineHeadless(argc, argv);
+#endif
+        return runHeadless(argc, argv, gameHooks());
+    }
 #ifdef LUDO_WINDOW
     return runWindow(argc, argv, gameHooks());
 #else

@@ -2,7 +2,8 @@
 """Checks that the runtime's folders include only the folders below them (ARCHITECTURE.md has the
 layers), that nothing in src/platform includes the game, nor any test of the runtime
 (tests/platform/, which links the runtime alone), and that SDL and emscripten stay in their
-backends' folders. Prints every include that breaks a rule; exits 1 when there is one."""
+backends' folders, and that online rooms (src/online/, above the game) are included by neither the
+game nor the runtime. Prints every include that breaks a rule; exits 1 when there is one."""
 import os
 import re
 import sys
@@ -27,6 +28,23 @@ def reachable(folder):
 
 
 GAME_FOLDERS = ("game", "menu", "audio", "services")
+# Above the game: what only the programs and their tests include.
+ABOVE_GAME = ("online",)
+
+
+def above_game_faults(root, include):
+    """Neither the game nor the runtime includes a folder above the game."""
+    faults = []
+    for top in GAME_FOLDERS + ("platform",):
+        for folder, _, names in sorted(os.walk(os.path.join(root, "src", top))):
+            for name in sorted(names):
+                if not name.endswith((".hpp", ".cpp")):
+                    continue
+                path = os.path.join(folder, name)
+                for target in include.findall(open(path, encoding="utf-8").read()):
+                    if target.split("/")[0] in ABOVE_GAME:
+                        faults.append(f"{os.path.relpath(path, root)}: includes {target}, which is above the game")
+    return faults
 
 
 def runtime_test_faults(root, include):
@@ -76,6 +94,7 @@ def main(root):
                 elif target.startswith("emscripten") and folder != "web":
                     faults.append(f"{where}: emscripten belongs to web/")
     faults += runtime_test_faults(root, include)
+    faults += above_game_faults(root, include)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

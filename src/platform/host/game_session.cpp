@@ -13,6 +13,7 @@ GameSession::GameSession(SessionOptions options, Host& host, const GameHooks& ho
     services_ = std::make_unique<Services>(rt);
     rt.setServices(services_.get());
     for (int v : options_.dice) rt.random().scripted->push_back(v);
+    rt.random().dieSource = options_.dieSource;
     registerDemoComponents(rt);
     if (hooks.registerComponents) hooks.registerComponents(rt);
     if (options_.scene.empty()) options_.scene = hooks.firstScene;

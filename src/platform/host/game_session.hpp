@@ -8,6 +8,7 @@
 
 #include "platform/clock/frame_stepper.hpp"
 #include "platform/host/game_hooks.hpp"
+#include "platform/scene/random.hpp"
 #include "platform/scene/runtime.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/services/services.hpp"
@@ -17,10 +18,12 @@ struct SessionOptions {
     std::string assetDir;                   // holds scenes/, sprites/, sounds/ ...
     std::optional<std::uint64_t> seed = 1;  // none: the session draws one from the system
     std::vector<int> dice;                  // die values the generator gives first
-    std::string scene;                      // empty: the game's first scene
-    int fps = 60;                           // frames of the virtual clock a second
-    bool autoplay = false;                  // stand in for every person
-    bool frameByFrame = false;              // step every frame, passing none over (the reference)
+    // Where the die's values come from after those (an online room's die); none: the seeded draws.
+    std::shared_ptr<DieSource> dieSource;
+    std::string scene;          // empty: the game's first scene
+    int fps = 60;               // frames of the virtual clock a second
+    bool autoplay = false;      // stand in for every person
+    bool frameByFrame = false;  // step every frame, passing none over (the reference)
 };
 
 // One run of the game on a backend's Host: the runtime with the game's components, the service

@@ -31,10 +31,11 @@ int RandomGenerator::next(int min, int max) {
         scripted_->pop_front();
         return v;
     }
+    if (source_) return source_->next(min, max);
     return rng_.range(min, max);
 }
 
 std::unique_ptr<RandomGenerator> RandomSource::newGenerator() {
     std::uint64_t seed = (std::uint64_t(seeds_.next()) << 32) | seeds_.next();
-    return std::make_unique<RandomGenerator>(seed, scripted);
+    return std::make_unique<RandomGenerator>(seed, scripted, dieSource);
 }

@@ -29,11 +29,21 @@ private:
 // Die values scripted for a run (--dice): handed out first, in order, by every die generator.
 using ScriptedValues = std::shared_ptr<std::deque<int>>;
 
+// Where the die's values come from when the run is given them from outside (an online room's
+// die, drawn by its server): asked for each value once the scripted ones are used up, in place
+// of the generator's own draws.
+class DieSource {
+public:
+    virtual ~DieSource() = default;
+    // The next value, from min up to but not including max.
+    virtual int next(int min, int max) = 0;
+};
+
 // A generator object, as the board's die uses: uniform integers in a half-open range.
 class RandomGenerator {
 public:
-    RandomGenerator(std::uint64_t seed, ScriptedValues scripted)
-        : rng_(seed), scripted_(std::move(scripted)) {}
+    RandomGenerator(std::uint64_t seed, ScriptedValues scripted, std::shared_ptr<DieSource> source = nullptr)
+        : rng_(seed), scripted_(std::move(scripted)), source_(std::move(source)) {}
     int next(int min, int max);
     Pcg32& engine() { return rng_; }
     const Pcg32& engine() const { return rng_; }
@@ -43,6 +53,7 @@ public:
 private:
     Pcg32 rng_;
     ScriptedValues scripted_;
+    std::shared_ptr<DieSource> source_;
 };
 
 // The runtime's random source, and the maker of generator objects with seeds derived from it.
@@ -53,6 +64,9 @@ public:
     // "Default seeding" for a new generator object: reproducible under a fixed run seed.
     std::unique_ptr<RandomGenerator> newGenerator();
     ScriptedValues scripted = std::make_shared<std::deque<int>>();
+    // The die's values from outside the run, for every generator made after it is set; none
+    // offline.
+    std::shared_ptr<DieSource> dieSource;
     // Its two engines: the draws, and the seeds of new generators.
     Pcg32& engine() { return rng_; }
     const Pcg32& engine() const { return rng_; }

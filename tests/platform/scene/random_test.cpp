@@ -36,6 +36,26 @@ TEST(Random, ScriptedDieValuesComeFirstThenSeededDraws) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(die->next(1, 7), twin->next(1, 7));
 }
 
+// A die source given from outside (an online room's die) takes over from the seeded draws once
+// the scripted values are used up, for every generator made after it is set; the runtime's own
+// draws are not its.
+TEST(Random, ADieSourceGivesTheValuesAfterTheScriptedOnes) {
+    struct Counting : DieSource {
+        int asked = 0;
+        int next(int min, int max) override { return min + (asked++ % (max - min)); }
+    };
+    auto source = std::make_shared<Counting>();
+    RandomSource random(7), plain(7);
+    random.scripted->assign({6});
+    random.dieSource = source;
+    auto die = random.newGenerator();
+    EXPECT_EQ(die->next(1, 7), 6);
+    EXPECT_EQ(source->asked, 0);
+    for (int expected : {1, 2, 3}) EXPECT_EQ(die->next(1, 7), expected);
+    EXPECT_EQ(source->asked, 3);
+    EXPECT_EQ(random.range(0, 1000), plain.range(0, 1000));
+}
+
 using DeviceId = RuntimeFixture;
 
 TEST_F(DeviceId, MadeOnceKeptInTheStoreAndNeverLogged) {

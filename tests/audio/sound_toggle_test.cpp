@@ -14,14 +14,7 @@ namespace {
 using nlohmann::json;
 
 std::unique_ptr<Session> start(const std::string& dataDir, bool autoplay = false) {
-    Session::Options o;
-    o.dataDir = dataDir;
-    o.seed = 9;
-    o.autoplay = autoplay;
-    auto s = std::make_unique<Session>(o);
-    s->tap("AdSplash");
-    s->wait(0.1);
-    return s;
+    return startPastTheSplash(dataDir, 9, autoplay);
 }
 
 std::string pictureOf(Session& s, const char* name) {

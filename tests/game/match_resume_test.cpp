@@ -17,14 +17,7 @@ namespace {
 using nlohmann::json;
 
 std::unique_ptr<Session> start(const std::string& dataDir, bool autoplay = false) {
-    Session::Options o;
-    o.dataDir = dataDir;
-    o.seed = 3;
-    o.autoplay = autoplay;
-    auto s = std::make_unique<Session>(o);
-    s->tap("AdSplash");
-    s->wait(0.1);
-    return s;
+    return startPastTheSplash(dataDir, 3, autoplay);
 }
 
 // A four-player match against the computer saved at the hand-over after red's first pawn walked

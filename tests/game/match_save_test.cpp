@@ -23,14 +23,7 @@ bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // A headless "process" on a data folder: a fresh session, as a new start of the game.
 std::unique_ptr<Session> start(const std::string& dataDir, std::uint64_t seed = 3, bool autoplay = true) {
-    Session::Options o;
-    o.dataDir = dataDir;
-    o.seed = seed;
-    o.autoplay = autoplay;
-    auto s = std::make_unique<Session>(o);
-    s->tap("AdSplash");
-    s->wait(0.1);
-    return s;
+    return startPastTheSplash(dataDir, seed, autoplay);
 }
 
 void startMatch(Session& s, int players, bool computer) {

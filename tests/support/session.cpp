@@ -107,4 +107,15 @@ ProgramResult runLudo(const std::vector<std::string>& args, const std::string& i
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out), slurp(err)};
 }
 
+std::unique_ptr<Session> startPastTheSplash(const std::string& dataDir, std::uint64_t seed, bool autoplay) {
+    Session::Options o;
+    o.dataDir = dataDir;
+    o.seed = seed;
+    o.autoplay = autoplay;
+    auto s = std::make_unique<Session>(o);
+    s->tap("AdSplash");
+    s->wait(0.1);
+    return s;
+}
+
 }  // namespace test

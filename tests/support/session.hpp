@@ -79,4 +79,7 @@ struct ProgramResult {
 };
 ProgramResult runLudo(const std::vector<std::string>& args, const std::string& input = "");
 
+// A session of the game on that data folder, the splash tapped away: the menu's first screen.
+std::unique_ptr<Session> startPastTheSplash(const std::string& dataDir, std::uint64_t seed, bool autoplay);
+
 }  // namespace test

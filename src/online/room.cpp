@@ -1,5 +1,7 @@
 #include "online/room.hpp"
 
+#include <openssl/crypto.h>
+
 namespace {
 
 // The most frames a copy runs on without anybody's tap: far beyond the longest stretch a match
@@ -52,8 +54,11 @@ std::optional<protocol::Seat> Room::takeSeat() {
 
 bool Room::tap(const std::string& token, const std::string& name, std::string& reason) {
     int seat = -1;
+    // Compared in constant time, so that how long a refusal takes tells nothing of a token.
     for (std::size_t i = 0; i < tokens_.size(); ++i)
-        if (tokens_[i] == token) seat = static_cast<int>(i);
+        if (tokens_[i].size() == token.size() &&
+            CRYPTO_memcmp(tokens_[i].data(), token.data(), token.size()) == 0)
+            seat = static_cast<int>(i);
     if (seat < 0) return (reason = "no seat of this room holds that token", false);
     if (static_cast<int>(tokens_.size()) < settings_.people)
         return (reason = "the match has not begun", false);

@@ -93,6 +93,13 @@ TEST(Room, WholeMatchesPlayTheSameInEveryCopy) {
             EXPECT_EQ(client->copy()->frame(), table.room.copy().frame());
         }
         for (const auto& r : table.records) EXPECT_NE(r.value("what", ""), "fault") << r.dump();
+        // Once the match has ended no seat's tap is taken, not even the roll button's, which
+        // the board keeps pressable after the end.
+        const std::size_t told = table.room.history().size();
+        std::string reason;
+        EXPECT_FALSE(table.room.tap(table.clients[0]->seat().token, "DiceRoll", reason));
+        EXPECT_EQ(reason, "the match has ended");
+        EXPECT_EQ(table.room.history().size(), told);
     }
 }
 
